@@ -1,0 +1,159 @@
+#include "catalogue/listing_reader.h"
+
+#include <utility>
+
+#include "catalogue/show_note.h"
+#include "text/text.h"
+
+namespace areasearch {
+namespace {
+
+constexpr std::string_view kTableMarker = "<TABLE";
+constexpr std::string_view kBaseMarker = "<BASE HREF";
+constexpr std::string_view kAnchorMarker = "<A HREF=\"";
+constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
+constexpr std::string_view kRowEndMarker = "<TR>";
+
+bool Contains(std::string_view line, std::string_view marker) {
+  return TextFind(marker, line) > 0;
+}
+
+// One pass over a listing page. Of HTML it knows only five upper-case
+// markers, found anywhere within a line.
+class ListingReader final {
+ public:
+  ListingReader(TextIo& io, TTextFile& file, TFileObjList& list)
+      : io_(io), file_(file), list_(list) {}
+
+  void LoadListing(std::string_view path) {
+    if (!io_.FileIsThere(path)) {
+      std::string note(path);
+      note += " not found";
+      ShowNote(io_.platform(), note);
+      return;
+    }
+    io_.OpenTextFile(file_, path);
+    io_.IoCheck(CheckSite::kOpenListing);
+    SkipHead();
+    while (!AtEnd()) {
+      ReadCurrentLine();
+      if (Contains(line_, kAnchorMarker)) ReadAnchorRow();
+    }
+    io_.CloseTextFile(file_);
+    io_.IoCheck(CheckSite::kCloseListing);
+  }
+
+ private:
+  bool AtEnd() {
+    bool at_end = io_.AtEnd(file_);
+    io_.IoCheck(CheckSite::kListingAtEnd);
+    return at_end;
+  }
+
+  void ReadCurrentLine() {
+    io_.ReadLine(file_, line_);
+    io_.IoCheck(CheckSite::kReadListingLine);
+  }
+
+  // The head runs up to and including the first line holding "<TABLE"; on a
+  // "<BASE HREF" line only the part after its first double quote counts.
+  void SkipHead() {
+    while (!AtEnd()) {
+      ReadCurrentLine();
+      std::string_view line = line_;
+      if (Contains(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
+      if (Contains(line, kTableMarker)) return;
+    }
+  }
+
+  // The current line holds an anchor; the row's lines follow it.
+  void ReadAnchorRow() {
+    // The target lies between the line's first and second double quote.
+    std::string_view rest = line_;
+    rest.remove_prefix(TextFind("\"", rest));
+    std::size_t second = TextFind("\"", rest);
+    joined_.assign(rest.substr(0, second == 0 ? 0 : second - 1));
+    joined_ += ' ';
+    ReadCellText();
+    joined_ += ' ';
+    ReadCellText();
+    RowTexts row = SplitRowText(joined_);
+    TTextList desc = ReadDescription();
+    list_.Append(row.LinkDir, row.Name, row.Date, row.Size, std::move(desc));
+  }
+
+  // Appends to joined_ everything after the first ">" of the next line.
+  void ReadCellText() {
+    ReadCurrentLine();
+    std::string_view line = line_;
+    line.remove_prefix(TextFind(">", line));
+    joined_ += line;
+  }
+
+  TTextList ReadDescription() {
+    TTextList desc;
+    ReadCurrentLine();
+    if (!Contains(line_, kOpenerMarker)) return desc;
+    ReadCurrentLine();
+    for (;;) {
+      StripMarkup(line_);
+      desc.Append(line_);
+      ReadCurrentLine();
+      if (Contains(line_, kRowEndMarker)) break;
+      if (AtEnd()) break;
+    }
+    return desc;
+  }
+
+  TextIo& io_;
+  TTextFile& file_;
+  TFileObjList& list_;
+  // The current line, replaced by every read; its room is reused.
+  std::string line_;
+  std::string joined_;
+};
+
+}  // namespace
+
+RowTexts SplitRowText(std::string_view s) {
+  RowTexts row;
+  std::size_t first_slash = s.find('/');
+  row.LinkDir = first_slash == std::string_view::npos ? s : s.substr(0, first_slash + 1);
+  std::size_t last_slash = s.rfind('/');
+  if (last_slash != std::string_view::npos) s.remove_prefix(last_slash + 1);
+  auto take_word = [&s]() {
+    std::size_t blank = s.find(' ');
+    if (blank == std::string_view::npos) return std::string_view();
+    std::string_view word = s.substr(0, blank);
+    s.remove_prefix(blank + 1);
+    return word;
+  };
+  row.Name = take_word();
+  row.Date = take_word();
+  row.Size = s;
+  return row;
+}
+
+void StripMarkup(std::string& text) {
+  std::size_t kept = 0;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte != '<' && byte != '>' && byte < 127) text[kept++] = c;
+  }
+  text.resize(kept);
+  std::string_view trimmed = TextTrim(text);
+  if (trimmed.size() != text.size()) {
+    std::size_t offset = static_cast<std::size_t>(trimmed.data() - text.data());
+    std::size_t size = trimmed.size();
+    text.erase(0, offset);
+    text.resize(size);
+  }
+}
+
+bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list,
+                  std::string_view path) {
+  ListingReader(io, listing_file, list).LoadListing(path);
+  return list.Count() > 0;
+}
+
+}  // namespace areasearch

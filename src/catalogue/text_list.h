@@ -1,0 +1,43 @@
+#ifndef AREASEARCH_CATALOGUE_TEXT_LIST_H_
+#define AREASEARCH_CATALOGUE_TEXT_LIST_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace areasearch {
+
+// An ordered, append-only list of texts. Equal texts stay separate items and
+// nothing is ever sorted. The texts are kept back to back in one block.
+class TTextList final {
+ public:
+  std::size_t Count() const { return ends_.size(); }
+  std::string_view Text(std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+  // Gives the new item's position.
+  std::size_t Append(std::string_view text) {
+    bytes_.append(text);
+    ends_.push_back(bytes_.size());
+    return ends_.size() - 1;
+  }
+  // Gives back the room that growing left over, once the list is complete.
+  void Compact() {
+    bytes_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
+  void Release() {
+    std::string().swap(bytes_);
+    std::vector<std::size_t>().swap(ends_);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_CATALOGUE_TEXT_LIST_H_

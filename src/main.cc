@@ -1,0 +1,4 @@
+#include "platform/platform.h"
+#include "request/request_driver.h"
+
+int main() { areasearch::RunRequest(areasearch::SystemPlatform()); }

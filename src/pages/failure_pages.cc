@@ -1,0 +1,74 @@
+#include "pages/failure_pages.h"
+
+#include "text/text.h"
+
+namespace areasearch {
+namespace {
+
+constexpr std::string_view kErrorPage[] = {
+    "<html>",
+    "<body BGCOLOR=\"Silver\">",
+    "<Font color=\"Red\">",
+    "<br><br>",
+    "<h2>",
+    "<BlockQuote>",
+    "An unrecoverable search error has occurred!<Br><Br>",
+    "Unable to complete your search.<Br><Br>",
+    "Please click your \"Back\" button<Br><br>",
+    "</BlockQuote>",
+    "</h2>",
+    "</Font>",
+    "</body>",
+    "</html>",
+};
+
+[[noreturn]] void ReleaseAndEnd(TextIo& io, TFileObjList& all, TFileObjList& found) {
+  all.Release();
+  found.Release();
+  io.EndProcess(0);
+}
+
+}  // namespace
+
+void WriteErrorPage(TextIo& io, TFileObjList& all, TFileObjList& found) {
+  for (std::string_view line : kErrorPage) {
+    io.EmitLine(line);
+    io.IoCheck(CheckSite::kEmitErrorPage);
+  }
+  ReleaseAndEnd(io, all, found);
+}
+
+void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                       TFileObjList& all, TFileObjList& found) {
+  auto emit = [&io](std::initializer_list<std::string_view> pieces) {
+    io.EmitLine(pieces);
+    io.IoCheck(CheckSite::kEmitNotFoundPage);
+  };
+  emit({"<html>"});
+  emit({"<head>"});
+  emit({"<Title>Search Results</Title>"});
+  emit({"<Script Language=\"JavaScript\">"});
+  emit({"function nav(x) {"});
+  emit({"history.go(x);"});
+  emit({"}"});
+  emit({"</Script>"});
+  emit({"</Head>"});
+  emit({"<body BGCOLOR=\"Silver\">"});
+  emit({"<Font color=\"Blue\">"});
+  emit({"<br><br>"});
+  emit({"<h2>"});
+  emit({"<Center>"});
+  emit({"Search target = ", MarkupText(search_target)});
+  emit({"<Font color=\"Red\"><br><Br>Target not found<Br></Font>"});
+  emit({"<Form>"});
+  emit({"<Input Type=\"Button\" Value=\"Return to ", MarkupText(area_title), "\" OnClick=nav(-1)>"});
+  emit({"</Form>"});
+  emit({"</Center>"});
+  emit({"</h2>"});
+  emit({"</Font>"});
+  emit({"</Body>"});
+  emit({"</Html>"});
+  ReleaseAndEnd(io, all, found);
+}
+
+}  // namespace areasearch

@@ -1,0 +1,20 @@
+#ifndef AREASEARCH_PAGES_FAILURE_PAGES_H_
+#define AREASEARCH_PAGES_FAILURE_PAGES_H_
+
+#include <string_view>
+
+#include "catalogue/file_obj.h"
+#include "text/text_io.h"
+
+namespace areasearch {
+
+// Each page writes its lines, releases `all` and then `found`, and ends the
+// process with exit code 0.
+[[noreturn]] void WriteErrorPage(TextIo& io, TFileObjList& all, TFileObjList& found);
+[[noreturn]] void WriteNotFoundPage(TextIo& io, std::string_view search_target,
+                                    std::string_view area_title, TFileObjList& all,
+                                    TFileObjList& found);
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_PAGES_FAILURE_PAGES_H_

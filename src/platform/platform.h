@@ -1,0 +1,83 @@
+#ifndef AREASEARCH_PLATFORM_PLATFORM_H_
+#define AREASEARCH_PLATFORM_PLATFORM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace areasearch {
+
+// Everything the program needs of the operating system. Exactly one real
+// implementation is compiled in (POSIX or Windows); tests may substitute a fake.
+// Error numbers are the platform's own: the POSIX half maps errno onto the
+// numbers of the original platform in one place, the Windows half passes
+// GetLastError through.
+class Platform {
+ public:
+  using Handle = std::intptr_t;
+
+  // Result of a read: the number of bytes given (0 at the end of the data),
+  // or an error number when `error` is not 0.
+  struct ReadResult {
+    std::size_t count = 0;
+    int error = 0;
+  };
+
+  struct OpenResult {
+    Handle handle = -1;
+    int error = 0;
+  };
+
+  // What standard output turned out to be when it was first written.
+  enum class OutputKind { kFileOrPipe, kCharacterDevice, kUnknown };
+
+  // The first entry of a directory search.
+  struct FoundEntry {
+    bool is_directory = false;
+    // Year of the time of last change in local time; 0 when it could not be
+    // converted.
+    int local_year = 0;
+  };
+
+  virtual ~Platform() = default;
+
+  // Opens an existing file for reading only, letting other processes read and
+  // write it meanwhile. The path is the text the program built (backslashes,
+  // maybe a drive letter), already cut at its first byte 0 and at 259 bytes.
+  virtual OpenResult OpenForReading(std::string_view path) = 0;
+  virtual ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) = 0;
+  // Gives 0 or an error number.
+  virtual int CloseFile(Handle handle) = 0;
+
+  virtual ReadResult ReadStandardInput(char* buffer, std::size_t size) = 0;
+  virtual OutputKind StandardOutputKind() = 0;
+  // Writes all of the bytes; gives 0 or an error number.
+  virtual int WriteStandardOutput(const char* bytes, std::size_t size) = 0;
+
+  // The directory search of the existence test: the last component of the
+  // path may hold "*" and "?". Gives the first match, or nothing.
+  virtual std::optional<FoundEntry> FindFirst(std::string_view path) = 0;
+
+  // The file name of the running executable, without its directory, written
+  // into `out` (at most `capacity` bytes); gives the number of bytes. Writes
+  // nothing to the heap, so that it also works when memory has run out.
+  virtual std::size_t ExecutableName(char* out, std::size_t capacity) = 0;
+
+  // One line of text for the operator: where a message box would show it.
+  virtual void ShowNote(std::string_view text) = 0;
+  // The failure report while the console switch is still off.
+  virtual void ShowFailure(std::string_view title, std::string_view report) = 0;
+
+  // Ends the process with the exit code; never returns.
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+};
+
+// The platform of the machine the program was built for. It lives as long as
+// the process.
+Platform& SystemPlatform();
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_PLATFORM_PLATFORM_H_

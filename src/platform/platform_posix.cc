@@ -1,0 +1,263 @@
+// The POSIX half of the platform. Paths arrive as the program built them, in
+// the original platform's form (backslashes, maybe a drive letter), and are
+// mapped here; errno values are mapped onto the original platform's numbers.
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace areasearch {
+namespace {
+
+constexpr int kInvalidName = 123;
+
+// The one place where errno becomes a number of the failure report.
+int PlatformError(int error) {
+  switch (error) {
+    case ENOENT: return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case ENOSPC: return 101;
+    default: return 1000 + error;
+  }
+}
+
+// Backslashes become slashes and a leading drive ("C:") is dropped.
+std::string FileSystemPath(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    path.remove_prefix(2);
+  }
+  std::string mapped(path);
+  for (char& c : mapped) {
+    if (c == '\\') c = '/';
+  }
+  return mapped;
+}
+
+std::string_view LastComponent(std::string_view path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// "*" matches any run of bytes, "?" exactly one; every other byte itself.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::optional<Platform::FoundEntry> Describe(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  Platform::FoundEntry entry;
+  entry.is_directory = S_ISDIR(info.st_mode);
+  time_t changed = info.st_mtime;
+  struct tm local;
+  if (localtime_r(&changed, &local) != nullptr) entry.local_year = local.tm_year + 1900;
+  return entry;
+}
+
+class PosixPlatform final : public Platform {
+ public:
+  PosixPlatform() {
+    // A vanished client makes writes fail with EPIPE instead of killing us.
+    signal(SIGPIPE, SIG_IGN);
+  }
+
+  OpenResult OpenForReading(std::string_view path) override {
+    std::string mapped = FileSystemPath(path);
+    if (HasWildcard(LastComponent(mapped))) return {-1, kInvalidName};
+    // Non-blocking, so that a FIFO without a writer reads as empty instead of
+    // hanging the request.
+    int fd;
+    do {
+      fd = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, PlatformError(errno)};
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+      close(fd);
+      return {-1, PlatformError(error)};
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Keep the standard handles' numbers free even when the server left them
+    // closed, so that no write meant for standard output lands in the listing.
+    if (fd <= 2) {
+      int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      int error = errno;
+      close(fd);
+      if (high < 0) return {-1, PlatformError(error)};
+      fd = high;
+    }
+    return {fd, 0};
+  }
+
+  ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
+    return ReadDescriptor(static_cast<int>(handle), buffer, size);
+  }
+
+  int CloseFile(Handle handle) override {
+    return close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : PlatformError(errno);
+  }
+
+  ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
+    if (!request_limit_read_) {
+      request_limit_read_ = true;
+      ReadRequestLimit();
+    }
+    if (request_limited_) {
+      if (request_left_ == 0) return {0, 0};
+      if (size > request_left_) size = static_cast<std::size_t>(request_left_);
+    }
+    ReadResult read = ReadDescriptor(STDIN_FILENO, buffer, size);
+    if (request_limited_ && read.error == 0) request_left_ -= read.count;
+    return read;
+  }
+
+  OutputKind StandardOutputKind() override {
+    struct stat info;
+    if (fstat(STDOUT_FILENO, &info) != 0) return OutputKind::kUnknown;
+    return S_ISCHR(info.st_mode) ? OutputKind::kCharacterDevice : OutputKind::kFileOrPipe;
+  }
+
+  int WriteStandardOutput(const char* bytes, std::size_t size) override {
+    while (size > 0) {
+      ssize_t written = write(STDOUT_FILENO, bytes, size);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        return PlatformError(errno);
+      }
+      bytes += written;
+      size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+  }
+
+  std::optional<FoundEntry> FindFirst(std::string_view path) override {
+    std::string mapped = FileSystemPath(path);
+    std::string_view name = LastComponent(mapped);
+    if (!HasWildcard(name)) return Describe(mapped);
+
+    std::string directory = mapped.substr(0, mapped.size() - name.size());
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (listing == nullptr) return std::nullopt;
+    // The first match in byte order of the names decides.
+    std::string first;
+    bool found = false;
+    while (struct dirent* item = readdir(listing)) {
+      std::string_view candidate(item->d_name);
+      if (WildcardMatch(name, candidate) && (!found || candidate < first)) {
+        first.assign(candidate);
+        found = true;
+      }
+    }
+    closedir(listing);
+    if (!found) return std::nullopt;
+    return Describe(directory + first);
+  }
+
+  std::size_t ExecutableName(char* out, std::size_t capacity) override {
+    char path[PATH_MAX];
+    ssize_t size = readlink("/proc/self/exe", path, sizeof path);
+    std::string_view name = "areasearch";
+    if (size > 0) name = LastComponent(std::string_view(path, static_cast<std::size_t>(size)));
+    std::size_t n = name.size() < capacity ? name.size() : capacity;
+    std::memcpy(out, name.data(), n);
+    return n;
+  }
+
+  void ShowNote(std::string_view text) override { WriteErrorLine(text); }
+
+  void ShowFailure(std::string_view title, std::string_view report) override {
+    std::string line(title);
+    line += ": ";
+    line += report;
+    WriteErrorLine(line);
+  }
+
+  [[noreturn]] void ExitProcess(int code) override { _exit(code); }
+
+ private:
+  static ReadResult ReadDescriptor(int fd, char* buffer, std::size_t size) {
+    for (;;) {
+      ssize_t got = read(fd, buffer, size);
+      if (got >= 0) return {static_cast<std::size_t>(got), 0};
+      if (errno != EINTR) return {0, PlatformError(errno)};
+    }
+  }
+
+  static void WriteErrorLine(std::string_view text) {
+    std::string line(text);
+    line += '\n';
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // A server passes the body's length in CONTENT_LENGTH and may keep standard
+  // input open after it; reading past it would hang the request.
+  void ReadRequestLimit() {
+    const char* length = getenv("CONTENT_LENGTH");
+    if (length == nullptr || *length == '\0') return;
+    unsigned long long value = 0;
+    for (const char* p = length; *p != '\0'; ++p) {
+      if (*p < '0' || *p > '9') return;
+      value = value > ULLONG_MAX / 10 ? ULLONG_MAX : value * 10 + static_cast<unsigned>(*p - '0');
+    }
+    request_limited_ = true;
+    request_left_ = value;
+  }
+
+  bool request_limit_read_ = false;
+  bool request_limited_ = false;
+  unsigned long long request_left_ = 0;
+};
+
+}  // namespace
+
+Platform& SystemPlatform() {
+  static PosixPlatform platform;
+  return platform;
+}
+
+}  // namespace areasearch

@@ -1,0 +1,71 @@
+#include "request/request_driver.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "catalogue/listing_reader.h"
+#include "pages/failure_pages.h"
+#include "pages/results_page.h"
+#include "search/description_search.h"
+
+namespace areasearch {
+namespace {
+
+[[noreturn]] void Answer(RunState& run) {
+  TextIo& io = run.io;
+  io.TurnOnConsoleSwitch();
+
+  io.ReadLine(io.StandardInput(), run.RequestLine);
+  io.IoCheck(CheckSite::kReadRequest);
+
+  // The header comes first on every road, before any check.
+  io.EmitLine("Content-type: text/html");
+  io.IoCheck(CheckSite::kEmitHeader);
+  io.EmitLine("");
+  io.IoCheck(CheckSite::kEmitHeader);
+
+  FormValues& form = run.form;
+  if (!DecodeForm(run.RequestLine, form)) WriteErrorPage(io, run.AllFiles, run.FoundFiles);
+
+  form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
+
+  if (!io.FileIsThere(form.ListingPath)) WriteErrorPage(io, run.AllFiles, run.FoundFiles);
+  if (!LoadAllFiles(io, run.ListingFile, run.AllFiles, form.ListingPath)) {
+    WriteErrorPage(io, run.AllFiles, run.FoundFiles);
+  }
+  if (!FindMatches(run.AllFiles, run.FoundFiles, form.SearchTarget, run.MatchCountText)) {
+    WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.AllFiles, run.FoundFiles);
+  }
+
+  WriteResultsPage(io, run.FoundFiles, form.AreaTitle, form.ListingPath,
+                   ResultsContext{form.BaseHref, form.SearchTarget, run.MatchCountText});
+  run.FoundFiles.Release();
+  run.AllFiles.Release();
+  io.EndProcess(0);
+}
+
+}  // namespace
+
+std::string ComposeListingPath(std::string_view root_dir, std::string_view listing_name) {
+  std::string path;
+  path.reserve(root_dir.size() + 1 + listing_name.size());
+  path.append(root_dir);
+  path += '\\';
+  path.append(listing_name);
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+void RunRequest(Platform& platform) {
+  RunState run(platform);
+  try {
+    Answer(run);
+  } catch (const std::bad_alloc&) {
+    run.io.ReportFailure(kOutOfMemoryFailure);
+  } catch (const std::length_error&) {
+    run.io.ReportFailure(kOutOfMemoryFailure);
+  }
+}
+
+}  // namespace areasearch

@@ -1,0 +1,75 @@
+#include "text/text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace areasearch {
+
+std::size_t TextFind(std::string_view pattern, std::string_view text) {
+  if (pattern.empty() || pattern.size() > text.size()) return 0;
+  std::size_t found = text.find(pattern);
+  return found == std::string_view::npos ? 0 : found + 1;
+}
+
+std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
+  const auto length = static_cast<std::ptrdiff_t>(text.size());
+  if (start < 1) start = 1;
+  if (count <= 0 || start > length) return std::string();
+  count = std::min(count, length - start + 1);
+  return std::string(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+}
+
+void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count) {
+  const auto length = static_cast<std::ptrdiff_t>(text.size());
+  if (start < 1 || start > length || count <= 0) return;
+  count = std::min(count, length - start + 1);
+  text.erase(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
+}
+
+std::string TextLower(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = LowerByte(c);
+  return lowered;
+}
+
+std::string_view TextTrim(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+std::string IntText(std::int32_t n) {
+  // Widened first, so that the most negative value has a magnitude too.
+  std::int64_t value = n;
+  char digits[12];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  const bool negative = value < 0;
+  if (negative) value = -value;
+  do {
+    *--p = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  if (negative) *--p = '-';
+  return std::string(p, end);
+}
+
+std::string MarkupText(std::string_view text) {
+  std::string marked;
+  marked.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': marked += "&amp;"; break;
+      case '<': marked += "&lt;"; break;
+      case '>': marked += "&gt;"; break;
+      case '"': marked += "&quot;"; break;
+      default: marked += c;
+    }
+  }
+  return marked;
+}
+
+}  // namespace areasearch

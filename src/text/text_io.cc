@@ -1,0 +1,266 @@
+#include "text/text_io.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace areasearch {
+namespace {
+
+// The longest path the original platform's directory search accepts; a longer
+// name would be cut by OpenTextFile and could open another file.
+constexpr std::size_t kMaxPath = 259;
+constexpr std::size_t kMaxModuleName = 63;
+
+constexpr int kErrorNotOpen = 103;
+constexpr int kErrorNotOpenForInput = 104;
+constexpr int kErrorNotOpenForOutput = 105;
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+
+std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.find('\0')); }
+
+// Small fixed-capacity text: the failure report is built without the heap,
+// because it must also be written when memory has run out.
+class FixedText {
+ public:
+  void Add(std::string_view bytes) {
+    std::size_t n = std::min(bytes.size(), sizeof data_ - size_);
+    std::memcpy(data_ + size_, bytes.data(), n);
+    size_ += n;
+  }
+  void AddDecimal(int n) {
+    char digits[16];
+    char* p = digits + sizeof digits;
+    long long value = n;
+    bool negative = value < 0;
+    if (negative) value = -value;
+    do {
+      *--p = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    if (negative) *--p = '-';
+    Add(std::string_view(p, static_cast<std::size_t>(digits + sizeof digits - p)));
+  }
+  void AddHex8(std::uint32_t n) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char hex[8];
+    for (int i = 7; i >= 0; --i, n >>= 4) hex[i] = kDigits[n & 15];
+    Add(std::string_view(hex, 8));
+  }
+  char* tail() { return data_ + size_; }
+  std::size_t room() const { return sizeof data_ - size_; }
+  void Grow(std::size_t n) { size_ += n; }
+  std::string_view view() const { return std::string_view(data_, size_); }
+
+ private:
+  char data_[256];
+  std::size_t size_ = 0;
+};
+
+void AddIoMessage(FixedText& text, int error) {
+  switch (error) {
+    case 2: text.Add("File not found"); return;
+    case 3: text.Add("Invalid filename"); return;
+    case 4: text.Add("Too many open files"); return;
+    case 5: text.Add("File access denied"); return;
+    case 100: text.Add("Read beyond end of file"); return;
+    case 101: text.Add("Disk full"); return;
+    case 106: text.Add("Invalid numeric input"); return;
+    default:
+      text.Add("I/O error ");
+      text.AddDecimal(error);
+  }
+}
+
+}  // namespace
+
+TextIo::TextIo(Platform& platform) : platform_(platform) {}
+
+void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
+  std::string_view name = CutAtNul(path).substr(0, kMaxPath);
+  file.name_.assign(name);
+  file.pos_ = file.end_ = 0;
+  file.mode_ = TTextFile::Mode::kClosed;
+  Platform::OpenResult opened = platform_.OpenForReading(name);
+  if (opened.error != 0) {
+    SetError(opened.error);
+    return;
+  }
+  file.handle_ = opened.handle;
+  file.mode_ = TTextFile::Mode::kInput;
+}
+
+bool TextIo::Fill(TTextFile& file) {
+  Platform::ReadResult read =
+      file.role_ == TTextFile::Role::kStandardInput
+          ? platform_.ReadStandardInput(file.buffer_, TTextFile::kBufferSize)
+          : platform_.ReadFile(file.handle_, file.buffer_, TTextFile::kBufferSize);
+  file.pos_ = 0;
+  if (read.error != 0) {
+    SetError(read.error);
+    file.end_ = 0;
+    return false;
+  }
+  if (read.count == 0) {
+    file.buffer_[0] = TTextFile::kEndMarker;
+    file.end_ = 1;
+  } else {
+    file.end_ = read.count;
+  }
+  return true;
+}
+
+int TextIo::Peek(TTextFile& file) {
+  if (file.pos_ == file.end_ && !Fill(file)) return -1;
+  return static_cast<unsigned char>(file.buffer_[file.pos_]);
+}
+
+bool TextIo::ReadyForReading(TTextFile& file) {
+  if (file.mode_ == TTextFile::Mode::kInput) return true;
+  if (file.role_ == TTextFile::Role::kStandardInput && file.mode_ == TTextFile::Mode::kClosed) {
+    file.mode_ = TTextFile::Mode::kInput;
+    return true;
+  }
+  SetError(kErrorNotOpenForInput);
+  return false;
+}
+
+void TextIo::ReadLine(TTextFile& file, std::string& line) {
+  line.clear();
+  if (!ReadyForReading(file)) return;
+  // Collect up to the next carriage return or end marker.
+  for (;;) {
+    if (file.pos_ == file.end_ && !Fill(file)) break;
+    const char* begin = file.buffer_ + file.pos_;
+    const char* end = file.buffer_ + file.end_;
+    const char* stop = begin;
+    while (stop != end && *stop != kCarriageReturn && *stop != TTextFile::kEndMarker) ++stop;
+    line.append(begin, stop);
+    file.pos_ += static_cast<std::size_t>(stop - begin);
+    if (stop != end) break;
+  }
+  // Skip past the line end: a carriage return and one line feed after it.
+  for (;;) {
+    int next = Peek(file);
+    if (next < 0 || next == TTextFile::kEndMarker) return;
+    ++file.pos_;
+    if (next == kCarriageReturn) break;
+  }
+  if (Peek(file) == kLineFeed) ++file.pos_;
+}
+
+bool TextIo::AtEnd(TTextFile& file) {
+  if (!ReadyForReading(file)) return true;
+  int next = Peek(file);
+  return next < 0 || next == TTextFile::kEndMarker;
+}
+
+void TextIo::CloseTextFile(TTextFile& file) {
+  if (file.mode_ == TTextFile::Mode::kClosed) {
+    if (file.role_ != TTextFile::Role::kStandardInput) SetError(kErrorNotOpen);
+    return;
+  }
+  if (file.mode_ == TTextFile::Mode::kOutput) Flush(file);
+  if (file.role_ == TTextFile::Role::kNamedFile) {
+    int error = platform_.CloseFile(file.handle_);
+    if (error != 0) SetError(error);
+    file.handle_ = -1;
+  }
+  file.pos_ = file.end_ = 0;
+  file.mode_ = TTextFile::Mode::kClosed;
+}
+
+bool TextIo::Flush(TTextFile& file) {
+  if (file.end_ == 0) return true;
+  int error = platform_.WriteStandardOutput(file.buffer_, file.end_);
+  file.end_ = 0;
+  if (error != 0) {
+    SetError(error);
+    return false;
+  }
+  return true;
+}
+
+bool TextIo::Put(TTextFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), TTextFile::kBufferSize - file.end_);
+    std::memcpy(file.buffer_ + file.end_, bytes.data(), n);
+    file.end_ += n;
+    bytes.remove_prefix(n);
+    if (file.end_ == TTextFile::kBufferSize && !Flush(file)) return false;
+  }
+  return true;
+}
+
+void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
+  TTextFile& out = standard_output_;
+  if (out.mode_ != TTextFile::Mode::kOutput) {
+    Platform::OutputKind kind = platform_.StandardOutputKind();
+    if (kind == Platform::OutputKind::kUnknown) {
+      SetError(kErrorNotOpenForOutput);
+      return;
+    }
+    out.mode_ = TTextFile::Mode::kOutput;
+    out.flush_each_line_ = kind == Platform::OutputKind::kCharacterDevice;
+    out.end_ = 0;
+  }
+  for (std::string_view piece : pieces) {
+    if (!Put(out, piece)) return;
+  }
+  if (!Put(out, "\r\n")) return;
+  if (out.flush_each_line_) Flush(out);
+}
+
+bool TextIo::FileIsThere(std::string_view path) {
+  path = CutAtNul(path);
+  if (path.size() > kMaxPath) return false;
+  std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
+  if (!entry || entry->is_directory) return false;
+  // The range of a packed date whose year counts from 1980 in 7 bits.
+  return entry->local_year >= 1980 && entry->local_year <= 2107;
+}
+
+void TextIo::IoCheck(CheckSite site) {
+  if (pending_error_ == 0) return;
+  FixedText message;
+  AddIoMessage(message, pending_error_);
+  pending_error_ = 0;
+  ReportFailure(Failure{"EInOutError", message.view(), site});
+}
+
+void TextIo::ReportFailure(const Failure& failure) {
+  FixedText report;
+  report.Add("Exception ");
+  report.Add(failure.class_name);
+  report.Add(" in module ");
+  std::size_t name_size = platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
+  report.Grow(name_size);
+  report.Add(" at ");
+  report.AddHex8(static_cast<std::uint32_t>(failure.location));
+  report.Add(".\n");
+  report.Add(failure.message);
+  if (!failure.message.empty() && failure.message.back() != '.') report.Add(".");
+  if (console_switch_) {
+    // A failure while the report is written is not reported again.
+    EmitLine(report.view());
+  } else {
+    platform_.ShowFailure("Application Error", report.view());
+  }
+  EndProcess(1);
+}
+
+void TextIo::EndProcess(int code) {
+  CloseTextFile(standard_input_);
+  if (standard_output_.mode_ == TTextFile::Mode::kOutput && !Flush(standard_output_)) {
+    // The page did not reach the server whole: never let that pass as success.
+    if (code == 0) code = 1;
+  }
+  standard_output_.mode_ = TTextFile::Mode::kClosed;
+  pending_error_ = 0;
+  platform_.ExitProcess(code);
+  std::abort();  // ExitProcess never returns; this keeps the promise visible.
+}
+
+}  // namespace areasearch

@@ -1,0 +1,76 @@
+#ifndef AREASEARCH_TEXT_TEXT_IO_H_
+#define AREASEARCH_TEXT_TEXT_IO_H_
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "text/failure.h"
+#include "text/text_file.h"
+
+namespace areasearch {
+
+// The process's text files and the state around them: standard input and
+// output, the pending input/output error, the console switch. Every text-file
+// operation may set the pending error; the caller runs IoCheck right after it.
+class TextIo final {
+ public:
+  explicit TextIo(Platform& platform);
+  TextIo(const TextIo&) = delete;
+  TextIo& operator=(const TextIo&) = delete;
+
+  Platform& platform() { return platform_; }
+  TTextFile& StandardInput() { return standard_input_; }
+
+  // Where a failure report goes: standard output when on, else the platform's
+  // start-up report.
+  void TurnOnConsoleSwitch() { console_switch_ = true; }
+  int pending_error() const { return pending_error_; }
+
+  void OpenTextFile(TTextFile& file, std::string_view path);
+  // Replaces `line` with the next line of the file, without its line end.
+  // WARNING: this is performance-critical; please benchmark any changes.
+  void ReadLine(TTextFile& file, std::string& line);
+  bool AtEnd(TTextFile& file);
+  void CloseTextFile(TTextFile& file);
+
+  // Writes the pieces, joined, and CR LF to standard output.
+  void EmitLine(std::initializer_list<std::string_view> pieces);
+  void EmitLine(std::string_view text) { EmitLine({text}); }
+
+  // True when the path names an existing file that is not a directory and
+  // whose time of last change lies within 1980 to 2107 in local time.
+  bool FileIsThere(std::string_view path);
+
+  // Returns when no error is pending; otherwise reports it and ends the run.
+  void IoCheck(CheckSite site);
+  [[noreturn]] void ReportFailure(const Failure& failure);
+  [[noreturn]] void EndProcess(int code);
+
+ private:
+  // One read from the platform into the empty buffer. False when the read
+  // failed; at the end of the data the buffer holds the end marker.
+  bool Fill(TTextFile& file);
+  // The next byte without consuming it, or -1 when a read failed.
+  int Peek(TTextFile& file);
+  // Opens standard input on first use; false (error 104) for another file
+  // that is not open for reading.
+  bool ReadyForReading(TTextFile& file);
+  // Hands the buffer of standard output to the platform; false on failure.
+  bool Flush(TTextFile& file);
+  // Copies bytes into the output buffer, writing it out whenever it is full.
+  // False when a write failed: the rest of the bytes are dropped.
+  bool Put(TTextFile& file, std::string_view bytes);
+  void SetError(int error) { pending_error_ = error; }
+
+  Platform& platform_;
+  TTextFile standard_input_{TTextFile::Role::kStandardInput};
+  TTextFile standard_output_{TTextFile::Role::kStandardOutput};
+  int pending_error_ = 0;
+  bool console_switch_ = false;
+};
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TEXT_TEXT_IO_H_

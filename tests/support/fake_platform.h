@@ -1,0 +1,138 @@
+#ifndef AREASEARCH_TESTS_SUPPORT_FAKE_PLATFORM_H_
+#define AREASEARCH_TESTS_SUPPORT_FAKE_PLATFORM_H_
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace areasearch {
+
+// Thrown by FakePlatform::ExitProcess, so that a test sees how a run ended.
+struct ProcessExit {
+  int code;
+};
+
+// An in-memory platform: files are texts keyed by the path as the program
+// built it, and faults can be placed at any read, open or written byte.
+class FakePlatform final : public Platform {
+ public:
+  struct File {
+    std::string content;
+    bool is_directory = false;
+    int local_year = 2024;
+    int open_error = 0;
+    // The read with this number (1-based) fails with read_error.
+    int failing_read = 0;
+    int read_error = 0;
+  };
+
+  std::map<std::string, File> files;
+  // Paths whose file disappears after this many successful existence tests.
+  std::map<std::string, int> vanish_after_finds;
+  std::string standard_input;
+  int standard_input_failing_read = 0;
+  int standard_input_error = 0;
+  OutputKind output_kind = OutputKind::kFileOrPipe;
+  // The write that would carry this byte (0-based) fails with write_error.
+  std::optional<std::size_t> failing_output_byte;
+  int write_error = 0;
+
+  std::string output;                  // every byte handed over to be written
+  std::vector<std::size_t> write_sizes;  // one item per write
+  std::vector<std::string> notes;
+  std::vector<std::string> failures;
+  std::vector<std::string> opened_paths;
+  int reads = 0;
+
+  OpenResult OpenForReading(std::string_view path) override {
+    opened_paths.emplace_back(path);
+    auto it = files.find(std::string(path));
+    if (it == files.end()) return {-1, 2};
+    if (it->second.open_error != 0) return {-1, it->second.open_error};
+    if (it->second.is_directory) return {-1, 5};
+    handles_.push_back({&it->second, 0, 0});
+    return {static_cast<Handle>(handles_.size() - 1), 0};
+  }
+
+  ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
+    ++reads;
+    OpenFile& open = handles_.at(static_cast<std::size_t>(handle));
+    ++open.reads;
+    if (open.file->failing_read == open.reads) return {0, open.file->read_error};
+    return Take(open.file->content, open.offset, buffer, size);
+  }
+
+  int CloseFile(Handle) override { return 0; }
+
+  ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
+    ++input_reads_;
+    if (standard_input_failing_read == input_reads_) return {0, standard_input_error};
+    return Take(standard_input, input_offset_, buffer, size);
+  }
+
+  OutputKind StandardOutputKind() override { return output_kind; }
+
+  int WriteStandardOutput(const char* bytes, std::size_t size) override {
+    write_sizes.push_back(size);
+    if (failing_output_byte && *failing_output_byte >= offered_ &&
+        *failing_output_byte < offered_ + size) {
+      offered_ += size;
+      return write_error;
+    }
+    offered_ += size;
+    output.append(bytes, size);
+    return 0;
+  }
+
+  std::optional<FoundEntry> FindFirst(std::string_view path) override {
+    auto it = files.find(std::string(path));
+    if (it == files.end()) return std::nullopt;
+    auto vanish = vanish_after_finds.find(it->first);
+    if (vanish != vanish_after_finds.end() && vanish->second-- <= 0) {
+      files.erase(it);
+      return std::nullopt;
+    }
+    return FoundEntry{it->second.is_directory, it->second.local_year};
+  }
+
+  std::size_t ExecutableName(char* out, std::size_t capacity) override {
+    std::string_view name = "areasearch";
+    std::size_t n = std::min(name.size(), capacity);
+    std::memcpy(out, name.data(), n);
+    return n;
+  }
+
+  void ShowNote(std::string_view text) override { notes.emplace_back(text); }
+  void ShowFailure(std::string_view title, std::string_view report) override {
+    failures.push_back(std::string(title) + "|" + std::string(report));
+  }
+  [[noreturn]] void ExitProcess(int code) override { throw ProcessExit{code}; }
+
+ private:
+  struct OpenFile {
+    File* file;
+    std::size_t offset;
+    int reads;
+  };
+
+  static ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,
+                         std::size_t size) {
+    std::size_t n = std::min(size, content.size() - offset);
+    std::memcpy(buffer, content.data() + offset, n);
+    offset += n;
+    return {n, 0};
+  }
+
+  std::vector<OpenFile> handles_;
+  std::size_t input_offset_ = 0;
+  int input_reads_ = 0;
+  std::size_t offered_ = 0;
+};
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TESTS_SUPPORT_FAKE_PLATFORM_H_
