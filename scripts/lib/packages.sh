@@ -12,7 +12,7 @@ need_packages() {
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   if [ -z "${AREASEARCH_APT_UPDATED:-}" ]; then
-    "${sudo[@]}" apt-get update -qq >&2
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq >&2
     export AREASEARCH_APT_UPDATED=1
   fi
   # Installing a server package must not leave a system service running.
@@ -23,7 +23,7 @@ need_packages() {
     "${sudo[@]}" chmod +x "$policy"
     own_policy=1
   fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
     "${missing[@]}" >&2
   local status=$?
   [ -n "$own_policy" ] && "${sudo[@]}" rm -f "$policy"
