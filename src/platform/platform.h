@@ -33,12 +33,21 @@ class Platform {
   // What standard output turned out to be when it was first written.
   enum class OutputKind { kFileOrPipe, kCharacterDevice, kUnknown };
 
+  // Why a path was refused: it lies outside the allowed root.
+  struct RootRefusal {
+    std::string resolved_path;
+    std::string root;
+  };
+
   // The first entry of a directory search.
   struct FoundEntry {
     bool is_directory = false;
     // Year of the time of last change in local time; 0 when it could not be
     // converted.
     int local_year = 0;
+    // Set when an allowed root is in force and the path, symlinks resolved,
+    // does not lie inside it; the other fields then mean nothing.
+    std::optional<RootRefusal> refusal;
   };
 
   virtual ~Platform() = default;
@@ -46,6 +55,8 @@ class Platform {
   // Opens an existing file for reading only, letting other processes read and
   // write it meanwhile. The path is the text the program built (backslashes,
   // maybe a drive letter), already cut at its first byte 0 and at 259 bytes.
+  // With an allowed root, a file that turns out, once open, to lie outside it
+  // is refused as access denied (it was swapped after the existence test).
   virtual OpenResult OpenForReading(std::string_view path) = 0;
   virtual ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) = 0;
   // Gives 0 or an error number.
@@ -57,7 +68,10 @@ class Platform {
   virtual int WriteStandardOutput(const char* bytes, std::size_t size) = 0;
 
   // The directory search of the existence test: the last component of the
-  // path may hold "*" and "?". Gives the first match, or nothing.
+  // path may hold "*" and "?". Gives the first match, or nothing, or a
+  // refusal. With an allowed root (AREASEARCH_ROOT, else DOCUMENT_ROOT), the
+  // path as it will be opened, or for a wildcard its directory and the name
+  // found there, is resolved and must lie strictly inside the resolved root.
   virtual std::optional<FoundEntry> FindFirst(std::string_view path) = 0;
 
   // The file name of the running executable, without its directory, written

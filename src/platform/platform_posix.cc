@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -80,6 +81,65 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+// Appends one component to an absolute path without a trailing slash.
+void AppendComponent(std::string& path, std::string_view component) {
+  if (path != "/") path += '/';
+  path.append(component);
+}
+
+// The absolute path with every symlink resolved as far as the path exists;
+// the components behind the first one that does not exist are joined as
+// written, "." dropped and ".." taking one component away. The result has no
+// empty, "." or ".." component and no trailing slash. Nothing when the
+// working directory cannot be named.
+std::optional<std::string> Resolve(std::string_view path) {
+  std::string whole(path);
+  if (char* real = realpath(whole.c_str(), nullptr)) {
+    whole = real;
+    std::free(real);
+    return whole;
+  }
+  std::string resolved = "/";
+  if (path.empty() || path.front() != '/') {
+    char* cwd = getcwd(nullptr, 0);
+    if (cwd == nullptr) return std::nullopt;
+    resolved = cwd;
+    std::free(cwd);
+  }
+  bool exists = true;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view component = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (component.empty() || component == ".") continue;
+    if (exists) {
+      std::string candidate = resolved;
+      AppendComponent(candidate, component);
+      if (char* real = realpath(candidate.c_str(), nullptr)) {
+        resolved = real;
+        std::free(real);
+        continue;
+      }
+      exists = false;
+    }
+    if (component == "..") {
+      std::size_t last = resolved.rfind('/');
+      resolved.resize(last == 0 ? 1 : last);
+    } else {
+      AppendComponent(resolved, component);
+    }
+  }
+  return resolved;
+}
+
+// Both paths as Resolve gives them. Inside means the root's components
+// followed by at least one more; "/srv/site" does not hold "/srv/site2".
+bool IsInside(std::string_view root, std::string_view path) {
+  if (root == "/") return path.size() > 1;
+  return path.size() > root.size() + 1 && path.substr(0, root.size()) == root &&
+         path[root.size()] == '/';
+}
+
 std::optional<Platform::FoundEntry> Describe(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -101,31 +161,12 @@ class PosixPlatform final : public Platform {
   OpenResult OpenForReading(std::string_view path) override {
     std::string mapped = FileSystemPath(path);
     if (HasWildcard(LastComponent(mapped))) return {-1, kInvalidName};
-    // Non-blocking, so that a FIFO without a writer reads as empty instead of
-    // hanging the request.
-    int fd;
-    do {
-      fd = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {-1, PlatformError(errno)};
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-      close(fd);
-      return {-1, PlatformError(error)};
+    OpenResult opened = OpenMapped(mapped);
+    if (opened.error == 0 && !OpenedInsideRoot(static_cast<int>(opened.handle), mapped)) {
+      close(static_cast<int>(opened.handle));
+      return {-1, PlatformError(EACCES)};
     }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    // Keep the standard handles' numbers free even when the server left them
-    // closed, so that no write meant for standard output lands in the listing.
-    if (fd <= 2) {
-      int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-      int error = errno;
-      close(fd);
-      if (high < 0) return {-1, PlatformError(error)};
-      fd = high;
-    }
-    return {fd, 0};
+    return opened;
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
@@ -172,9 +213,20 @@ class PosixPlatform final : public Platform {
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     std::string mapped = FileSystemPath(path);
     std::string_view name = LastComponent(mapped);
-    if (!HasWildcard(name)) return Describe(mapped);
+    if (!HasWildcard(name)) {
+      if (std::optional<FoundEntry> refused = CheckRoot(mapped)) return refused;
+      return Describe(mapped);
+    }
 
     std::string directory = mapped.substr(0, mapped.size() - name.size());
+    if (AllowedRoot()) {
+      // Search the directory that was checked, not whatever its name later
+      // points to; the name of the match is checked again below.
+      std::string pattern_path = Resolve(directory).value_or(directory);
+      AppendComponent(pattern_path, name);
+      if (std::optional<FoundEntry> refused = CheckRoot(pattern_path)) return refused;
+      directory = pattern_path.substr(0, pattern_path.size() - name.size());
+    }
     DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
     if (listing == nullptr) return std::nullopt;
     // The first match in byte order of the names decides.
@@ -189,6 +241,7 @@ class PosixPlatform final : public Platform {
     }
     closedir(listing);
     if (!found) return std::nullopt;
+    if (std::optional<FoundEntry> refused = CheckRoot(directory + first)) return refused;
     return Describe(directory + first);
   }
 
@@ -214,6 +267,74 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }
 
  private:
+  static OpenResult OpenMapped(const std::string& mapped) {
+    // Non-blocking, so that a FIFO without a writer reads as empty instead of
+    // hanging the request.
+    int fd;
+    do {
+      fd = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return {-1, PlatformError(errno)};
+    struct stat info;
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+      close(fd);
+      return {-1, PlatformError(error)};
+    }
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Keep the standard handles' numbers free even when the server left them
+    // closed, so that no write meant for standard output lands in the listing.
+    if (fd <= 2) {
+      int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+      int error = errno;
+      close(fd);
+      if (high < 0) return {-1, PlatformError(error)};
+      fd = high;
+    }
+    return {fd, 0};
+  }
+
+  // The allowed root, resolved once: nothing when no root is in force.
+  const std::optional<std::string>& AllowedRoot() {
+    if (!root_read_) {
+      root_read_ = true;
+      const char* root = getenv("AREASEARCH_ROOT");
+      if (root == nullptr || *root == '\0') root = getenv("DOCUMENT_ROOT");
+      if (root != nullptr && *root != '\0') {
+        // A root whose place cannot be named holds nothing.
+        root_ = Resolve(root).value_or(std::string());
+      }
+    }
+    return root_;
+  }
+
+  // Nothing when the path may be used; otherwise the refusal that says why.
+  std::optional<FoundEntry> CheckRoot(std::string_view path) {
+    const std::optional<std::string>& root = AllowedRoot();
+    if (!root) return std::nullopt;
+    std::optional<std::string> resolved = Resolve(path);
+    if (resolved && !root->empty() && IsInside(*root, *resolved)) return std::nullopt;
+    FoundEntry refused;
+    refused.refusal = RootRefusal{resolved.value_or(std::string(path)), *root};
+    return refused;
+  }
+
+  // The file behind an open descriptor, as the kernel names it, must lie
+  // inside the root; a symlink swapped in after the existence test is caught
+  // here.
+  bool OpenedInsideRoot(int fd, const std::string& mapped) {
+    if (!AllowedRoot()) return true;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    ssize_t size = readlink(link, target, sizeof target);
+    std::string opened = size > 0 && static_cast<std::size_t>(size) < sizeof target
+                             ? std::string(target, static_cast<std::size_t>(size))
+                             : mapped;
+    return !CheckRoot(opened);
+  }
+
   static ReadResult ReadDescriptor(int fd, char* buffer, std::size_t size) {
     for (;;) {
       ssize_t got = read(fd, buffer, size);
@@ -248,6 +369,9 @@ class PosixPlatform final : public Platform {
     request_left_ = value;
   }
 
+  bool root_read_ = false;
+  // Empty when a root was given but could not be resolved: nothing is inside.
+  std::optional<std::string> root_;
   bool request_limit_read_ = false;
   bool request_limited_ = false;
   unsigned long long request_left_ = 0;

@@ -16,7 +16,8 @@ std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_
   if (start < 1) start = 1;
   if (count <= 0 || start > length) return std::string();
   count = std::min(count, length - start + 1);
-  return std::string(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return std::string(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count) {
@@ -70,6 +71,23 @@ std::string MarkupText(std::string_view text) {
     }
   }
   return marked;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(text.size());
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    } else {
+      line += c;
+    }
+  }
+  return line;
 }
 
 }  // namespace areasearch

@@ -33,6 +33,11 @@ std::string IntText(std::int32_t n);
 // For use inside an HTML page: & < > and the double quote become entities.
 std::string MarkupText(std::string_view text);
 
+// For a line in the server's error log: every control byte (0 to 31 and 127),
+// which a visitor could have put into the text, becomes \xNN, so that the text
+// stays one line and carries no terminal escapes.
+std::string EscapeControlBytes(std::string_view text);
+
 }  // namespace areasearch
 
 #endif  // AREASEARCH_TEXT_TEXT_H_

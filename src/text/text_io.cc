@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/text.h"
+
 namespace areasearch {
 namespace {
 
@@ -217,6 +219,16 @@ bool TextIo::FileIsThere(std::string_view path) {
   path = CutAtNul(path);
   if (path.size() > kMaxPath) return false;
   std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
+  if (entry && entry->refusal) {
+    // The one line the operator gets; the path came from a visitor.
+    std::string line(path);
+    line += " refused: ";
+    line += entry->refusal->resolved_path;
+    line += " lies outside the allowed root ";
+    line += entry->refusal->root;
+    platform_.ShowNote(EscapeControlBytes(line));
+    return false;
+  }
   if (!entry || entry->is_directory) return false;
   // The range of a packed date whose year counts from 1980 in 7 bits.
   return entry->local_year >= 1980 && entry->local_year <= 2107;

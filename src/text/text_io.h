@@ -40,7 +40,8 @@ class TextIo final {
   void EmitLine(std::string_view text) { EmitLine({text}); }
 
   // True when the path names an existing file that is not a directory and
-  // whose time of last change lies within 1980 to 2107 in local time.
+  // whose time of last change lies within 1980 to 2107 in local time. A path
+  // outside the allowed root is not there; the refusal goes out as a note.
   bool FileIsThere(std::string_view path);
 
   // Returns when no error is pending; otherwise reports it and ends the run.
