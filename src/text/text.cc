@@ -16,7 +16,8 @@ std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_
   if (start < 1) start = 1;
   if (count <= 0 || start > length) return std::string();
   count = std::min(count, length - start + 1);
-  return std::string(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return std::string(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count) {
@@ -62,11 +63,20 @@ std::string MarkupText(std::string_view text) {
   marked.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': marked += "&amp;"; break;
-      case '<': marked += "&lt;"; break;
-      case '>': marked += "&gt;"; break;
-      case '"': marked += "&quot;"; break;
-      default: marked += c;
+      case '&':
+        marked += "&amp;";
+        break;
+      case '<':
+        marked += "&lt;";
+        break;
+      case '>':
+        marked += "&gt;";
+        break;
+      case '"':
+        marked += "&quot;";
+        break;
+      default:
+        marked += c;
     }
   }
   return marked;
