@@ -63,11 +63,20 @@ std::string MarkupText(std::string_view text) {
   marked.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': marked += "&amp;"; break;
-      case '<': marked += "&lt;"; break;
-      case '>': marked += "&gt;"; break;
-      case '"': marked += "&quot;"; break;
-      default: marked += c;
+      case '&':
+        marked += "&amp;";
+        break;
+      case '<':
+        marked += "&lt;";
+        break;
+      case '>':
+        marked += "&gt;";
+        break;
+      case '"':
+        marked += "&quot;";
+        break;
+      default:
+        marked += c;
     }
   }
   return marked;

@@ -63,13 +63,27 @@ class FixedText {
 
 void AddIoMessage(FixedText& text, int error) {
   switch (error) {
-    case 2: text.Add("File not found"); return;
-    case 3: text.Add("Invalid filename"); return;
-    case 4: text.Add("Too many open files"); return;
-    case 5: text.Add("File access denied"); return;
-    case 100: text.Add("Read beyond end of file"); return;
-    case 101: text.Add("Disk full"); return;
-    case 106: text.Add("Invalid numeric input"); return;
+    case 2:
+      text.Add("File not found");
+      return;
+    case 3:
+      text.Add("Invalid filename");
+      return;
+    case 4:
+      text.Add("Too many open files");
+      return;
+    case 5:
+      text.Add("File access denied");
+      return;
+    case 100:
+      text.Add("Read beyond end of file");
+      return;
+    case 101:
+      text.Add("Disk full");
+      return;
+    case 106:
+      text.Add("Invalid numeric input");
+      return;
     default:
       text.Add("I/O error ");
       text.AddDecimal(error);
@@ -247,7 +261,8 @@ void TextIo::ReportFailure(const Failure& failure) {
   report.Add("Exception ");
   report.Add(failure.class_name);
   report.Add(" in module ");
-  std::size_t name_size = platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
+  std::size_t name_size =
+      platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
   report.Grow(name_size);
   report.Add(" at ");
   report.AddHex8(static_cast<std::uint32_t>(failure.location));
