@@ -47,6 +47,10 @@ class FakePlatform final : public Platform {
   std::vector<std::string> failures;
   std::vector<std::string> opened_paths;
   int reads = 0;
+  // When not 0, every read gives at most this many bytes, as a pipe may.
+  std::size_t max_read = 0;
+  // Paths that an allowed root refuses, with the refusal FindFirst gives.
+  std::map<std::string, RootRefusal> refused;
 
   OpenResult OpenForReading(std::string_view path) override {
     opened_paths.emplace_back(path);
@@ -89,6 +93,12 @@ class FakePlatform final : public Platform {
   }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
+    auto refusal = refused.find(std::string(path));
+    if (refusal != refused.end()) {
+      FoundEntry entry;
+      entry.refusal = refusal->second;
+      return entry;
+    }
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;
     auto vanish = vanish_after_finds.find(it->first);
@@ -96,7 +106,10 @@ class FakePlatform final : public Platform {
       files.erase(it);
       return std::nullopt;
     }
-    return FoundEntry{it->second.is_directory, it->second.local_year};
+    FoundEntry entry;
+    entry.is_directory = it->second.is_directory;
+    entry.local_year = it->second.local_year;
+    return entry;
   }
 
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
@@ -119,8 +132,9 @@ class FakePlatform final : public Platform {
     int reads;
   };
 
-  static ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,
-                         std::size_t size) {
+  ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,
+                  std::size_t size) const {
+    if (max_read != 0) size = std::min(size, max_read);
     std::size_t n = std::min(size, content.size() - offset);
     std::memcpy(buffer, content.data() + offset, n);
     offset += n;

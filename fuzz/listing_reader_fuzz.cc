@@ -1,0 +1,57 @@
+// The listing reader over any page bytes and read sizes: it must end, never
+// fail on its own, and give entries whose texts keep the row rules.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalogue/listing_reader.h"
+#include "fuzz_check.h"
+#include "support/fake_platform.h"
+#include "text/text_io.h"
+
+namespace {
+
+std::size_t CountOf(std::string_view text, std::string_view marker) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; (at = text.find(marker, at)) != std::string_view::npos; ++at) ++count;
+  return count;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  using namespace areasearch;
+  FakePlatform platform;
+  platform.max_read = data[0] % 130;
+  const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
+  platform.files["C:\\web\\games.htm"].content = page;
+
+  TextIo io(platform);
+  TTextFile listing(TTextFile::Role::kNamedFile);
+  TFileObjList list;
+  const bool loaded = LoadAllFiles(io, listing, list, "C:\\web\\games.htm");
+  FUZZ_CHECK(loaded == (list.Count() > 0));
+  FUZZ_CHECK(list.Count() <= CountOf(page, "<A HREF=\""));
+  FUZZ_CHECK(platform.notes.empty() && platform.failures.empty());
+  FUZZ_CHECK(listing.mode() == TTextFile::Mode::kClosed);
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const TFileObj& entry = list.Object(i);
+    FUZZ_CHECK(list.Text(i) == entry.Name);
+    FUZZ_CHECK(entry.Name.find_first_of("/ ") == std::string::npos);
+    FUZZ_CHECK(entry.Date.find_first_of("/ ") == std::string::npos);
+    FUZZ_CHECK(entry.Size.find('/') == std::string::npos);
+    FUZZ_CHECK(entry.Name.find_first_of("\r\x1a") == std::string::npos);
+    for (std::size_t j = 0; j < entry.Desc.Count(); ++j) {
+      std::string_view text = entry.Desc.Text(j);
+      for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        FUZZ_CHECK(byte != '<' && byte != '>' && byte < 127 && byte != '\r');
+      }
+      FUZZ_CHECK(text.empty() || (static_cast<unsigned char>(text.front()) > 32 &&
+                                  static_cast<unsigned char>(text.back()) > 32));
+    }
+  }
+  return 0;
+}
