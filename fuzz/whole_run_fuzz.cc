@@ -160,7 +160,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(platform.failures.empty());
   const std::string& output = platform.output;
 
-  if (vanishes) {
+  // The note, when the listing vanished; a failure before the existence test
+  // leaves it out.
+  if (vanishes && (code == 0 || !platform.notes.empty())) {
     FUZZ_CHECK(platform.notes.size() == 1 &&
                platform.notes[0] == EscapeControlBytes(path + " not found"));
   } else {

@@ -1,0 +1,206 @@
+// The allowed root at the process boundary: listing paths that reach outside
+// AREASEARCH_ROOT (or DOCUMENT_ROOT) are not there, with one line on
+// standard error; paths inside behave as without a root.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/expected_pages.h"
+#include "support/fixture_dir.h"
+#include "support/run_program.h"
+
+namespace areasearch::testing {
+namespace {
+
+namespace ex = areasearch::expected;
+namespace fs = std::filesystem;
+
+const std::string kListing = ex::Lines({
+    "<TABLE>",
+    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for two players",
+    "<TR>",
+});
+
+// Outside the root, and found by the same search, so that an escape would
+// show up as a results page.
+const std::string kSecret = ex::Lines({
+    "<TABLE>",
+    "<A HREF=\"x/secret.zip\">",
+    ">1-1-99",
+    ">1",
+    "<TD ALIGN=LEFT>",
+    "chess secret",
+    "<TR>",
+});
+
+enum class Outcome { kResults, kRefused, kNotThere, kInvalidName };
+
+struct RootCase {
+  const char* name;
+  std::string root;           // AREASEARCH_ROOT; "@" stands for the fixture
+  std::string document_root;  // DOCUMENT_ROOT, likewise
+  std::string listing;        // the listing name field, raw request bytes
+  std::string directory;      // the directory field, raw request bytes
+  Outcome outcome;
+  // For kRefused: the resolved path and root the line names, under "@".
+  std::string resolved = "";
+  std::string resolved_root = "@/site";
+};
+
+std::string Expand(std::string text, const std::string& fixture) {
+  for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; at += fixture.size()) {
+    text.replace(at, 1, fixture);
+  }
+  return text;
+}
+
+std::string ComposedPath(const std::string& directory, const std::string& listing) {
+  std::string path = directory;
+  // The directory field's "%3A" is the only escape these cases use.
+  for (std::size_t at; (at = path.find("%3A")) != std::string::npos;) path.replace(at, 3, ":");
+  path += '\\';
+  path += listing;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
+  FixtureDir dir;
+  dir.Write("site/areas/games.htm", kListing);
+  dir.Write("site2/games.htm", kListing);
+  dir.Write("outside/secret.htm", kSecret);
+  fs::create_symlink(dir.PathOf("outside/secret.htm"), dir.PathOf("site/areas/link-out.htm"));
+  fs::create_symlink("games.htm", dir.PathOf("site/areas/link-in.htm"));
+  fs::create_symlink(dir.PathOf("outside"), dir.PathOf("site/areas/dir-out"));
+  fs::create_symlink("site", dir.PathOf("site-link"));
+  // Symlinks resolved, as the program resolves the root.
+  const std::string real = fs::canonical(dir.path()).string();
+  const std::string at = dir.path();
+  using O = Outcome;
+  const std::string nul("\0", 1);
+  const RootCase cases[] = {
+      {"inside", "site", "", "games.htm", "site/areas", O::kResults},
+      {"root with a trailing slash", "site/", "", "games.htm", "site/areas", O::kResults},
+      {"absolute root", "@/site", "", "games.htm", "site/areas", O::kResults},
+      {"absolute root, trailing slash", "@/site/", "", "games.htm", "@/site/areas", O::kResults},
+      {"root is a symlink", "site-link", "", "games.htm", "site/areas", O::kResults},
+      {"path through a symlink to the root", "site", "", "games.htm", "site-link/areas",
+       O::kResults},
+      {"symlink that stays inside", "site", "", "link-in.htm", "site/areas", O::kResults},
+      {"'..' that stays inside", "site", "", "../areas/games.htm", "site/areas", O::kResults},
+      {"document root", "", "site", "games.htm", "site/areas", O::kResults},
+      {"drive letter, relative", "site", "", "games.htm", "C%3Asite/areas", O::kResults},
+      {"root '/' holds everything", "/", "", "secret.htm", "outside", O::kResults, "", "/"},
+      {"missing inside", "site", "", "nothere.htm", "site/areas", O::kNotThere},
+      {"wildcard inside", "site", "", "gam*.htm", "site/areas", O::kInvalidName},
+      {"'..' out", "site", "", "../../outside/secret.htm", "site/areas", O::kRefused,
+       "@/outside/secret.htm"},
+      {"'..' out through the directory", "site", "", "secret.htm", "site/../outside", O::kRefused,
+       "@/outside/secret.htm"},
+      {"absolute path elsewhere", "site", "", "secret.htm", "@/outside", O::kRefused,
+       "@/outside/secret.htm"},
+      {"sibling sharing the root's prefix", "site", "", "games.htm", "site2", O::kRefused,
+       "@/site2/games.htm"},
+      {"symlink pointing out", "site", "", "link-out.htm", "site/areas", O::kRefused,
+       "@/outside/secret.htm"},
+      {"directory symlink pointing out", "site", "", "secret.htm", "site/areas/dir-out",
+       O::kRefused, "@/outside/secret.htm"},
+      {"byte 0 cuts the path before the way back in", "site", "",
+       "secret.htm" + nul + "/../../site/areas/games.htm", "@/outside", O::kRefused,
+       "@/outside/secret.htm"},
+      {"drive letter, absolute", "site", "", "secret.htm", "C%3A@/outside", O::kRefused,
+       "@/outside/secret.htm"},
+      {"missing file outside", "site", "", "nothere.htm", "@/outside", O::kRefused,
+       "@/outside/nothere.htm"},
+      {"missing directories outside", "site", "", "../../../../b/c.htm", "site/x/y/z", O::kRefused,
+       "@/b/c.htm"},
+      {"the root itself", "site", "", "", "site", O::kRefused, "@/site"},
+      {"wildcard matching a symlink out", "site", "", "link-o*", "site/areas", O::kRefused,
+       "@/outside/secret.htm"},
+      {"wildcard matching '..'", "site", "", ".?", "site", O::kRefused, "@"},
+      {"wildcard in a directory outside", "site", "", "*.htm", "@/outside", O::kRefused,
+       "@/outside/*.htm"},
+      {"root set wins over document root", "site", "site2", "games.htm", "site2", O::kRefused,
+       "@/site2/games.htm"},
+      {"empty root gives way to document root", "", "site2", "games.htm", "site/areas", O::kRefused,
+       "@/site/areas/games.htm", "@/site2"},
+      {"root that does not exist", "nosuch", "", "games.htm", "site/areas", O::kRefused,
+       "@/site/areas/games.htm", "@/nosuch"},
+  };
+  int escapes = 0;
+  for (const RootCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRequest run;
+    run.program = AREASEARCH_EXE;
+    run.working_directory = at;
+    const std::string listing = Expand(c.listing, at);
+    const std::string directory = Expand(c.directory, at);
+    run.stdin_bytes = "t=chess&a=Games&f=" + listing + "&b=%2Ffiles%2F&r=" + directory;
+    if (!c.root.empty()) run.environment["AREASEARCH_ROOT"] = Expand(c.root, at);
+    if (!c.document_root.empty()) run.environment["DOCUMENT_ROOT"] = Expand(c.document_root, at);
+    if (c.root.empty() && !c.document_root.empty()) run.environment["AREASEARCH_ROOT"] = "";
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.signal, 0);
+    if (result.stdout_bytes.find("secret") != std::string::npos && c.root != "/") ++escapes;
+    switch (c.outcome) {
+      case O::kResults:
+        EXPECT_EQ(result.stdout_bytes.substr(0, ex::kHeader.size() + 200),
+                  (ex::kHeader + ex::ResultsHead("Games", "/files/", "chess", "1"))
+                      .substr(0, ex::kHeader.size() + 200));
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.stderr_bytes, "");
+        break;
+      case O::kNotThere:
+        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
+        EXPECT_EQ(result.exit_code, 0);
+        EXPECT_EQ(result.stderr_bytes, "");
+        break;
+      case O::kInvalidName:
+        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "I/O error 123"));
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_EQ(result.stderr_bytes, "");
+        break;
+      case O::kRefused: {
+        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
+        EXPECT_EQ(result.exit_code, 0);
+        std::string path = ComposedPath(directory, listing);
+        path = path.substr(0, path.find('\0'));
+        EXPECT_EQ(result.stderr_bytes, path + " refused: " + Expand(c.resolved, real) +
+                                           " lies outside the allowed root " +
+                                           Expand(c.resolved_root, real) + "\n");
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(escapes, 0);
+}
+
+// The refusal line is the one thing on standard error, kept to one line:
+// control bytes from the request are escaped.
+TEST(AllowedRoot, RefusalLineEscapesControlBytes) {
+  FixtureDir dir;
+  dir.Write("site/games.htm", kListing);
+  const std::string real = fs::canonical(dir.path()).string();
+  ProgramRequest run;
+  run.program = AREASEARCH_EXE;
+  run.working_directory = dir.path();
+  run.environment["AREASEARCH_ROOT"] = "site";
+  run.stdin_bytes = "t=chess&a=Games&f=..\x1b[2J\x07\x7f\xc4.htm&b=&r=site\n";
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_bytes, "site\\x0a\\..\\x1b[2J\\x07\\x7f\xc4.htm refused: " + real +
+                                     "/site\\x0a/..\\x1b[2J\\x07\\x7f\xc4.htm lies outside the "
+                                     "allowed root " +
+                                     real + "/site\n");
+}
+
+}  // namespace
+}  // namespace areasearch::testing
