@@ -1,0 +1,194 @@
+// Faults at the process boundary: standard handles closed, gone or endless,
+// listings that are FIFOs, devices or unreadable. Each ends with the answer
+// and exit code that the failure rules give, never by a signal or a hang.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/expected_pages.h"
+#include "support/fixture_dir.h"
+#include "support/run_program.h"
+
+namespace areasearch::testing {
+namespace {
+
+namespace ex = areasearch::expected;
+namespace fs = std::filesystem;
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
+}
+
+const std::string kRow = ex::Lines({
+    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for two players",
+    "<TR>",
+});
+const std::string kListing = "<TABLE>\r\n" + kRow;
+// The row as the results page writes it for areas\games.htm.
+const std::string kResultRow = ex::Lines({
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"areas\\games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for two players",
+    "<TR>",
+});
+
+ProgramRequest Search(const FixtureDir& dir, std::string request) {
+  ProgramRequest run;
+  run.program = AREASEARCH_EXE;
+  run.working_directory = dir.path();
+  run.stdin_bytes = std::move(request);
+  return run;
+}
+
+std::string Request(std::string_view listing, std::string_view directory = "areas") {
+  return "t=chess&a=Games&f=" + std::string(listing) + "&b=&r=" + std::string(directory);
+}
+
+void MakeFifo(const std::string& path) {
+  ASSERT_EQ(std::system(("mkfifo '" + path + "'").c_str()), 0);
+}
+
+void ExpectNoSignalNoHang(const ProgramResult& result) {
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_FALSE(result.timed_out);
+}
+
+TEST(Faults, StandardInputClosed) {
+  FixtureDir dir;
+  ProgramRequest run = Search(dir, "");
+  run.close_stdin = true;
+  ProgramResult result = RunProgram(run);
+  // EBADF is 9: not one of the mapped numbers.
+  EXPECT_EQ(result.stdout_bytes, ex::IoReport("00401010", "I/O error 1009"));
+  EXPECT_EQ(result.exit_code, 1);
+  ExpectNoSignalNoHang(result);
+}
+
+// The server keeps standard input open after the body; the run must end at
+// CONTENT_LENGTH instead of waiting for more.
+TEST(Faults, StandardInputKeptOpenAfterTheBody) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kListing);
+  const std::string fifo = dir.PathOf("stdin");
+  MakeFifo(fifo);
+  // Held open for reading and writing: there is always a writer, so a read
+  // past the body would block.
+  std::fstream server(fifo, std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(server.is_open());
+  const std::string body = Request("games.htm");
+  server.write(body.data(), static_cast<std::streamsize>(body.size()));
+  server.flush();
+  ProgramRequest run = Search(dir, "");
+  run.stdin_path = fifo;
+  run.environment["CONTENT_LENGTH"] = std::to_string(body.size());
+  ProgramResult result = RunProgram(run);
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.stdout_bytes.substr(0, 60),
+            (ex::kHeader + ex::ResultsHead("Games", "", "chess", "1")).substr(0, 60));
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// The reader of standard output goes away in the middle of the page: the
+// write fails (no SIGPIPE), the report cannot be written either, exit code 1.
+TEST(Faults, StandardOutputPipeClosedMidPage) {
+  FixtureDir dir;
+  // About 1 MB of page, far more than a pipe holds.
+  dir.Write("areas/games.htm", "<TABLE>\r\n" + Repeat(kRow, 8000));
+  const std::string fifo = dir.PathOf("stdout");
+  MakeFifo(fifo);
+  std::string received(1000, '\0');
+  std::thread reader([&] {
+    std::ifstream in(fifo, std::ios::binary);
+    in.read(received.data(), static_cast<std::streamsize>(received.size()));
+    received.resize(static_cast<std::size_t>(in.gcount()));
+  });
+  ProgramRequest run = Search(dir, Request("games.htm"));
+  run.stdout_path = fifo;
+  ProgramResult result = RunProgram(run);
+  reader.join();
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(received,
+            (ex::kHeader + ex::ResultsHead("Games", "", "chess", "8000") + Repeat(kResultRow, 10))
+                .substr(0, 1000));
+}
+
+struct ListingCase {
+  const char* name;
+  std::string listing;  // the listing name field
+  std::string directory;
+  std::string expected;
+  int exit_code;
+};
+
+// A FIFO that nobody writes reads as an empty page; devices are files too.
+TEST(Faults, ListingsThatAreNotRegularFiles) {
+  FixtureDir dir;
+  dir.MakeDirectory("areas");
+  MakeFifo(dir.PathOf("areas/fifo.htm"));
+  const ListingCase cases[] = {
+      {"FIFO without a writer", "fifo.htm", "areas", ex::kErrorPage, 0},
+      {"empty device", "null", "/dev", ex::kErrorPage, 0},
+  };
+  for (const ListingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = RunProgram(Search(dir, Request(c.listing, c.directory)));
+    ExpectNoSignalNoHang(result);
+    EXPECT_EQ(result.stdout_bytes, ex::kHeader + c.expected);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.stderr_bytes, "");
+  }
+}
+
+// An endless device as the listing is one endless line, until memory runs
+// out. (AddressSanitizer reserves more address space than the limit allows.)
+TEST(Faults, EndlessDeviceListingRunsOutOfMemory) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+  FixtureDir dir;
+  ProgramRequest run = Search(dir, Request("zero", "/dev"));
+  run.memory_limit = 64ull << 20;
+  ProgramResult result = RunProgram(run);
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kOutOfMemoryReport);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+// The existence test only needs the directory; opening needs the right to
+// read, which the server account lacks.
+TEST(Faults, ListingUnreadableForTheServerAccount) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kListing);
+  const std::string listing = dir.PathOf("areas/games.htm");
+  fs::permissions(listing, fs::perms::none);
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  ProgramRequest run = Search(dir, Request("games.htm"));
+  // Whoever can still read the file (root) runs the program as nobody.
+  if (std::ifstream(listing).is_open()) {
+    run.program = "/usr/bin/setpriv";
+    run.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", AREASEARCH_EXE};
+  }
+  ProgramResult result = RunProgram(run);
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "File access denied"));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes, "");
+}
+
+}  // namespace
+}  // namespace areasearch::testing
