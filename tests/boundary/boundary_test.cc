@@ -355,6 +355,9 @@ TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
 
 // An endless request line grows until memory runs out, which is reported.
 TEST(Boundary, EndlessRequestRunsOutOfMemory) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
   FixtureDir dir;
   ProgramRequest run = SearchIn(dir, "");
   run.stdin_path = "/dev/zero";

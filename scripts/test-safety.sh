@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The safety half of the test command: the whole suite once more, built with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, then each
+# fuzz target over its seed corpus (a regression run of seconds).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/lib/packages.sh
+need_packages "${BUILD_PACKAGES[@]}"
+BUILD_DIR=build-asan scripts/build.sh -DAREASEARCH_SANITIZE=ON
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+for target in form_decoder line_reader listing_reader whole_run; do
+  fuzz/run.sh "$target" 0
+done
