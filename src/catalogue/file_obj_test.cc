@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lists.h"
+
 namespace areasearch {
 namespace {
 
-TTextList Lines(std::initializer_list<std::string_view> texts) {
-  TTextList list;
-  for (std::string_view text : texts) list.Append(text);
-  return list;
-}
+using testing::TextListOf;
 
 TEST(TTextList, AppendsInOrderAndKeepsEqualTexts) {
   TTextList list;
@@ -30,9 +28,9 @@ TEST(TTextList, AppendsInOrderAndKeepsEqualTexts) {
 TEST(TFileObjList, KeepsEntriesInOrderWithTheirNames) {
   TFileObjList list;
   list.Release();  // an empty list releases nothing but itself
-  EXPECT_EQ(list.Append("d/", "same.zip", "1-1-99", "10", Lines({"one", "two"})), 0u);
+  EXPECT_EQ(list.Append("d/", "same.zip", "1-1-99", "10", TextListOf({"one", "two"})), 0u);
   EXPECT_EQ(list.Append("", "", "", ""), 1u);
-  EXPECT_EQ(list.Append("e/", "same.zip", "2-2-99", "20", Lines({})), 2u);
+  EXPECT_EQ(list.Append("e/", "same.zip", "2-2-99", "20", TextListOf({})), 2u);
   ASSERT_EQ(list.Count(), 3u);
   EXPECT_EQ(list.Text(0), "same.zip");
   EXPECT_EQ(list.Text(2), "same.zip");
@@ -47,7 +45,7 @@ TEST(TFileObjList, KeepsEntriesInOrderWithTheirNames) {
 
 TEST(TFileObjList, CopiesAreIndependentOfTheirOriginals) {
   TFileObjList all, found;
-  all.Append("d/", "a.zip", "1-1-99", "10", Lines({"first", "second"}));
+  all.Append("d/", "a.zip", "1-1-99", "10", TextListOf({"first", "second"}));
   const TFileObj& original = all.Object(0);
   TTextList copy;
   for (std::size_t i = 0; i < original.Desc.Count(); ++i) copy.Append(original.Desc.Text(i));

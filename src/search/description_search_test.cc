@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lists.h"
+
 namespace areasearch {
 namespace {
 
-TTextList Lines(std::initializer_list<std::string_view> texts) {
-  TTextList list;
-  for (std::string_view text : texts) list.Append(text);
-  return list;
-}
+using testing::TextListOf;
 
 std::vector<std::string> Names(const TFileObjList& list) {
   std::vector<std::string> names;
@@ -20,13 +18,14 @@ std::vector<std::string> Names(const TFileObjList& list) {
 class FindMatchesTest : public ::testing::Test {
  protected:
   FindMatchesTest() {
-    all_.Append("d/", "zip.zip", "1", "2", Lines({"archive in zip format"}));
-    all_.Append("d/", "upper.zip", "1", "2", Lines({"ZIP archive", "and more ZIP"}));
+    all_.Append("d/", "zip.zip", "1", "2", TextListOf({"archive in zip format"}));
+    all_.Append("d/", "upper.zip", "1", "2", TextListOf({"ZIP archive", "and more ZIP"}));
     all_.Append("d/", "none.zip", "1", "2");
-    all_.Append("d/", "empty.zip", "1", "2", Lines({""}));
-    all_.Append("d/", "split.zip", "1", "2", Lines({"disk", "copy"}));
-    all_.Append("d/", "copy.zip", "1", "2", Lines({"first", "a disk copy tool", "x", "DISK COPY"}));
-    all_.Append("d/", "upper.zip", "1", "2", Lines({"[zip]"}));
+    all_.Append("d/", "empty.zip", "1", "2", TextListOf({""}));
+    all_.Append("d/", "split.zip", "1", "2", TextListOf({"disk", "copy"}));
+    all_.Append("d/", "copy.zip", "1", "2",
+                TextListOf({"first", "a disk copy tool", "x", "DISK COPY"}));
+    all_.Append("d/", "upper.zip", "1", "2", TextListOf({"[zip]"}));
   }
 
   std::vector<std::string> Find(std::string_view target) {
@@ -71,7 +70,7 @@ TEST_F(FindMatchesTest, CopyHoldsEveryLineAsStored) {
 
 TEST(SearchDescriptions, AppendsWithoutClearingAndIgnoresAMissingList) {
   TFileObjList all, found;
-  all.Append("d/", "a", "1", "2", Lines({"match"}));
+  all.Append("d/", "a", "1", "2", TextListOf({"match"}));
   SearchDescriptions(nullptr, found, "match");
   EXPECT_EQ(found.Count(), 0u);
   SearchDescriptions(&all, found, "MATCH");
@@ -81,7 +80,7 @@ TEST(SearchDescriptions, AppendsWithoutClearingAndIgnoresAMissingList) {
 
 TEST(SearchDescriptions, HighBytesAreComparedExactly) {
   TFileObjList all, found;
-  all.Append("d/", "a", "1", "2", Lines({"\xe4\xc4"}));
+  all.Append("d/", "a", "1", "2", TextListOf({"\xe4\xc4"}));
   SearchDescriptions(&all, found, "\xc4");
   SearchDescriptions(&all, found, "\xe4\xe4");
   EXPECT_EQ(Names(found), (std::vector<std::string>{"a"}));
