@@ -35,12 +35,19 @@ def free_port():
         return s.getsockname()[1]
 
 
-def port_open(port):
+def serves(port, path, want):
+    """True when the server on port answers GET path with the bytes want."""
+    import http.client
+
+    conn = http.client.HTTPConnection("127.0.0.1", port, timeout=2)
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=0.5):
-            return True
+        conn.request("GET", path)
+        resp = conn.getresponse()
+        return resp.status == 200 and resp.read() == want
     except OSError:
         return False
+    finally:
+        conn.close()
 
 
 class Site:
@@ -178,12 +185,15 @@ class Server:
         raise NotImplementedError
 
     def start(self, timeout=20.0):
+        """Up when the port serves this site's form (not whatever else may hold the port)."""
+        with open(os.path.join(self.site.docroot, "index.html"), "rb") as f:
+            form = f.read()
         self.launch()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if not all(g.alive() for g in self.groups):
                 break
-            if port_open(self.port):
+            if serves(self.port, "/index.html", form):
                 return
             time.sleep(0.05)
         leftovers = self.stop()
@@ -251,6 +261,20 @@ class Nginx(Server):
 SERVERS = {cls.kind: cls for cls in (Lighttpd, Apache, Nginx)}
 
 
+def start_server(kind, site, port=None):
+    """Starts a server of kind on port, or on a free port (a few tries: another process may
+    take the port between the look-up and the server's bind)."""
+    for attempt in range(1 if port else 3):
+        server = SERVERS[kind](site, port)
+        try:
+            server.start()
+            return server
+        except RuntimeError:
+            if port or attempt == 2:
+                raise
+    raise AssertionError("unreachable")
+
+
 def serve(argv):
     """Runs the sample site until SIGINT or SIGTERM; prints the form's URL first."""
     import argparse
@@ -265,12 +289,12 @@ def serve(argv):
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
     site = Site(args.program, copy_docroot=args.copy)
-    server = SERVERS[args.kind](site, args.port or None)
     stop = []
     signal.signal(signal.SIGINT, lambda *_: stop.append(1))
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
+    server = None
     try:
-        server.start()
+        server = start_server(args.kind, site, args.port or None)
         print(server.url + "index.html", flush=True)
         while not stop and all(g.alive() for g in server.groups):
             if args.watch_stdin:
@@ -280,7 +304,7 @@ def serve(argv):
             else:
                 time.sleep(0.2)
     finally:
-        left = server.stop()
+        left = server.stop() if server else []
         site.remove()
     if left:
         print(f"left running: {left}", file=sys.stderr)
