@@ -13,6 +13,7 @@ then checks that no process of the group, and none that works inside WORKDIR, is
 """
 
 import os
+import re
 import shutil
 import signal
 import socket
@@ -83,7 +84,8 @@ class Site:
         values.update(extra)
         for key, value in values.items():
             text = text.replace("@" + key + "@", value)
-        assert "@" not in text.replace("@WORKDIR", ""), "unfilled placeholder in " + template
+        left = re.findall(r"@[A-Z_]+@", text)
+        assert not left, f"{template}: no value for {left}"
         path = os.path.join(self.workdir, template[: -len(".in")])
         with open(path, "w", encoding="ascii") as f:
             f.write(text)
