@@ -74,6 +74,7 @@ PAGE_MARKS = [
     ("results", b"matching file descriptions"),
     ("not found", b"Target not found"),
     ("error", b"An unrecoverable search error has occurred!"),
+    ("failure", b"Exception EInOutError in module areasearch"),
 ]
 
 STATIC_FILES = ["index.html", "areas/utils.htm", "areas/utils/qedit35.zip"]
@@ -83,7 +84,7 @@ def page_kind(page):
     for kind, mark in PAGE_MARKS:
         if mark in page:
             return kind
-    return "failure"
+    return "unknown"
 
 
 def run_direct(site, method, data):
