@@ -32,10 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   using namespace areasearch;
   FakePlatform platform;
-  // The first byte chooses the size of the platform's reads; 0 is "whole".
-  platform.max_read = data[0] % 130;
-  const std::string content(reinterpret_cast<const char*>(data) + 1, size - 1);
-  platform.files["f"].content = content;
+  const std::string content = FileFromInput(platform, data, size, "f");
   const bool from_standard_input = (data[0] & 0x80) != 0;
   platform.standard_input = content;
 

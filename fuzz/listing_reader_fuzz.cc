@@ -24,9 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   using namespace areasearch;
   FakePlatform platform;
-  platform.max_read = data[0] % 130;
-  const std::string page(reinterpret_cast<const char*>(data) + 1, size - 1);
-  platform.files["C:\\web\\games.htm"].content = page;
+  const std::string page = FileFromInput(platform, data, size, "C:\\web\\games.htm");
 
   TextIo io(platform);
   TTextFile listing(TTextFile::Role::kNamedFile);

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 need_packages "${BUILD_PACKAGES[@]}"
-# The web servers and the browser see the same program bytes; they run in build/.
+# The web server and browser tests take minutes and run in build/ only; the
+# process-boundary tests check the sanitized program's answers.
 BUILD_DIR=build-asan scripts/build.sh -DAREASEARCH_SANITIZE=ON -DAREASEARCH_SERVER_TESTS=OFF
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 for target in form_decoder line_reader listing_reader whole_run; do

@@ -25,26 +25,6 @@ std::string Repeat(std::string_view piece, std::size_t times) {
   return text;
 }
 
-const std::string kRow = ex::Lines({
-    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
-    "<TD ALIGN=CENTER>12-01-97",
-    "<TD ALIGN=RIGHT>123456",
-    "<TD ALIGN=LEFT>",
-    "Chess for two players",
-    "<TR>",
-});
-const std::string kListing = "<TABLE>\r\n" + kRow;
-// The row as the results page writes it for areas\games.htm.
-const std::string kResultRow = ex::Lines({
-    "<TD ALIGN=LEFT>",
-    "<A HREF=\"areas\\games/chess.zip\" >chess.zip</A>",
-    "<TD ALIGN=CENTER>12-01-97",
-    "<TD ALIGN=RIGHT>123456",
-    "<TD ALIGN=LEFT>",
-    "Chess for two players",
-    "<TR>",
-});
-
 ProgramRequest Search(const FixtureDir& dir, std::string request) {
   ProgramRequest run;
   run.program = AREASEARCH_EXE;
@@ -81,7 +61,7 @@ TEST(Faults, StandardInputClosed) {
 // CONTENT_LENGTH instead of waiting for more.
 TEST(Faults, StandardInputKeptOpenAfterTheBody) {
   FixtureDir dir;
-  dir.Write("areas/games.htm", kListing);
+  dir.Write("areas/games.htm", ex::kChessListing);
   const std::string fifo = dir.PathOf("stdin");
   MakeFifo(fifo);
   // Held open for reading and writing: there is always a writer, so a read
@@ -106,7 +86,7 @@ TEST(Faults, StandardInputKeptOpenAfterTheBody) {
 TEST(Faults, StandardOutputPipeClosedMidPage) {
   FixtureDir dir;
   // About 1 MB of page, far more than a pipe holds.
-  dir.Write("areas/games.htm", "<TABLE>\r\n" + Repeat(kRow, 8000));
+  dir.Write("areas/games.htm", "<TABLE>\r\n" + Repeat(ex::kChessRow, 8000));
   const std::string fifo = dir.PathOf("stdout");
   MakeFifo(fifo);
   std::string received(1000, '\0');
@@ -121,9 +101,9 @@ TEST(Faults, StandardOutputPipeClosedMidPage) {
   reader.join();
   ExpectNoSignalNoHang(result);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(received,
-            (ex::kHeader + ex::ResultsHead("Games", "", "chess", "8000") + Repeat(kResultRow, 10))
-                .substr(0, 1000));
+  EXPECT_EQ(received, (ex::kHeader + ex::ResultsHead("Games", "", "chess", "8000") +
+                       Repeat(ex::ChessResultRow("areas\\games"), 10))
+                          .substr(0, 1000));
 }
 
 struct ListingCase {
@@ -172,7 +152,7 @@ TEST(Faults, EndlessDeviceListingRunsOutOfMemory) {
 // read, which the server account lacks.
 TEST(Faults, ListingUnreadableForTheServerAccount) {
   FixtureDir dir;
-  dir.Write("areas/games.htm", kListing);
+  dir.Write("areas/games.htm", ex::kChessListing);
   const std::string listing = dir.PathOf("areas/games.htm");
   fs::permissions(listing, fs::perms::none);
   fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |

@@ -15,24 +15,6 @@ namespace {
 
 namespace ex = areasearch::expected;
 
-const std::string kListing = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
-    "<TD ALIGN=CENTER>12-01-97",
-    "<TD ALIGN=RIGHT>123456",
-    "<TD ALIGN=LEFT>",
-    "Chess for two players",
-    "a \"quote\" inside",
-    "<TR>",
-});
-
-std::string ChessRow(std::string_view link_base) {
-  return ex::Lines({"<TD ALIGN=LEFT>",
-                    "<A HREF=\"" + ex::Entities(link_base) + "/chess.zip\" >chess.zip</A>",
-                    "<TD ALIGN=CENTER>12-01-97", "<TD ALIGN=RIGHT>123456", "<TD ALIGN=LEFT>",
-                    "Chess for two players", "a \"quote\" inside", "<TR>"});
-}
-
 // The tags of a page in order, with the contents of quoted attribute values
 // left out: a value that broke out of its place changes this sequence.
 std::vector<std::string> TagShape(std::string_view page) {
@@ -87,10 +69,10 @@ struct HostileCase {
 
 TEST(Hostile, FormValuesStayInTheirPlace) {
   FixtureDir dir;
-  dir.Write("areas/games.htm", kListing);
+  dir.Write("areas/games.htm", ex::kChessListing);
   // Names that a form can point at, full of markup bytes.
-  dir.Write("a&b\"<c>'d/games.htm", kListing);
-  dir.Write("areas/q\"<b>'.htm", kListing);
+  dir.Write("a&b\"<c>'d/games.htm", ex::kChessListing);
+  dir.Write("areas/q\"<b>'.htm", ex::kChessListing);
   const std::string script = "\"><script>alert(1)</script>";
   const std::string lf_title = "Two\nlines";
   const HostileCase cases[] = {
@@ -130,7 +112,7 @@ TEST(Hostile, FormValuesStayInTheirPlace) {
     EXPECT_EQ(result.stdout_bytes,
               ex::kHeader +
                   ex::ResultsHead(c.shown_title, c.shown_base, Blanked(c.shown_target), "1") +
-                  ChessRow(c.link_base) + ex::kResultsTail);
+                  ex::ChessResultRow(c.link_base) + ex::kResultsTail);
     EXPECT_EQ(result.exit_code, 0);
     std::vector<std::string> shape = TagShape(result.stdout_bytes);
     if (plain_shape.empty()) plain_shape = shape;
@@ -142,7 +124,7 @@ TEST(Hostile, FormValuesStayInTheirPlace) {
 // line, so a value cut by one leaves the form short of fields.
 TEST(Hostile, NotFoundPageAndCarriageReturns) {
   FixtureDir dir;
-  dir.Write("areas/games.htm", kListing);
+  dir.Write("areas/games.htm", ex::kChessListing);
   struct {
     const char* name;
     std::string request;

@@ -16,16 +16,6 @@ namespace {
 namespace ex = areasearch::expected;
 namespace fs = std::filesystem;
 
-const std::string kListing = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
-    "<TD ALIGN=CENTER>12-01-97",
-    "<TD ALIGN=RIGHT>123456",
-    "<TD ALIGN=LEFT>",
-    "Chess for two players",
-    "<TR>",
-});
-
 // Outside the root, and found by the same search, so that an escape would
 // show up as a results page.
 const std::string kSecret = ex::Lines({
@@ -73,8 +63,8 @@ std::string ComposedPath(const std::string& directory, const std::string& listin
 
 TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
   FixtureDir dir;
-  dir.Write("site/areas/games.htm", kListing);
-  dir.Write("site2/games.htm", kListing);
+  dir.Write("site/areas/games.htm", ex::kChessListing);
+  dir.Write("site2/games.htm", ex::kChessListing);
   dir.Write("outside/secret.htm", kSecret);
   fs::create_symlink(dir.PathOf("outside/secret.htm"), dir.PathOf("site/areas/link-out.htm"));
   fs::create_symlink("games.htm", dir.PathOf("site/areas/link-in.htm"));
@@ -149,35 +139,25 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
     ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.signal, 0);
     if (result.stdout_bytes.find("secret") != std::string::npos && c.root != "/") ++escapes;
-    switch (c.outcome) {
-      case O::kResults:
-        EXPECT_EQ(result.stdout_bytes.substr(0, ex::kHeader.size() + 200),
-                  (ex::kHeader + ex::ResultsHead("Games", "/files/", "chess", "1"))
-                      .substr(0, ex::kHeader.size() + 200));
-        EXPECT_EQ(result.exit_code, 0);
-        EXPECT_EQ(result.stderr_bytes, "");
-        break;
-      case O::kNotThere:
-        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
-        EXPECT_EQ(result.exit_code, 0);
-        EXPECT_EQ(result.stderr_bytes, "");
-        break;
-      case O::kInvalidName:
-        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "I/O error 123"));
-        EXPECT_EQ(result.exit_code, 1);
-        EXPECT_EQ(result.stderr_bytes, "");
-        break;
-      case O::kRefused: {
-        EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
-        EXPECT_EQ(result.exit_code, 0);
-        std::string path = ComposedPath(directory, listing);
-        path = path.substr(0, path.find('\0'));
-        EXPECT_EQ(result.stderr_bytes, path + " refused: " + Expand(c.resolved, real) +
-                                           " lies outside the allowed root " +
-                                           Expand(c.resolved_root, real) + "\n");
-        break;
-      }
+    std::string expected_out = ex::kHeader + ex::kErrorPage;
+    int expected_code = 0;
+    std::string expected_err;
+    std::string out = result.stdout_bytes;
+    if (c.outcome == O::kResults) {
+      // The head is enough to tell the page; the rows show the path.
+      expected_out = ex::kHeader + ex::ResultsHead("Games", "/files/", "chess", "1");
+      out = out.substr(0, expected_out.size());
+    } else if (c.outcome == O::kInvalidName) {
+      expected_out = ex::kHeader + ex::IoReport("00402010", "I/O error 123");
+      expected_code = 1;
+    } else if (c.outcome == O::kRefused) {
+      std::string path = ComposedPath(directory, listing);
+      expected_err = path.substr(0, path.find('\0')) + " refused: " + Expand(c.resolved, real) +
+                     " lies outside the allowed root " + Expand(c.resolved_root, real) + "\n";
     }
+    EXPECT_EQ(out, expected_out);
+    EXPECT_EQ(result.exit_code, expected_code);
+    EXPECT_EQ(result.stderr_bytes, expected_err);
   }
   EXPECT_EQ(escapes, 0);
 }
@@ -186,7 +166,7 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
 // control bytes from the request are escaped.
 TEST(AllowedRoot, RefusalLineEscapesControlBytes) {
   FixtureDir dir;
-  dir.Write("site/games.htm", kListing);
+  dir.Write("site/games.htm", ex::kChessListing);
   const std::string real = fs::canonical(dir.path()).string();
   ProgramRequest run;
   run.program = AREASEARCH_EXE;

@@ -127,6 +127,28 @@ inline std::string ResultsHead(std::string_view title, std::string_view base,
 
 inline const std::string kResultsTail = Lines({"</TABLE>", "</BODY>", "</HTML>"});
 
+// A fixture row in the listing format, found by the target "chess" and by
+// '"quote"'.
+inline const std::string kChessRow = Lines({
+    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for two players",
+    "a \"quote\" inside",
+    "<TR>",
+});
+inline const std::string kChessListing = "<TABLE>\r\n" + kChessRow;
+
+// The row that a results page writes for kChessRow; the link base is the
+// composed listing path up to its first ".", marked up here.
+inline std::string ChessResultRow(std::string_view link_base) {
+  return Lines({"<TD ALIGN=LEFT>",
+                "<A HREF=\"" + Entities(link_base) + "/chess.zip\" >chess.zip</A>",
+                "<TD ALIGN=CENTER>12-01-97", "<TD ALIGN=RIGHT>123456", "<TD ALIGN=LEFT>",
+                "Chess for two players", "a \"quote\" inside", "<TR>"});
+}
+
 // The failure report of an input/output failure, as the last thing written.
 inline std::string IoReport(std::string_view location, std::string_view message) {
   return "Exception EInOutError in module areasearch at " + std::string(location) + ".\n" +

@@ -15,21 +15,8 @@ namespace {
 namespace ex = areasearch::expected;
 
 const std::string kPath = "areas\\games.htm";
-const std::string kListing = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
-    "<TD ALIGN=CENTER>12-01-97",
-    "<TD ALIGN=RIGHT>123456",
-    "<TD ALIGN=LEFT>",
-    "Chess for two players",
-    "<TR>",
-});
-const std::string kResultsPage =
-    ex::kHeader + ex::ResultsHead("Games", "", "chess", "1") +
-    ex::Lines({"<TD ALIGN=LEFT>", "<A HREF=\"areas\\games/chess.zip\" >chess.zip</A>",
-               "<TD ALIGN=CENTER>12-01-97", "<TD ALIGN=RIGHT>123456", "<TD ALIGN=LEFT>",
-               "Chess for two players", "<TR>"}) +
-    ex::kResultsTail;
+const std::string kResultsPage = ex::kHeader + ex::ResultsHead("Games", "", "chess", "1") +
+                                 ex::ChessResultRow("areas\\games") + ex::kResultsTail;
 
 struct Run {
   int code = -1;
@@ -48,7 +35,7 @@ Run RunWith(FakePlatform& platform, std::string request) {
 
 FakePlatform WithListing() {
   FakePlatform platform;
-  platform.files[kPath].content = kListing;
+  platform.files[kPath].content = ex::kChessListing;
   return platform;
 }
 
