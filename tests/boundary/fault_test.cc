@@ -3,6 +3,7 @@
 // and exit code that the failure rules give, never by a signal or a hang.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -90,14 +91,18 @@ TEST(Faults, StandardOutputPipeClosedMidPage) {
   const std::string fifo = dir.PathOf("stdout");
   MakeFifo(fifo);
   std::string received(1000, '\0');
+  std::atomic<bool> reader_open{false};
   std::thread reader([&] {
     std::ifstream in(fifo, std::ios::binary);
+    reader_open = true;
     in.read(received.data(), static_cast<std::streamsize>(received.size()));
     received.resize(static_cast<std::size_t>(in.gcount()));
   });
   ProgramRequest run = Search(dir, Request("games.htm"));
   run.stdout_path = fifo;
   ProgramResult result = RunProgram(run);
+  // A program that never opened its end would leave the reader waiting.
+  if (!reader_open) std::ofstream release(fifo, std::ios::binary);
   reader.join();
   ExpectNoSignalNoHang(result);
   EXPECT_EQ(result.exit_code, 1);
