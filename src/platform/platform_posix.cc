@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/inside_root.h"
 #include "platform/platform.h"
 
 namespace areasearch {
@@ -138,14 +139,6 @@ std::optional<std::string> Resolve(std::string_view path) {
     }
   }
   return resolved;
-}
-
-// Both paths as Resolve gives them. Inside means the root's components
-// followed by at least one more; "/srv/site" does not hold "/srv/site2".
-bool IsInside(std::string_view root, std::string_view path) {
-  if (root == "/") return path.size() > 1;
-  return path.size() > root.size() + 1 && path.substr(0, root.size()) == root &&
-         path[root.size()] == '/';
 }
 
 std::optional<Platform::FoundEntry> Describe(const std::string& path) {
@@ -322,7 +315,9 @@ class PosixPlatform final : public Platform {
     const std::optional<std::string>& root = AllowedRoot();
     if (!root) return std::nullopt;
     std::optional<std::string> resolved = Resolve(path);
-    if (resolved && !root->empty() && IsInside(*root, *resolved)) return std::nullopt;
+    if (resolved && !root->empty() && IsInsideRoot(*root, *resolved, PathStyle::kPosix)) {
+      return std::nullopt;
+    }
     FoundEntry refused;
     refused.refusal = RootRefusal{resolved.value_or(std::string(path)), *root};
     return refused;

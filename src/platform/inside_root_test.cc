@@ -1,0 +1,48 @@
+#include "platform/inside_root.h"
+
+#include <gtest/gtest.h>
+
+namespace areasearch {
+namespace {
+
+TEST(IsInsideRoot, ComparesByComponents) {
+  static const struct {
+    const char* root;
+    const char* path;
+    PathStyle style;
+    bool inside;
+  } cases[] = {
+      {"/srv/site", "/srv/site/a.htm", PathStyle::kPosix, true},
+      {"/srv/site", "/srv/site/areas/a.htm", PathStyle::kPosix, true},
+      {"/srv/site", "/srv/site", PathStyle::kPosix, false},
+      {"/srv/site", "/srv/site2/a.htm", PathStyle::kPosix, false},
+      {"/srv/site", "/srv/sit", PathStyle::kPosix, false},
+      {"/srv/site", "/srv", PathStyle::kPosix, false},
+      {"/srv/site", "/etc/passwd", PathStyle::kPosix, false},
+      {"/srv/site", "/SRV/site/a.htm", PathStyle::kPosix, false},
+      {"/srv/site/", "/srv/site/a.htm", PathStyle::kPosix, true},
+      {"/", "/a", PathStyle::kPosix, true},
+      {"/", "/", PathStyle::kPosix, false},
+      {"/srv/site", "/srv/site/..\\x", PathStyle::kPosix, true},
+      {"C:\\web", "C:\\web\\games.htm", PathStyle::kWindows, true},
+      {"C:\\web", "c:\\WEB\\games.htm", PathStyle::kWindows, true},
+      {"C:\\web", "C:/web/games.htm", PathStyle::kWindows, true},
+      {"C:\\web", "C:\\web", PathStyle::kWindows, false},
+      {"C:\\web", "C:\\web2\\games.htm", PathStyle::kWindows, false},
+      {"C:\\web", "D:\\web\\games.htm", PathStyle::kWindows, false},
+      {"C:\\web", "\\\\?\\C:\\web\\games.htm", PathStyle::kWindows, true},
+      {"\\\\?\\C:\\web", "C:\\web\\games.htm", PathStyle::kWindows, true},
+      {"\\\\server\\share", "\\\\?\\UNC\\server\\share\\a.htm", PathStyle::kWindows, true},
+      {"\\\\server\\share", "\\\\server\\share2\\a.htm", PathStyle::kWindows, false},
+      {"C:\\server\\share", "\\\\server\\share\\a.htm", PathStyle::kWindows, false},
+      {"\\\\server\\share", "C:\\server\\share\\a.htm", PathStyle::kWindows, false},
+      {"C:\\w\xc4", "C:\\w\xe4\\a.htm", PathStyle::kWindows, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsInsideRoot(c.root, c.path, c.style), c.inside)
+        << c.root << " | " << c.path << (c.style == PathStyle::kWindows ? " (Windows)" : "");
+  }
+}
+
+}  // namespace
+}  // namespace areasearch
