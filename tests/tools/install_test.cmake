@@ -1,0 +1,21 @@
+# Installs the build into a fresh prefix and checks that the programs and
+# their man pages are there.
+set(prefix ${BUILD}/install-test)
+file(REMOVE_RECURSE ${prefix})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
+  RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed")
+endif()
+foreach(name areasearch areasearch-check areasearch-form)
+  foreach(file bin/${name} share/man/man1/${name}.1)
+    if(NOT EXISTS ${prefix}/${file})
+      message(FATAL_ERROR "not installed: ${file}")
+    endif()
+  endforeach()
+  file(READ ${prefix}/share/man/man1/${name}.1 page)
+  if(NOT page MATCHES "\\.TH \"${name}\" \"1\"")
+    message(FATAL_ERROR "${name}.1 is not a man page")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${prefix})
