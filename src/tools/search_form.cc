@@ -95,28 +95,32 @@ std::string MakeSearchForm(const FormSettings& settings) {
   std::string html;
   std::string title = MarkupText(settings.title);
   if (settings.page) {
-    AddLine(html, "<HTML>");
-    AddLine(html, "<HEAD>");
-    AddLine(html, "<TITLE>Search " + title + "</TITLE>");
-    AddLine(html, "</HEAD>");
-    AddLine(html, "<BODY>");
-    AddLine(html, "<H1>Search " + title + "</H1>");
+    AddLine(html, "<!DOCTYPE html>");
+    AddLine(html, "<html>");
+    AddLine(html, "<head>");
+    AddLine(html, "<meta charset=\"us-ascii\">");
+    AddLine(html, "<title>Search " + title + "</title>");
+    AddLine(html, "</head>");
+    AddLine(html, "<body>");
+    AddLine(html, "<h1>" + title + "</h1>");
   }
   // The program takes the fields by position, so their order is fixed, and
   // the submit button has no name: a named one would be posted as a sixth
   // field, which would land at the end of the directory.
-  AddLine(html, "<FORM METHOD=\"POST\" ACTION=\"" + MarkupText(settings.action) + "\">");
+  AddLine(html, "<form method=\"POST\" action=\"" + MarkupText(settings.action) + "\">");
+  AddLine(html, "<p>");
   std::vector<FormField> fields = SearchFormFields(settings);
-  AddLine(html, "<INPUT TYPE=\"TEXT\" NAME=\"" + fields[0].name + "\" SIZE=\"40\">");
+  AddLine(html, "<input type=\"text\" name=\"" + fields[0].name + "\" size=\"30\">");
   for (std::size_t i = 1; i < fields.size(); ++i) {
-    AddLine(html, "<INPUT TYPE=\"HIDDEN\" NAME=\"" + fields[i].name + "\" VALUE=\"" +
+    AddLine(html, "<input type=\"hidden\" name=\"" + fields[i].name + "\" value=\"" +
                       MarkupText(fields[i].value) + "\">");
   }
-  AddLine(html, "<INPUT TYPE=\"SUBMIT\" VALUE=\"Search\">");
-  AddLine(html, "</FORM>");
+  AddLine(html, "<input type=\"submit\" value=\"Search\">");
+  AddLine(html, "</p>");
+  AddLine(html, "</form>");
   if (settings.page) {
-    AddLine(html, "</BODY>");
-    AddLine(html, "</HTML>");
+    AddLine(html, "</body>");
+    AddLine(html, "</html>");
   }
   return html;
 }

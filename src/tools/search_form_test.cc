@@ -31,7 +31,7 @@ TEST(BrowserEncode, EncodesAsBrowsersPostForms) {
 // The fields of a form as a browser finds them, in page order.
 std::vector<FormField> ParseForm(const std::string& html) {
   std::vector<FormField> fields;
-  std::regex input(R"re(<INPUT TYPE="(TEXT|HIDDEN)" NAME="([^"]*)"(?: VALUE="([^"]*)")?)re");
+  std::regex input(R"re(<input type="(text|hidden)" name="([^"]*)"(?: value="([^"]*)")?)re");
   for (std::sregex_iterator it(html.begin(), html.end(), input), end; it != end; ++it) {
     fields.push_back(FormField{(*it)[2], (*it)[3]});
   }
@@ -61,7 +61,7 @@ TEST(SearchForm, ValuesReachTheProgramAsGiven) {
       std::vector<FormField> fields = ParseForm(html);
       ASSERT_EQ(fields.size(), 5u) << html;
       // A named submit button would be posted as a sixth field.
-      EXPECT_EQ(html.find("TYPE=\"SUBMIT\" NAME"), std::string::npos);
+      EXPECT_EQ(html.find("type=\"submit\" name"), std::string::npos);
       fields[0].value = "disk copy";
 
       FormValues values;

@@ -153,9 +153,9 @@ run "$form" --page --title "$title" --listing clean.htm --base "$base" --dir "$f
 [ "$code" = 0 ] || fail "form page: exit code $code: $err"
 body=
 while IFS= read -r line; do
-  [[ $line =~ ^\<INPUT\ TYPE=\"(TEXT|HIDDEN)\"\ NAME=\"([^\"]*)\"( VALUE=\"([^\"]*)\")? ]] || continue
+  [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
   name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
-  [ "${BASH_REMATCH[1]}" = TEXT ] && value=tool
+  [ "${BASH_REMATCH[1]}" = text ] && value=tool
   body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
 done <"$out"
 page=$(printf '%s' "$body" | "$program")
