@@ -178,7 +178,7 @@ class PitfallObserver final : public ListingObserver {
         if (SpelledOtherwise(line, kAnchorMarker, "<a href~=~")) {
           Warn(number, "marker",
                "the anchor is not written <A HREF=\" (upper case, one blank, a double quote): "
-               "the search skips this line and its row");
+               "the search does not see it, and skips the row it starts");
         }
         break;
       case ListingLineRole::kAnchor:
