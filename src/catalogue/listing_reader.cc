@@ -8,12 +8,6 @@
 namespace areasearch {
 namespace {
 
-constexpr std::string_view kTableMarker = "<TABLE";
-constexpr std::string_view kBaseMarker = "<BASE HREF";
-constexpr std::string_view kAnchorMarker = "<A HREF=\"";
-constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
-constexpr std::string_view kRowEndMarker = "<TR>";
-
 bool Contains(std::string_view line, std::string_view marker) { return TextFind(marker, line) > 0; }
 
 // One pass over a listing page. Of HTML it knows only five upper-case

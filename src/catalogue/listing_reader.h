@@ -10,6 +10,14 @@
 
 namespace areasearch {
 
+// The markers of a listing page: exact bytes, upper case as shown, found
+// anywhere within a line.
+inline constexpr std::string_view kTableMarker = "<TABLE";
+inline constexpr std::string_view kBaseMarker = "<BASE HREF";
+inline constexpr std::string_view kAnchorMarker = "<A HREF=\"";
+inline constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
+inline constexpr std::string_view kRowEndMarker = "<TR>";
+
 // The four texts of a row, as SplitRowText cuts them from
 // target + " " + date + " " + size.
 struct RowTexts {

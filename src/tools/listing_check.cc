@@ -11,11 +11,6 @@
 namespace areasearch {
 namespace {
 
-constexpr std::string_view kTableMarker = "<TABLE";
-constexpr std::string_view kAnchorMarker = "<A HREF=\"";
-constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
-constexpr std::string_view kRowEndMarker = "<TR>";
-
 // The limits of the existence test that every search makes first.
 constexpr std::size_t kMaxPath = 259;
 constexpr int kFirstYear = 1980;
@@ -381,6 +376,17 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// A JSON array of one line per item, at the depth of a page's fields.
+template <typename Item, typename Write>
+void AppendJsonArray(std::string& out, const std::vector<Item>& items, Write write) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out += i == 0 ? "\n        " : ",\n        ";
+    write(out, items[i]);
+  }
+  out += items.empty() ? "]" : "\n      ]";
+}
+
 }  // namespace
 
 ListingReport CheckListing(Platform& system, std::string_view path) {
@@ -476,32 +482,26 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
       AppendJsonString(out, report.error);
     }
     out += ",\n      \"row_count\": " + Decimal(report.rows.size());
-    out += ",\n      \"rows\": [";
-    for (std::size_t i = 0; i < report.rows.size(); ++i) {
-      const CheckedRow& row = report.rows[i];
-      out += i == 0 ? "\n" : ",\n";
-      out += "        {\"line\": " + Decimal(row.line) + ", \"Name\": ";
-      AppendJsonString(out, row.Name);
-      out += ", \"Date\": ";
-      AppendJsonString(out, row.Date);
-      out += ", \"Size\": ";
-      AppendJsonString(out, row.Size);
-      out += ", \"LinkDir\": ";
-      AppendJsonString(out, row.LinkDir);
-      out += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
-    }
-    out += report.rows.empty() ? "]" : "\n      ]";
-    out += ",\n      \"warnings\": [";
-    for (std::size_t i = 0; i < report.warnings.size(); ++i) {
-      const ListingWarning& warning = report.warnings[i];
-      out += i == 0 ? "\n" : ",\n";
-      out += "        {\"line\": " + Decimal(warning.line) + ", \"kind\": ";
-      AppendJsonString(out, warning.kind);
-      out += ", \"message\": ";
-      AppendJsonString(out, warning.message);
-      out += "}";
-    }
-    out += report.warnings.empty() ? "]" : "\n      ]";
+    out += ",\n      \"rows\": ";
+    AppendJsonArray(out, report.rows, [](std::string& item, const CheckedRow& row) {
+      item += "{\"line\": " + Decimal(row.line) + ", \"Name\": ";
+      AppendJsonString(item, row.Name);
+      item += ", \"Date\": ";
+      AppendJsonString(item, row.Date);
+      item += ", \"Size\": ";
+      AppendJsonString(item, row.Size);
+      item += ", \"LinkDir\": ";
+      AppendJsonString(item, row.LinkDir);
+      item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
+    });
+    out += ",\n      \"warnings\": ";
+    AppendJsonArray(out, report.warnings, [](std::string& item, const ListingWarning& warning) {
+      item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";
+      AppendJsonString(item, warning.kind);
+      item += ", \"message\": ";
+      AppendJsonString(item, warning.message);
+      item += "}";
+    });
     out += "\n    }";
   }
   out += reports.empty() ? "],\n" : "\n  ],\n";
