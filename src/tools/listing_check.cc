@@ -122,9 +122,8 @@ class CheckingPlatform final : public Platform {
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     return base_.ExecutableName(out, capacity);
   }
-  // The reader's note says only that the page is not there, which the check
-  // says in its own words.
-  void ShowNote(std::string_view) override {}
+  // The reader notes a page that its existence test did not find.
+  void ShowNote(std::string_view text) override { notes.emplace_back(text); }
   void ShowFailure(std::string_view, std::string_view report) override {
     std::size_t line_end = report.find('\n');
     failure.assign(line_end == std::string_view::npos ? report : report.substr(line_end + 1));
@@ -133,6 +132,7 @@ class CheckingPlatform final : public Platform {
 
   std::string given;
   std::size_t unread = 0;
+  std::vector<std::string> notes;
   std::string failure;
 
  private:
@@ -405,6 +405,13 @@ ListingReport CheckListing(Platform& system, std::string_view path) {
     report.readable = false;
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
     report.warnings.clear();
+    return report;
+  }
+  if (!platform.notes.empty()) {
+    // The file is there, yet the search's own test refused it: an allowed
+    // root that does not hold it, or a page that vanished meanwhile.
+    report.warnings.push_back(ListingWarning{
+        0, "refused", "the search does not take this page: \"" + platform.notes.front() + "\""});
     return report;
   }
   if (!observer.saw_table()) {

@@ -151,6 +151,19 @@ TEST(ListingCheck, UnreadablePagesSayWhy) {
   EXPECT_EQ(CheckExitCode({CheckPage("")}), 1);
 }
 
+// A page that the search's own existence test refuses after the check found
+// it (an allowed root, a page that vanished) is shown without rows.
+TEST(ListingCheck, APageTheSearchRefusesIsSaidSo) {
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s"});
+  platform.vanish_after_finds["p.htm"] = 1;
+  ListingReport report = CheckListing(platform, "p.htm");
+  EXPECT_TRUE(report.readable);
+  EXPECT_TRUE(report.rows.empty());
+  ASSERT_EQ(Found(report), (std::vector<std::pair<std::size_t, std::string>>{{0, "refused"}}));
+  EXPECT_EQ(report.warnings[0].message, "the search does not take this page: \"p.htm not found\"");
+}
+
 TEST(ListingCheck, TextsKeepEveryByteVisible) {
   ListingReport report = CheckPage(Page({"<TABLE>", "<A HREF=\"a/b\\\">", "d\tx", "s\xe9"}));
   ASSERT_EQ(report.rows.size(), 1u);
