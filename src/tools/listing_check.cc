@@ -54,10 +54,12 @@ bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string
   return false;
 }
 
-bool RowTagOtherwise(std::string_view line) {
-  if (Holds(line, kRowEndMarker)) return false;
+// As SpelledOtherwise, for a tag written without attributes in its marker:
+// the tag's name must end where the line ends, at ">" or at a blank.
+bool TagOtherwise(std::string_view line, std::string_view exact, std::string_view tag) {
+  if (Holds(line, exact)) return false;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
-    std::size_t end = LooseMatchAt(line, at, "<tr");
+    std::size_t end = LooseMatchAt(line, at, tag);
     if (end == std::string_view::npos) continue;
     if (end == line.size() || line[end] == '>' || IsBlank(line[end])) return true;
   }
@@ -156,7 +158,7 @@ class PitfallObserver final : public ListingObserver {
           Warn(number, "marker",
                "the \"<TABLE\" of this \"<BASE HREF\" line stands before the line's first double "
                "quote, so the head of the page does not end here");
-        } else if (SpelledOtherwise(line, kTableMarker, "<table")) {
+        } else if (TagOtherwise(line, kTableMarker, "<table")) {
           Warn(number, "marker",
                "the table tag is not written \"<TABLE\" in upper case, so the head of the page "
                "does not end here");
@@ -240,7 +242,7 @@ class PitfallObserver final : public ListingObserver {
     }
     if (SpelledOtherwise(line, kOpenerMarker, "<td align~=~'left")) {
       Warn(number, "marker",
-           "the description opener is not written \"<TD ALIGN=LEFT\" in upper case: the row of "
+           "the description opener is not written exactly \"<TD ALIGN=LEFT\": the row of "
            "line " +
                Decimal(row_line_) + " gets no description, and this line is consumed");
       return;
@@ -272,7 +274,7 @@ class PitfallObserver final : public ListingObserver {
   }
 
   void CheckRowTag(std::size_t number, std::string_view line) {
-    if (!RowTagOtherwise(line)) return;
+    if (!TagOtherwise(line, kRowEndMarker, "<tr")) return;
     Warn(number, "marker",
          "the row tag is not written \"<TR>\" (upper case, no attributes): the description of "
          "the row of line " +
