@@ -186,15 +186,23 @@ TEST(ListingCheck, TextsKeepEveryByteVisible) {
       << json;
 }
 
-const char* const kFixtures[] = {"clean.htm",      "line_feeds.htm", "no_table.htm",
-                                 "lower_case.htm", "no_opener.htm",  "anchor_on_row_end.htm",
-                                 "unended.htm",    "high_bytes.htm", "ctrl_z.htm"};
+struct Listing {
+  const char* dir;
+  const char* name;
+};
+const Listing kListings[] = {
+    {TOOLS_FIXTURE_DIR, "clean.htm"},     {TOOLS_FIXTURE_DIR, "line_feeds.htm"},
+    {TOOLS_FIXTURE_DIR, "no_table.htm"},  {TOOLS_FIXTURE_DIR, "lower_case.htm"},
+    {TOOLS_FIXTURE_DIR, "no_opener.htm"}, {TOOLS_FIXTURE_DIR, "anchor_on_row_end.htm"},
+    {TOOLS_FIXTURE_DIR, "unended.htm"},   {TOOLS_FIXTURE_DIR, "high_bytes.htm"},
+    {TOOLS_FIXTURE_DIR, "ctrl_z.htm"},    {SAMPLE_LISTING_DIR, "utils.htm"},
+};
 
 // The rows the check shows are the entries the program's own steps give for
 // the path it composes from the form's directory and listing name.
 TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
-  for (const char* name : kFixtures) {
-    std::string path = ComposeListingPath(TOOLS_FIXTURE_DIR, name);
+  for (const auto& [dir, name] : kListings) {
+    std::string path = ComposeListingPath(dir, name);
     TextIo io(SystemPlatform());
     TTextFile listing_file(TTextFile::Role::kNamedFile);
     TFileObjList entries;
@@ -202,7 +210,7 @@ TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
     LoadAllFiles(io, listing_file, entries, path);
 
     ListingReport report =
-        CheckListing(SystemPlatform(), std::string(TOOLS_FIXTURE_DIR) + "/" + name);
+        CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
     ASSERT_TRUE(report.readable) << name;
     ASSERT_EQ(report.rows.size(), entries.Count()) << name;
     for (std::size_t i = 0; i < entries.Count(); ++i) {
@@ -220,8 +228,8 @@ class CountingObserver final : public ListingObserver {
 
 // Watching the reader changes nothing that it reads.
 TEST(ListingCheck, AnObserverChangesNoEntry) {
-  for (const char* name : kFixtures) {
-    std::string path = std::string(TOOLS_FIXTURE_DIR) + "/" + name;
+  for (const auto& [dir, name] : kListings) {
+    std::string path = std::string(dir) + "/" + name;
     TFileObjList plain;
     TFileObjList watched;
     CountingObserver observer;

@@ -40,11 +40,12 @@ browser_encode() {
   printf '%s' "$encoded"
 }
 
-# The number of entries the program finds for a search of "tool" in the page
-# $2 of directory $1: the count of its results page, 0 for its error page.
+# The number of entries the program finds for a search of $3 (default "tool")
+# in the page $2 of directory $1: the count of its results page, 0 for its
+# error page.
 found_by_program() {
   local page
-  page=$(printf 'search=tool&area=Tools&listing=%s&base=%%2F&dir=%s' \
+  page=$(printf 'search=%s&area=Tools&listing=%s&base=%%2F&dir=%s' "${3:-tool}" \
     "$(browser_encode "$2")" "$(browser_encode "$1")" | "$program")
   if [[ $page =~ Found\ ([0-9]+)\ matching ]]; then
     echo "${BASH_REMATCH[1]}"
@@ -136,6 +137,16 @@ run "$check" --help
 run "$check" --version
 [ "$code" = 0 ] && grep -q '^areasearch-check [0-9.]*$' "$out" || fail "--version"
 
+# --- the sample area ---------------------------------------------------------
+sample=$(cd "$here/../../examples/htdocs" && pwd)
+run "$check" "$sample/areas/utils.htm"
+[ "$code" = 0 ] || fail "sample area: exit code $code"
+! grep -q 'warning:' "$out" || fail "sample area: warnings: $(grep 'warning:' "$out")"
+sample_rows=$(head -n 1 "$out" | grep -o '[0-9]* rows$' | grep -o '[0-9]*')
+# Every description of the sample holds an "e", so a search for it finds every row.
+[ "$(found_by_program "$sample/areas" utils.htm e)" = "$sample_rows" ] ||
+  fail "sample area: the program finds $(found_by_program "$sample/areas" utils.htm e), the check shows $sample_rows"
+
 # --- areasearch-form ---------------------------------------------------------
 run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \
   --dir 'C:\web\areas' --action /cgi-bin/areasearch.cgi
@@ -165,6 +176,29 @@ for want in '<TITLE>' "$title" "<BASE HREF=\"$base\">" 'Found 3 matching' \
 done
 run "$form" --title "$title" --listing clean.htm --base "$base" --dir "$fixtures" --request tool
 [ "$(cat "$out")" = "$body" ] || fail "--request gives $(cat "$out"), the form $body"
+
+# The sample site's form is the one areasearch-form writes, and it finds the
+# sample files when it is posted from the site's CGI directory set-up (the
+# program's working directory is the document root).
+sample_form=(--title Utilities --listing utils.htm --base / --dir areas)
+grep -qF "areasearch-form ${sample_form[*]}" "$sample/index.html" ||
+  fail "the sample form does not name its areasearch-form command"
+run "$form" "${sample_form[@]}"
+sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | cmp -s - "$out" || {
+  fail "the sample form is not what areasearch-form writes"
+  sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | diff - "$out" >&2
+}
+body=
+while IFS= read -r line; do
+  [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
+  name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
+  [ "${BASH_REMATCH[1]}" = text ] && value=editor
+  body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
+done <"$sample/index.html"
+page=$(cd "$sample" && printf '%s' "$body" | "$program")
+for want in '<BASE HREF="/">' 'Found 6 matching' '<A HREF="areas\utils/'; do
+  [[ $page == *"$want"* ]] || fail "sample form: the page lacks $want"
+done
 
 # Values that cannot reach the program intact are refused.
 refusals=(
