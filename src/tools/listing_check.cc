@@ -1,5 +1,6 @@
 #include "tools/listing_check.h"
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -378,6 +379,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The texts of a row, by their names, in the order they are shown.
+std::array<std::pair<std::string_view, std::string_view>, 4> NamedTexts(const CheckedRow& row) {
+  return {{{"Name", row.Name}, {"Date", row.Date}, {"Size", row.Size}, {"LinkDir", row.LinkDir}}};
+}
+
 // A JSON array of one line per item, at the depth of a page's fields.
 template <typename Item, typename Write>
 void AppendJsonArray(std::string& out, const std::vector<Item>& items, Write write) {
@@ -457,15 +463,14 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
     std::size_t n = report.rows.size();
     out += report.path + ": " + Decimal(n) + (n == 1 ? " row\n" : " rows\n");
     for (const CheckedRow& row : report.rows) {
-      out += report.path + ":" + Decimal(row.line) + ": row: Name ";
-      AppendQuoted(out, row.Name);
-      out += ", Date ";
-      AppendQuoted(out, row.Date);
-      out += ", Size ";
-      AppendQuoted(out, row.Size);
-      out += ", LinkDir ";
-      AppendQuoted(out, row.LinkDir);
-      out += ", " + Decimal(row.description_lines) +
+      out += report.path + ":" + Decimal(row.line) + ": row: ";
+      for (const auto& [name, value] : NamedTexts(row)) {
+        out += name;
+        out += ' ';
+        AppendQuoted(out, value);
+        out += ", ";
+      }
+      out += Decimal(row.description_lines) +
              (row.description_lines == 1 ? " description line\n" : " description lines\n");
     }
     for (const ListingWarning& warning : report.warnings) {
@@ -493,14 +498,13 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     out += ",\n      \"row_count\": " + Decimal(report.rows.size());
     out += ",\n      \"rows\": ";
     AppendJsonArray(out, report.rows, [](std::string& item, const CheckedRow& row) {
-      item += "{\"line\": " + Decimal(row.line) + ", \"Name\": ";
-      AppendJsonString(item, row.Name);
-      item += ", \"Date\": ";
-      AppendJsonString(item, row.Date);
-      item += ", \"Size\": ";
-      AppendJsonString(item, row.Size);
-      item += ", \"LinkDir\": ";
-      AppendJsonString(item, row.LinkDir);
+      item += "{\"line\": " + Decimal(row.line);
+      for (const auto& [name, value] : NamedTexts(row)) {
+        item += ", \"";
+        item += name;
+        item += "\": ";
+        AppendJsonString(item, value);
+      }
       item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
     });
     out += ",\n      \"warnings\": ";

@@ -40,6 +40,19 @@ browser_encode() {
   printf '%s' "$encoded"
 }
 
+# The request line a browser posts for the form in the HTML file $1 when a
+# visitor types $2 into its text field: its fields in page order, encoded.
+form_request() {
+  local body= line name value
+  while IFS= read -r line; do
+    [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
+    name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
+    [ "${BASH_REMATCH[1]}" = text ] && value=$2
+    body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
+  done <"$1"
+  printf '%s' "$body"
+}
+
 # The number of entries the program finds for a search of $3 (default "tool")
 # in the page $2 of directory $1: the count of its results page, 0 for its
 # error page.
@@ -162,13 +175,7 @@ title='Tool Box'
 base='http://127.0.0.1:8080/files/'
 run "$form" --page --title "$title" --listing clean.htm --base "$base" --dir "$fixtures"
 [ "$code" = 0 ] || fail "form page: exit code $code: $err"
-body=
-while IFS= read -r line; do
-  [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
-  name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
-  [ "${BASH_REMATCH[1]}" = text ] && value=tool
-  body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
-done <"$out"
+body=$(form_request "$out" tool)
 page=$(printf '%s' "$body" | "$program")
 for want in '<TITLE>' "$title" "<BASE HREF=\"$base\">" 'Found 3 matching' \
   "\\fixtures\\clean/editor.zip\" >editor.zip</A>" 'clock.zip</A>' 'unzip.zip</A>'; do
@@ -188,13 +195,7 @@ sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | cmp -s - "$out" || {
   fail "the sample form is not what areasearch-form writes"
   sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | diff - "$out" >&2
 }
-body=
-while IFS= read -r line; do
-  [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
-  name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
-  [ "${BASH_REMATCH[1]}" = text ] && value=editor
-  body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
-done <"$sample/index.html"
+body=$(form_request "$sample/index.html" editor)
 page=$(cd "$sample" && printf '%s' "$body" | "$program")
 for want in '<BASE HREF="/">' 'Found 6 matching' '<A HREF="areas\utils/'; do
   [[ $page == *"$want"* ]] || fail "sample form: the page lacks $want"
