@@ -5,99 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_pages.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
 
 namespace areasearch::testing {
 namespace {
 
-const std::string kHeader = "Content-type: text/html\r\n\r\n";
-
-const std::string kErrorPage = CrLfLines({
-    "<html>",
-    "<body BGCOLOR=\"Silver\">",
-    "<Font color=\"Red\">",
-    "<br><br>",
-    "<h2>",
-    "<BlockQuote>",
-    "An unrecoverable search error has occurred!<Br><Br>",
-    "Unable to complete your search.<Br><Br>",
-    "Please click your \"Back\" button<Br><br>",
-    "</BlockQuote>",
-    "</h2>",
-    "</Font>",
-    "</body>",
-    "</html>",
-});
-
-// Target and title as they must appear, already marked up.
-std::string NotFoundPage(std::string_view target, std::string_view title) {
-  return CrLfLines({
-      "<html>",
-      "<head>",
-      "<Title>Search Results</Title>",
-      "<Script Language=\"JavaScript\">",
-      "function nav(x) {",
-      "history.go(x);",
-      "}",
-      "</Script>",
-      "</Head>",
-      "<body BGCOLOR=\"Silver\">",
-      "<Font color=\"Blue\">",
-      "<br><br>",
-      "<h2>",
-      "<Center>",
-      std::string("Search target = ").append(target),
-      "<Font color=\"Red\"><br><Br>Target not found<Br></Font>",
-      "<Form>",
-      std::string("<Input Type=\"Button\" Value=\"Return to ")
-          .append(title)
-          .append("\" OnClick=nav(-1)>"),
-      "</Form>",
-      "</Center>",
-      "</h2>",
-      "</Font>",
-      "</Body>",
-      "</Html>",
-  });
-}
-
-std::string ResultsHead(std::string_view title, std::string_view base, std::string_view target,
-                        std::string_view count) {
-  const std::string t(title);
-  return CrLfLines({
-      "<HTML>",
-      "<HEAD>",
-      "<TITLE>",
-      t,
-      "</TITLE>",
-      "<BASE HREF=\"" + std::string(base) + "\">",
-      "<Script Language=\"JavaScript\">",
-      "function nav(x) {",
-      "history.go(x);",
-      "}",
-      "</Script>",
-      "</HEAD>",
-      "<Form>",
-      "<Center>",
-      "<FONT COLOR=\"Blue\" Size=4>",
-      "Searched " + t + " for \"" + std::string(target) + "\"<Br><Br>",
-      "<Input Type=\"Button\" Value=\"Return to " + t + "\" OnClick=nav(-1)>",
-      "</Center>",
-      "</Form>",
-      "<Hr>Found " + std::string(count) + " matching file descriptions<Br><Br>",
-      "</Font>",
-      "<TABLE CELLPADDING=4 BORDER ALIGN=LEFT>",
-      "<TR>",
-      "<TH><FONT COLOR=\"Blue\">Name</FONT>",
-      "<TH><FONT COLOR=\"Blue\">Date</FONT>",
-      "<TH><FONT COLOR=\"Blue\">Size</FONT>",
-      "<TH><FONT COLOR=\"Blue\">File Description</FONT>",
-      "<TR>",
-  });
-}
-
-const std::string kResultsTail = CrLfLines({"</TABLE>", "</BODY>", "</HTML>"});
+// The page texts, shared with the other process-boundary tests; the values
+// from the form are given as sent and marked up there.
+using expected::IoReport;
+using expected::kErrorPage;
+using expected::kHeader;
+using expected::kResultsTail;
+using expected::NotFoundPage;
+using expected::ResultsHead;
 
 // A listing page of three rows in the row format that results pages use too.
 const std::string kGamesPage = CrLfLines({
@@ -202,7 +124,7 @@ TEST(Boundary, PagesForRequests) {
       {"target across lines", Request("blocks+needs"), NotFoundPage("blocks needs", "Games")},
       {"high bytes never match", Request("\xc4vga"), NotFoundPage("\xc4vga", "Games")},
       {"markup in target and title", Request("<b>\"&x", "&a=A\"<&>&f=games.htm&b=%2F&r=areas"),
-       NotFoundPage(" b&gt;&quot;", "A&quot;&lt;")},
+       NotFoundPage(" b>\"", "A\"<")},
       {"one match, case folded", Request("CHESS"),
        ResultsHead("Games", "/files/", "CHESS", "1") + kChessRow + kResultsTail},
       {"two matches in listing order", Request("vga"),
@@ -241,18 +163,13 @@ ProgramRequest SearchIn(const FixtureDir& dir, std::string request) {
   return run;
 }
 
-std::string Report(std::string_view location, std::string_view message) {
-  return "Exception EInOutError in module areasearch at " + std::string(location) + ".\n" +
-         std::string(message) + ".\r\n";
-}
-
 // The existence test accepts a wildcard name whose first match is a file,
 // but opening that same name is refused.
 TEST(Boundary, WildcardListingNameIsReportedAsFailure) {
   FixtureDir dir;
   dir.Write("areas/games.htm", kGamesPage);
   ProgramResult result = RunSearch(dir, Request("vga", "&a=Games&f=ga*.htm&b=%2F&r=areas"));
-  EXPECT_EQ(result.stdout_bytes, kHeader + Report("00402010", "I/O error 123"));
+  EXPECT_EQ(result.stdout_bytes, kHeader + IoReport("00402010", "I/O error 123"));
   EXPECT_EQ(result.exit_code, 1);
 
   result = RunSearch(dir, Request("vga", "&a=Games&f=x*.htm&b=%2F&r=areas"));
@@ -333,7 +250,7 @@ TEST(Boundary, StandardInputThatCannotBeReadGetsTheReportAlone) {
   ProgramRequest run = SearchIn(dir, "");
   run.stdin_path = dir.path();
   ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.stdout_bytes, Report("00401010", "File access denied"));
+  EXPECT_EQ(result.stdout_bytes, IoReport("00401010", "File access denied"));
   EXPECT_EQ(result.exit_code, 1);
 }
 
