@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/request_limit.h"
 
 namespace areasearch {
 namespace {
@@ -25,16 +26,22 @@ constexpr int kInvalidName = 123;
 // The one place where errno becomes a number of the failure report.
 int PlatformError(int error) {
   switch (error) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
-    case ENOSPC: return 101;
-    default: return 1000 + error;
+    case EISDIR:
+      return 5;
+    case ENOSPC:
+      return 101;
+    default:
+      return 1000 + error;
   }
 }
 
@@ -56,7 +63,9 @@ std::string_view LastComponent(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 // "*" matches any run of bytes, "?" exactly one; every other byte itself.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -80,6 +89,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 std::optional<Platform::FoundEntry> Describe(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -93,7 +107,7 @@ std::optional<Platform::FoundEntry> Describe(const std::string& path) {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() {
+  PosixPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
     // A vanished client makes writes fail with EPIPE instead of killing us.
     signal(SIGPIPE, SIG_IGN);
   }
@@ -137,16 +151,10 @@ class PosixPlatform final : public Platform {
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
-    if (!request_limit_read_) {
-      request_limit_read_ = true;
-      ReadRequestLimit();
-    }
-    if (request_limited_) {
-      if (request_left_ == 0) return {0, 0};
-      if (size > request_left_) size = static_cast<std::size_t>(request_left_);
-    }
+    size = request_limit_.Allow(size);
+    if (size == 0) return {0, 0};
     ReadResult read = ReadDescriptor(STDIN_FILENO, buffer, size);
-    if (request_limited_ && read.error == 0) request_left_ -= read.count;
+    request_limit_.Took(read.count);
     return read;
   }
 
@@ -234,23 +242,7 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  // A server passes the body's length in CONTENT_LENGTH and may keep standard
-  // input open after it; reading past it would hang the request.
-  void ReadRequestLimit() {
-    const char* length = getenv("CONTENT_LENGTH");
-    if (length == nullptr || *length == '\0') return;
-    unsigned long long value = 0;
-    for (const char* p = length; *p != '\0'; ++p) {
-      if (*p < '0' || *p > '9') return;
-      value = value > ULLONG_MAX / 10 ? ULLONG_MAX : value * 10 + static_cast<unsigned>(*p - '0');
-    }
-    request_limited_ = true;
-    request_left_ = value;
-  }
-
-  bool request_limit_read_ = false;
-  bool request_limited_ = false;
-  unsigned long long request_left_ = 0;
+  RequestLimit request_limit_;
 };
 
 }  // namespace
