@@ -1,8 +1,7 @@
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the POSIX-threads
 # variant), statically linked so that areasearch.exe needs no DLL beside it:
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-# Tests run under Wine through the emulator set below (see
-# scripts/test-windows.sh for the environment Wine needs).
+# scripts/test-windows.sh builds it this way and runs the tests under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -19,7 +18,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-find_program(AREASEARCH_WINE NAMES wine64 wine PATHS /usr/lib/wine)
-if(AREASEARCH_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${AREASEARCH_WINE})
-endif()
+# Test programs run under Wine. Test discovery waits for ctest, so that a
+# build alone never starts Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/wine-run.sh)
