@@ -14,9 +14,7 @@ constexpr std::string_view kAnchorMarker = "<A HREF=\"";
 constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
 constexpr std::string_view kRowEndMarker = "<TR>";
 
-bool Contains(std::string_view line, std::string_view marker) {
-  return TextFind(marker, line) > 0;
-}
+bool Contains(std::string_view line, std::string_view marker) { return TextFind(marker, line) > 0; }
 
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
@@ -150,8 +148,7 @@ void StripMarkup(std::string& text) {
   }
 }
 
-bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list,
-                  std::string_view path) {
+bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path) {
   ListingReader(io, listing_file, list).LoadListing(path);
   return list.Count() > 0;
 }

@@ -16,7 +16,8 @@ std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_
   if (start < 1) start = 1;
   if (count <= 0 || start > length) return std::string();
   count = std::min(count, length - start + 1);
-  return std::string(text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return std::string(
+      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
 }
 
 void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count) {
@@ -41,11 +42,10 @@ std::string_view TextTrim(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-std::string IntText(std::int32_t n) {
+std::string_view IntText(std::int32_t n, char (&room)[11]) {
   // Widened first, so that the most negative value has a magnitude too.
   std::int64_t value = n;
-  char digits[12];
-  char* end = digits + sizeof digits;
+  char* end = room + sizeof room;
   char* p = end;
   const bool negative = value < 0;
   if (negative) value = -value;
@@ -54,7 +54,12 @@ std::string IntText(std::int32_t n) {
     value /= 10;
   } while (value != 0);
   if (negative) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+std::string IntText(std::int32_t n) {
+  char room[11];
+  return std::string(IntText(n, room));
 }
 
 std::string MarkupText(std::string_view text) {
@@ -62,11 +67,20 @@ std::string MarkupText(std::string_view text) {
   marked.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': marked += "&amp;"; break;
-      case '<': marked += "&lt;"; break;
-      case '>': marked += "&gt;"; break;
-      case '"': marked += "&quot;"; break;
-      default: marked += c;
+      case '&':
+        marked += "&amp;";
+        break;
+      case '<':
+        marked += "&lt;";
+        break;
+      case '>':
+        marked += "&gt;";
+        break;
+      case '"':
+        marked += "&quot;";
+        break;
+      default:
+        marked += c;
     }
   }
   return marked;
