@@ -36,7 +36,7 @@ HANDLE ToHandle(Platform::Handle handle) { return reinterpret_cast<HANDLE>(handl
 
 std::string EnvironmentValue(const char* name) {
   char small[64];
-  DWORD size = GetEnvironmentVariableA(name, small, sizeof small);
+  DWORD size = GetEnvironmentVariableA(name, small, static_cast<DWORD>(sizeof small));
   if (size < sizeof small) return std::string(small, size);
   std::string value(size, '\0');
   size = GetEnvironmentVariableA(name, value.data(), size);
@@ -144,7 +144,7 @@ class WindowsPlatform final : public Platform {
 
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     char path[MAX_PATH + 1];
-    DWORD size = GetModuleFileNameA(nullptr, path, sizeof path);
+    DWORD size = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
     std::string_view name = "areasearch.exe";
     if (size > 0 && size < sizeof path) name = LastComponent(std::string_view(path, size));
     std::size_t n = name.size() < capacity ? name.size() : capacity;

@@ -141,7 +141,8 @@ void ReadAll(HANDLE handle, std::string& out) {
   char buffer[65536];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr) || got == 0) return;
+    if (!::ReadFile(handle, buffer, static_cast<DWORD>(sizeof buffer), &got, nullptr) || got == 0)
+      return;
     out.append(buffer, got);
   }
 }
@@ -163,7 +164,8 @@ void WriteZeros(OwnedHandle handle) {
   static const char kZeros[65536] = {};
   for (;;) {
     DWORD written = 0;
-    if (!::WriteFile(handle.get(), kZeros, sizeof kZeros, &written, nullptr)) return;
+    if (!::WriteFile(handle.get(), kZeros, static_cast<DWORD>(sizeof kZeros), &written, nullptr))
+      return;
   }
 }
 
