@@ -29,8 +29,8 @@ trap stop_wine EXIT
 
 started=$SECONDS
 wineserver -p
-wineboot -i >/dev/null 2>&1
-scripts/lib/wine-run.sh cmd.exe /c exit 0 >/dev/null 2>&1
+wineboot -i </dev/null >/dev/null 2>&1
+scripts/lib/wine-run.sh cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
 echo "Wine prefix ready in $((SECONDS - started)) s" >&2
 
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

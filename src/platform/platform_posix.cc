@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/platform_common.h"
 #include "platform/request_limit.h"
 
 namespace areasearch {
@@ -205,18 +205,13 @@ class PosixPlatform final : public Platform {
     ssize_t size = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name = "areasearch";
     if (size > 0) name = LastComponent(std::string_view(path, static_cast<std::size_t>(size)));
-    std::size_t n = name.size() < capacity ? name.size() : capacity;
-    std::memcpy(out, name.data(), n);
-    return n;
+    return CopyName(name, out, capacity);
   }
 
   void ShowNote(std::string_view text) override { WriteErrorLine(text); }
 
   void ShowFailure(std::string_view title, std::string_view report) override {
-    std::string line(title);
-    line += ": ";
-    line += report;
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine(title, report));
   }
 
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }

@@ -2,19 +2,13 @@
 // through the ANSI file API; error numbers are GetLastError's own. Standard
 // handles are read and written with ReadFile and WriteFile, so no C runtime
 // text mode ever touches the bytes.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/device_names.h"
 #include "platform/platform.h"
+#include "platform/platform_common.h"
 #include "platform/request_limit.h"
 
 namespace areasearch {
@@ -147,18 +141,13 @@ class WindowsPlatform final : public Platform {
     DWORD size = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
     std::string_view name = "areasearch.exe";
     if (size > 0 && size < sizeof path) name = LastComponent(std::string_view(path, size));
-    std::size_t n = name.size() < capacity ? name.size() : capacity;
-    std::memcpy(out, name.data(), n);
-    return n;
+    return CopyName(name, out, capacity);
   }
 
   void ShowNote(std::string_view text) override { WriteErrorLine(text); }
 
   void ShowFailure(std::string_view title, std::string_view report) override {
-    std::string line(title);
-    line += ": ";
-    line += report;
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine(title, report));
   }
 
   [[noreturn]] void ExitProcess(int code) override { ::ExitProcess(static_cast<UINT>(code)); }

@@ -2,12 +2,6 @@
 // directory and an environment block of its own. Standard input is written
 // and standard output and error are read on threads of their own, so that a
 // program that writes much before it reads never stalls the run.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <algorithm>
