@@ -20,6 +20,10 @@ struct PlatformDifferences {
   // A POSIX file name may hold a line feed; on Windows such a path is an
   // invalid name, so the listing is not there.
   bool names_may_hold_line_feed;
+  // (No flag: a drive letter maps alike where the tests use it. POSIX drops
+  // "C:"; Windows takes "C:areas" from drive C's current directory, which is
+  // the working directory because the fixtures live on drive C, as the
+  // temporary directory does under Wine and on a default Windows set-up.)
   // A device that refuses every write, as a full disk does; Windows has none.
   const char* full_device;
   // Windows matches file names, wildcards included, without regard to letter
