@@ -13,11 +13,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/inside_root.h"
 #include "platform/platform.h"
+#include "platform/platform_common.h"
+#include "platform/request_limit.h"
 
 namespace areasearch {
 namespace {
@@ -90,6 +91,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 // Appends one component to an absolute path without a trailing slash.
 void AppendComponent(std::string& path, std::string_view component) {
   if (path != "/") path += '/';
@@ -154,7 +160,7 @@ std::optional<Platform::FoundEntry> Describe(const std::string& path) {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() {
+  PosixPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
     // A vanished client makes writes fail with EPIPE instead of killing us.
     signal(SIGPIPE, SIG_IGN);
   }
@@ -179,16 +185,10 @@ class PosixPlatform final : public Platform {
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
-    if (!request_limit_read_) {
-      request_limit_read_ = true;
-      ReadRequestLimit();
-    }
-    if (request_limited_) {
-      if (request_left_ == 0) return {0, 0};
-      if (size > request_left_) size = static_cast<std::size_t>(request_left_);
-    }
+    size = request_limit_.Allow(size);
+    if (size == 0) return {0, 0};
     ReadResult read = ReadDescriptor(STDIN_FILENO, buffer, size);
-    if (request_limited_ && read.error == 0) request_left_ -= read.count;
+    request_limit_.Took(read.count);
     return read;
   }
 
@@ -251,18 +251,13 @@ class PosixPlatform final : public Platform {
     ssize_t size = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name = "areasearch";
     if (size > 0) name = LastComponent(std::string_view(path, static_cast<std::size_t>(size)));
-    std::size_t n = name.size() < capacity ? name.size() : capacity;
-    std::memcpy(out, name.data(), n);
-    return n;
+    return CopyName(name, out, capacity);
   }
 
   void ShowNote(std::string_view text) override { WriteErrorLine(text); }
 
   void ShowFailure(std::string_view title, std::string_view report) override {
-    std::string line(title);
-    line += ": ";
-    line += report;
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine(title, report));
   }
 
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }
@@ -300,12 +295,10 @@ class PosixPlatform final : public Platform {
   const std::optional<std::string>& AllowedRoot() {
     if (!root_read_) {
       root_read_ = true;
-      const char* root = getenv("AREASEARCH_ROOT");
-      if (root == nullptr || *root == '\0') root = getenv("DOCUMENT_ROOT");
-      if (root != nullptr && *root != '\0') {
-        // A root whose place cannot be named holds nothing.
-        root_ = Resolve(root).value_or(std::string());
-      }
+      std::string_view root = EnvironmentValue("AREASEARCH_ROOT");
+      if (root.empty()) root = EnvironmentValue("DOCUMENT_ROOT");
+      // A root whose place cannot be named holds nothing.
+      if (!root.empty()) root_ = Resolve(root).value_or(std::string());
     }
     return root_;
   }
@@ -358,26 +351,10 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  // A server passes the body's length in CONTENT_LENGTH and may keep standard
-  // input open after it; reading past it would hang the request.
-  void ReadRequestLimit() {
-    const char* length = getenv("CONTENT_LENGTH");
-    if (length == nullptr || *length == '\0') return;
-    unsigned long long value = 0;
-    for (const char* p = length; *p != '\0'; ++p) {
-      if (*p < '0' || *p > '9') return;
-      value = value > ULLONG_MAX / 10 ? ULLONG_MAX : value * 10 + static_cast<unsigned>(*p - '0');
-    }
-    request_limited_ = true;
-    request_left_ = value;
-  }
-
+  RequestLimit request_limit_;
   bool root_read_ = false;
   // Empty when a root was given but could not be resolved: nothing is inside.
   std::optional<std::string> root_;
-  bool request_limit_read_ = false;
-  bool request_limited_ = false;
-  unsigned long long request_left_ = 0;
 };
 
 }  // namespace
