@@ -4,9 +4,11 @@
 // text mode ever touches the bytes.
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/device_names.h"
+#include "platform/inside_root.h"
 #include "platform/platform.h"
 #include "platform/platform_common.h"
 #include "platform/request_limit.h"
@@ -63,6 +65,55 @@ int WriteHandle(HANDLE handle, const char* bytes, std::size_t size) {
   return 0;
 }
 
+// The final name of an open file or directory, links resolved
+// ("\\?\C:\..."), or nothing.
+std::optional<std::string> FinalName(HANDLE handle) {
+  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  std::string name(MAX_PATH + 1, '\0');
+  DWORD size =
+      GetFinalPathNameByHandleA(handle, name.data(), static_cast<DWORD>(name.size()), kFlags);
+  if (size >= name.size()) {
+    name.resize(size);
+    size = GetFinalPathNameByHandleA(handle, name.data(), size, kFlags);
+  }
+  if (size == 0 || size >= name.size()) return std::nullopt;
+  name.resize(size);
+  return name;
+}
+
+// The path as Windows opens it (absolute; "." and ".." taken away by text,
+// as the file API does), its links resolved as far as it exists, the rest
+// joined as written. Nothing when it cannot be named.
+std::optional<std::string> Resolve(const std::string& path) {
+  std::string full(MAX_PATH + 1, '\0');
+  DWORD size =
+      GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (size >= full.size()) {
+    full.resize(size);
+    size = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  }
+  if (size == 0 || size >= full.size()) return std::nullopt;
+  full.resize(size);
+  std::string head = full;
+  std::string tail;
+  for (;;) {
+    HANDLE found =
+        CreateFileA(head.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (found != INVALID_HANDLE_VALUE) {
+      std::optional<std::string> name = FinalName(found);
+      CloseHandle(found);
+      if (name) *name += tail;
+      return name;
+    }
+    std::size_t cut = head.find_last_of("\\/");
+    // Down to "C:\" or "\\server\share" nothing exists: the text stands.
+    if (cut == std::string::npos || cut < 3) return full;
+    tail.insert(0, head, cut, std::string::npos);
+    head.resize(cut);
+  }
+}
+
 class WindowsPlatform final : public Platform {
  public:
   WindowsPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
@@ -80,6 +131,14 @@ class WindowsPlatform final : public Platform {
     HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
+    // A link swapped in after the existence test is caught on the open file.
+    if (AllowedRoot()) {
+      std::optional<std::string> opened = FinalName(file);
+      if (!opened || !IsInsideRoot(*AllowedRoot(), *opened, PathStyle::kWindows)) {
+        CloseHandle(file);
+        return {-1, ERROR_ACCESS_DENIED};
+      }
+    }
     return {reinterpret_cast<Handle>(file), 0};
   }
 
@@ -121,10 +180,17 @@ class WindowsPlatform final : public Platform {
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     if (NamesDevice(path)) return std::nullopt;
     std::string pattern(path);
+    if (std::optional<FoundEntry> refused = CheckRoot(pattern)) return refused;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return std::nullopt;
     FindClose(search);
+    if (HasWildcard(LastComponent(pattern))) {
+      // The directory was checked with the pattern; now the name it found.
+      std::string match = pattern.substr(0, pattern.size() - LastComponent(pattern).size());
+      match += found.cFileName;
+      if (std::optional<FoundEntry> refused = CheckRoot(match)) return refused;
+    }
     FoundEntry entry;
     entry.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     FILETIME local;
@@ -153,6 +219,31 @@ class WindowsPlatform final : public Platform {
   [[noreturn]] void ExitProcess(int code) override { ::ExitProcess(static_cast<UINT>(code)); }
 
  private:
+  // AREASEARCH_ROOT, else DOCUMENT_ROOT, resolved once: nothing when no root
+  // is in force, empty when it cannot be named (nothing is then inside).
+  const std::optional<std::string>& AllowedRoot() {
+    if (!root_read_) {
+      root_read_ = true;
+      std::string root = EnvironmentValue("AREASEARCH_ROOT");
+      if (root.empty()) root = EnvironmentValue("DOCUMENT_ROOT");
+      if (!root.empty()) root_ = Resolve(root).value_or(std::string());
+    }
+    return root_;
+  }
+
+  // Nothing when the path may be used; otherwise the refusal that says why.
+  std::optional<FoundEntry> CheckRoot(const std::string& path) {
+    const std::optional<std::string>& root = AllowedRoot();
+    if (!root) return std::nullopt;
+    std::optional<std::string> resolved = Resolve(path);
+    if (resolved && !root->empty() && IsInsideRoot(*root, *resolved, PathStyle::kWindows)) {
+      return std::nullopt;
+    }
+    FoundEntry refused;
+    refused.refusal = RootRefusal{resolved.value_or(path), *root};
+    return refused;
+  }
+
   // The same bytes as on Linux: the text and one line feed.
   static void WriteErrorLine(std::string_view text) {
     std::string line(text);
@@ -161,6 +252,8 @@ class WindowsPlatform final : public Platform {
   }
 
   RequestLimit request_limit_;
+  bool root_read_ = false;
+  std::optional<std::string> root_;
 };
 
 }  // namespace
