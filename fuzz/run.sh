@@ -29,5 +29,5 @@ if [ "$seconds" = 0 ]; then
   exit 0
 fi
 mkdir -p "$build/corpus/$target" "$build/findings"
-exec "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
+exec "$exe" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "$seeds"

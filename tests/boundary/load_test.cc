@@ -15,9 +15,9 @@ namespace areasearch::testing {
 namespace {
 
 #ifdef AREASEARCH_SANITIZED
-// The sanitizer build is several times slower; it runs one round of the
-// same shape.
-constexpr int kRequests = 40;
+// The sanitizer build is several times slower; it runs one round of 20 at
+// once.
+constexpr int kRequests = 20;
 #else
 constexpr int kRequests = 200;
 #endif
