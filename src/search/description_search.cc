@@ -5,32 +5,21 @@
 namespace areasearch {
 namespace {
 
-// Whether the lowered `line` holds `lowered_target`, without building the
-// lowered line: the same answer as TextFind(target, TextLower(line)) > 0.
-bool HoldsLowered(std::string_view lowered_target, std::string_view line) {
-  if (lowered_target.empty() || lowered_target.size() > line.size()) return false;
-  const std::size_t last_start = line.size() - lowered_target.size();
-  const char first = lowered_target[0];
-  for (std::size_t i = 0; i <= last_start; ++i) {
-    if (LowerByte(line[i]) != first) continue;
-    std::size_t k = 1;
-    while (k < lowered_target.size() && LowerByte(line[i + k]) == lowered_target[k]) ++k;
-    if (k == lowered_target.size()) return true;
+// Whether one of the description lines holds `lowered_target` once lowered:
+// the same answer as TextFind(target, TextLower(line)) > 0 for some line.
+// Each line is lowered into `scratch`, whose room serves every line.
+bool DescriptionHolds(const TTextList& desc, std::string_view lowered_target,
+                      std::string& scratch) {
+  for (std::size_t i = 0; i < desc.Count(); ++i) {
+    std::string_view line = desc.Text(i);
+    if (line.size() < lowered_target.size()) continue;
+    scratch.resize(line.size());
+    const char* from = line.data();
+    char* to = scratch.data();
+    for (std::size_t k = 0; k < line.size(); ++k) to[k] = LowerByte(from[k]);
+    if (TextFind(lowered_target, scratch) > 0) return true;
   }
   return false;
-}
-
-bool DescriptionHolds(const TTextList& desc, std::string_view lowered_target) {
-  for (std::size_t line = 0; line < desc.Count(); ++line) {
-    if (HoldsLowered(lowered_target, desc.Text(line))) return true;
-  }
-  return false;
-}
-
-TTextList CopyLines(const TTextList& lines) {
-  TTextList copy;
-  for (std::size_t i = 0; i < lines.Count(); ++i) copy.Append(lines.Text(i));
-  return copy;
 }
 
 }  // namespace
@@ -38,10 +27,14 @@ TTextList CopyLines(const TTextList& lines) {
 void SearchDescriptions(const TFileObjList* all, TFileObjList& found, std::string_view target) {
   if (all == nullptr) return;
   const std::string lowered_target = TextLower(target);
+  // An empty target is in no line, and TextFind says so; stop here.
+  if (lowered_target.empty()) return;
+  std::string scratch;
   for (std::size_t i = 0; i < all->Count(); ++i) {
     const TFileObj& entry = all->Object(i);
-    if (!DescriptionHolds(entry.Desc, lowered_target)) continue;
-    found.Append(entry.LinkDir, entry.Name, entry.Date, entry.Size, CopyLines(entry.Desc));
+    if (!DescriptionHolds(entry.Desc, lowered_target, scratch)) continue;
+    // The copy holds every line as stored, in its own storage.
+    found.Append(entry.LinkDir, entry.Name, entry.Date, entry.Size, TTextList(entry.Desc));
   }
 }
 

@@ -61,13 +61,27 @@ class FixedText {
 
 void AddIoMessage(FixedText& text, int error) {
   switch (error) {
-    case 2: text.Add("File not found"); return;
-    case 3: text.Add("Invalid filename"); return;
-    case 4: text.Add("Too many open files"); return;
-    case 5: text.Add("File access denied"); return;
-    case 100: text.Add("Read beyond end of file"); return;
-    case 101: text.Add("Disk full"); return;
-    case 106: text.Add("Invalid numeric input"); return;
+    case 2:
+      text.Add("File not found");
+      return;
+    case 3:
+      text.Add("Invalid filename");
+      return;
+    case 4:
+      text.Add("Too many open files");
+      return;
+    case 5:
+      text.Add("File access denied");
+      return;
+    case 100:
+      text.Add("Read beyond end of file");
+      return;
+    case 101:
+      text.Add("Disk full");
+      return;
+    case 106:
+      text.Add("Invalid numeric input");
+      return;
     default:
       text.Add("I/O error ");
       text.AddDecimal(error);
@@ -81,7 +95,7 @@ TextIo::TextIo(Platform& platform) : platform_(platform) {}
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   std::string_view name = CutAtNul(path).substr(0, kMaxPath);
   file.name_.assign(name);
-  file.pos_ = file.end_ = 0;
+  file.pos_ = file.end_ = file.marker_ = 0;
   file.mode_ = TTextFile::Mode::kClosed;
   Platform::OpenResult opened = platform_.OpenForReading(name);
   if (opened.error != 0) {
@@ -100,7 +114,7 @@ bool TextIo::Fill(TTextFile& file) {
   file.pos_ = 0;
   if (read.error != 0) {
     SetError(read.error);
-    file.end_ = 0;
+    file.end_ = file.marker_ = 0;
     return false;
   }
   if (read.count == 0) {
@@ -109,6 +123,10 @@ bool TextIo::Fill(TTextFile& file) {
   } else {
     file.end_ = read.count;
   }
+  const void* marker = std::memchr(file.buffer_, TTextFile::kEndMarker, file.end_);
+  file.marker_ = marker == nullptr
+                     ? file.end_
+                     : static_cast<std::size_t>(static_cast<const char*>(marker) - file.buffer_);
   return true;
 }
 
@@ -133,13 +151,16 @@ void TextIo::ReadLine(TTextFile& file, std::string& line) {
   // Collect up to the next carriage return or end marker.
   for (;;) {
     if (file.pos_ == file.end_ && !Fill(file)) break;
+    // Nothing can be read past the end marker, so only a carriage return
+    // before it needs to be looked for.
     const char* begin = file.buffer_ + file.pos_;
-    const char* end = file.buffer_ + file.end_;
-    const char* stop = begin;
-    while (stop != end && *stop != kCarriageReturn && *stop != TTextFile::kEndMarker) ++stop;
+    const char* limit = file.buffer_ + file.marker_;
+    const void* found =
+        std::memchr(begin, kCarriageReturn, static_cast<std::size_t>(limit - begin));
+    const char* stop = found != nullptr ? static_cast<const char*>(found) : limit;
     line.append(begin, stop);
-    file.pos_ += static_cast<std::size_t>(stop - begin);
-    if (stop != end) break;
+    file.pos_ = static_cast<std::size_t>(stop - file.buffer_);
+    if (file.pos_ != file.end_) break;
   }
   // Skip past the line end: a carriage return and one line feed after it.
   for (;;) {
@@ -222,8 +243,7 @@ bool TextIo::FileIsThere(std::string_view path) {
   return entry->local_year >= 1980 && entry->local_year <= 2107;
 }
 
-void TextIo::IoCheck(CheckSite site) {
-  if (pending_error_ == 0) return;
+void TextIo::ReportPendingError(CheckSite site) {
   FixedText message;
   AddIoMessage(message, pending_error_);
   pending_error_ = 0;
@@ -235,7 +255,8 @@ void TextIo::ReportFailure(const Failure& failure) {
   report.Add("Exception ");
   report.Add(failure.class_name);
   report.Add(" in module ");
-  std::size_t name_size = platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
+  std::size_t name_size =
+      platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
   report.Grow(name_size);
   report.Add(" at ");
   report.AddHex8(static_cast<std::uint32_t>(failure.location));

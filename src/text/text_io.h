@@ -44,7 +44,9 @@ class TextIo final {
   bool FileIsThere(std::string_view path);
 
   // Returns when no error is pending; otherwise reports it and ends the run.
-  void IoCheck(CheckSite site);
+  void IoCheck(CheckSite site) {
+    if (pending_error_ != 0) ReportPendingError(site);
+  }
   [[noreturn]] void ReportFailure(const Failure& failure);
   [[noreturn]] void EndProcess(int code);
 
@@ -63,6 +65,7 @@ class TextIo final {
   // False when a write failed: the rest of the bytes are dropped.
   bool Put(TTextFile& file, std::string_view bytes);
   void SetError(int error) { pending_error_ = error; }
+  [[noreturn]] void ReportPendingError(CheckSite site);
 
   Platform& platform_;
   TTextFile standard_input_{TTextFile::Role::kStandardInput};
