@@ -1,1 +1,193 @@
+#include "catalogue/listing_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+#include "support/fixture_dir.h"
+
+namespace areasearch {
+namespace {
+
+using testing::CrLfLines;
+
+// An entry as one text: LinkDir|Name|Date|Size|line|line...
+std::string Describe(const TFileObj& entry) {
+  std::string text;
+  for (std::string_view field : {entry.LinkDir, entry.Name, entry.Date, entry.Size}) {
+    text.append(field).append("|");
+  }
+  for (std::size_t i = 0; i < entry.Desc.Count(); ++i) text.append(entry.Desc.Text(i)).append("|");
+  text.pop_back();
+  return text;
+}
+
+std::vector<std::string> Load(const std::string& page) {
+  FakePlatform platform;
+  platform.files["page"].content = page;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  TFileObjList list;
+  bool loaded = LoadAllFiles(io, file, list, "page");
+  EXPECT_EQ(loaded, list.Count() > 0);
+  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(file.mode(), TTextFile::Mode::kClosed);
+  std::vector<std::string> entries;
+  for (std::size_t i = 0; i < list.Count(); ++i) entries.push_back(Describe(list.Object(i)));
+  return entries;
+}
+
+using Entries = std::vector<std::string>;
+
+const std::string kRow =
+    CrLfLines({"<TD ALIGN=LEFT>", "<A HREF=\"dir/f.zip\">f.zip</A>", "<TD ALIGN=CENTER>12-01-97",
+               "<TD ALIGN=RIGHT>1234", "<TD ALIGN=LEFT>", "one", "two", "<TR>"});
+const std::string kHead = CrLfLines({"<HTML>", "<TABLE BORDER>"});
+
+TEST(LoadListing, HeadAndBody) {
+  const struct {
+    const char* name;
+    std::string page;
+    Entries entries;
+  } cases[] = {
+      {"a plain row", kHead + kRow, {"dir/|f.zip|12-01-97|1234|one|two"}},
+      {"empty page", "", {}},
+      {"no <TABLE", kRow, {}},
+      {"line feeds alone", "<TABLE>\n<A HREF=\"d/x\">\n>1\n>2\n<TD ALIGN=LEFT>\nd\n<TR>\n", {}},
+      {"anchor on the <TABLE line", CrLfLines({"<TABLE><A HREF=\"d/x\">", ">1", ">2"}), {}},
+      {"lower-case markers", CrLfLines({"<table>", "<a href=\"d/x\">"}) + kHead, {}},
+      {"<TABLE before the base's first quote",
+       CrLfLines({"<BASE HREF <TABLE=\"x\">", "<A HREF=\"d/lost\">", ">1", ">2", "<TABLE>"}) + kRow,
+       {"dir/|f.zip|12-01-97|1234|one|two"}},
+      {"<TABLE after the base's first quote",
+       CrLfLines({"<BASE HREF=\"http://x/<TABLE\">", "<A HREF=\"d/g.zip\">", ">1", ">2",
+                  "<TD ALIGN=LEFT>", "desc", "<TR>"}),
+       {"d/|g.zip|1|2|desc"}},
+      {"base line without a quote ends the head",
+       CrLfLines({"<BASE HREF <TABLE>", "<A HREF=\"d/g.zip\">", ">1", ">2", "x"}),
+       {"d/|g.zip|1|2"}},
+      {"two rows with the same name",
+       kHead + kRow + kRow,
+       {"dir/|f.zip|12-01-97|1234|one|two", "dir/|f.zip|12-01-97|1234|one|two"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.page), c.entries) << c.name;
+}
+
+TEST(LoadListing, RowLinesAreTakenWhateverTheyHold) {
+  const struct {
+    const char* name;
+    std::vector<std::string_view> body;
+    Entries entries;
+  } cases[] = {
+      {"first quoted value of another attribute",
+       {"<TD CLASS=\"big\"><A HREF=\"d/x.zip\">", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"big 1 2|big|1|2|d"}},
+      {"single double quote: empty target",
+       {"<A HREF=\"", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {" 1 2||1|2|d"}},
+      {"cell without '>' and cell ending in '>'",
+       {"<A HREF=\"d/x\">", "12-01-97", "<TD>", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"d/|x|12-01-97||d"}},
+      {"trailing markup stays in a cell",
+       {"<A HREF=\"d/x\">", "<TD>1</TD>", "<TD>2", "<TD ALIGN=LEFT>", "<TR>", "<TR>"},
+       {"d/|TD>||2|TR"}},
+      {"two directory levels",
+       {"<A HREF=\"a/b/c.zip\">", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"a/|c.zip|1|2|d"}},
+      {"target without a slash",
+       {"<A HREF=\"c.zip\">", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"c.zip 1 2|c.zip|1|2|d"}},
+      {"date with slashes",
+       {"<A HREF=\"d/x\">", ">12/01/97", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"d/|97||2|d"}},
+      {"blank inside the date",
+       {"<A HREF=\"d/x\">", ">12 Jan 97", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"d/|x|12|Jan 97 2|d"}},
+      {"blank inside the name",
+       {"<A HREF=\"d/my file\">", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR>"},
+       {"d/|my|file|1 2|d"}},
+      {"anchor on the last line", {"<A HREF=\"d/x\">"}, {"d/|x||"}},
+      {"no opener: the line is consumed with the next row's anchor",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<A HREF=\"d/lost\">", ">3", ">4", "<TD ALIGN=LEFT>", "d",
+        "<TR>"},
+       {"d/|x|1|2"}},
+      {"row end holding an anchor starts no row",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>", "d", "<TR><A HREF=\"d/lost\">", ">3",
+        ">4", "<TD ALIGN=LEFT>", "e", "<TR>"},
+       {"d/|x|1|2|d"}},
+      {"first description line is always kept",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>", "<TR>", "more", "<TR>"},
+       {"d/|x|1|2|TR|more"}},
+      {"only <TR> exactly ends a row",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>", "a", "</TR>", "<TR CLASS=x>", "<tr>",
+        "<TR>"},
+       {"d/|x|1|2|a|/TR|TR CLASS=x|tr"}},
+      {"last row without <TR> loses the page's last line",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>", "a", "b", "</TABLE>", "</HTML>"},
+       {"d/|x|1|2|a|b|/TABLE"}},
+      {"opener on the last line",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>"},
+       {"d/|x|1|2|"}},
+      {"description cleaning",
+       {"<A HREF=\"d/x\">", ">1", ">2", "<TD ALIGN=LEFT>", " \t<B>Caf\xc3\xa9</B>\x7f \x01 x\x01",
+        "<TR>"},
+       {"d/|x|1|2|BCaf/B \x01 x"}},
+  };
+  for (const auto& c : cases) {
+    std::string page = kHead;
+    for (std::string_view line : c.body) page += std::string(line) + "\r\n";
+    EXPECT_EQ(Load(page), c.entries) << c.name;
+  }
+}
+
+TEST(SplitRowText, FourTexts) {
+  RowTexts row = SplitRowText("files/games/go.zip 07-04-98 999");
+  EXPECT_EQ(row.LinkDir, "files/");
+  EXPECT_EQ(row.Name, "go.zip");
+  EXPECT_EQ(row.Date, "07-04-98");
+  EXPECT_EQ(row.Size, "999");
+}
+
+TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"<B>bold</B>", "Bbold/B"},     {"  spaced  ", "spaced"}, {"\xe9t\xe9", "t"}, {"<>", ""},
+      {std::string("\0a\0", 3), "a"}, {"a \x1f b", "a \x1f b"},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    StripMarkup(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}
+
+TEST(LoadListing, PageThatVanishedGivesANote) {
+  FakePlatform platform;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  TFileObjList list;
+  EXPECT_FALSE(LoadAllFiles(io, file, list, "areas\\gone.htm\n"));
+  EXPECT_EQ(platform.notes, (std::vector<std::string>{"areas\\gone.htm\\x0a not found"}));
+  EXPECT_TRUE(platform.opened_paths.empty());
+}
+
+TEST(LoadListing, FailedReadEndsTheRun) {
+  FakePlatform platform;
+  FakePlatform::File& page = platform.files["page"];
+  page.content = kHead + kRow + kRow + kRow;
+  page.failing_read = 2;
+  page.read_error = 1005;
+  TextIo io(platform);
+  io.TurnOnConsoleSwitch();
+  TTextFile file(TTextFile::Role::kNamedFile);
+  TFileObjList list;
+  EXPECT_THROW(LoadAllFiles(io, file, list, "page"), ProcessExit);
+  EXPECT_EQ(platform.output,
+            "Exception EInOutError in module areasearch at 00402030.\nI/O error 1005.\r\n");
+}
+
+}  // namespace
+}  // namespace areasearch

@@ -61,7 +61,8 @@ void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_v
   emit({"Search target = ", MarkupText(search_target)});
   emit({"<Font color=\"Red\"><br><Br>Target not found<Br></Font>"});
   emit({"<Form>"});
-  emit({"<Input Type=\"Button\" Value=\"Return to ", MarkupText(area_title), "\" OnClick=nav(-1)>"});
+  emit(
+      {"<Input Type=\"Button\" Value=\"Return to ", MarkupText(area_title), "\" OnClick=nav(-1)>"});
   emit({"</Form>"});
   emit({"</Center>"});
   emit({"</h2>"});

@@ -25,16 +25,22 @@ constexpr int kInvalidName = 123;
 // The one place where errno becomes a number of the failure report.
 int PlatformError(int error) {
   switch (error) {
-    case ENOENT: return 2;
+    case ENOENT:
+      return 2;
     case ENOTDIR:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+      return 3;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE:
+      return 4;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
-    case ENOSPC: return 101;
-    default: return 1000 + error;
+    case EISDIR:
+      return 5;
+    case ENOSPC:
+      return 101;
+    default:
+      return 1000 + error;
   }
 }
 
@@ -56,7 +62,9 @@ std::string_view LastComponent(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 // "*" matches any run of bytes, "?" exactly one; every other byte itself.
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -56,11 +56,10 @@ std::string_view TextTrim(std::string_view text) {
   return text.substr(first, last - first);
 }
 
-std::string IntText(std::int32_t n) {
+std::string_view IntText(std::int32_t n, char (&room)[11]) {
   // Widened first, so that the most negative value has a magnitude too.
   std::int64_t value = n;
-  char digits[12];
-  char* end = digits + sizeof digits;
+  char* end = room + sizeof room;
   char* p = end;
   const bool negative = value < 0;
   if (negative) value = -value;
@@ -69,7 +68,12 @@ std::string IntText(std::int32_t n) {
     value /= 10;
   } while (value != 0);
   if (negative) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, static_cast<std::size_t>(end - p));
+}
+
+std::string IntText(std::int32_t n) {
+  char room[11];
+  return std::string(IntText(n, room));
 }
 
 std::string MarkupText(std::string_view text) {

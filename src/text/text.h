@@ -29,6 +29,8 @@ inline char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char
 std::string_view TextTrim(std::string_view text);
 
 std::string IntText(std::int32_t n);
+// IntText without the heap: the digits are written into `room`.
+std::string_view IntText(std::int32_t n, char (&room)[11]);
 
 // For use inside an HTML page: & < > and the double quote become entities.
 std::string MarkupText(std::string_view text);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/text.h"
+
 namespace areasearch {
 namespace {
 
@@ -30,18 +32,9 @@ class FixedText {
     std::memcpy(data_ + size_, bytes.data(), n);
     size_ += n;
   }
-  void AddDecimal(int n) {
-    char digits[16];
-    char* p = digits + sizeof digits;
-    long long value = n;
-    bool negative = value < 0;
-    if (negative) value = -value;
-    do {
-      *--p = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    if (negative) *--p = '-';
-    Add(std::string_view(p, static_cast<std::size_t>(digits + sizeof digits - p)));
+  void AddDecimal(std::int32_t n) {
+    char room[11];
+    Add(IntText(n, room));
   }
   void AddHex8(std::uint32_t n) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -59,33 +52,25 @@ class FixedText {
   std::size_t size_ = 0;
 };
 
+// The messages of the input/output failure, by the platform's error number.
+constexpr struct {
+  int error;
+  std::string_view message;
+} kIoMessages[] = {
+    {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+    {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
 void AddIoMessage(FixedText& text, int error) {
-  switch (error) {
-    case 2:
-      text.Add("File not found");
+  for (const auto& known : kIoMessages) {
+    if (known.error == error) {
+      text.Add(known.message);
       return;
-    case 3:
-      text.Add("Invalid filename");
-      return;
-    case 4:
-      text.Add("Too many open files");
-      return;
-    case 5:
-      text.Add("File access denied");
-      return;
-    case 100:
-      text.Add("Read beyond end of file");
-      return;
-    case 101:
-      text.Add("Disk full");
-      return;
-    case 106:
-      text.Add("Invalid numeric input");
-      return;
-    default:
-      text.Add("I/O error ");
-      text.AddDecimal(error);
+    }
   }
+  text.Add("I/O error ");
+  text.AddDecimal(error);
 }
 
 }  // namespace

@@ -1,1 +1,299 @@
+#include "text/text_io.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.h"
+
+namespace areasearch {
+namespace {
+
+// Reads every line of `content` through a listing file, as the reader does:
+// AtEnd before each ReadLine.
+std::vector<std::string> LinesOf(const std::string& content) {
+  FakePlatform platform;
+  platform.files["page"].content = content;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "page");
+  std::vector<std::string> lines;
+  std::string line;
+  while (!io.AtEnd(file)) {
+    io.ReadLine(file, line);
+    lines.push_back(line);
+  }
+  EXPECT_EQ(io.pending_error(), 0);
+  // At the end every further read gives the empty text, without error.
+  io.ReadLine(file, line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(io.AtEnd(file));
+  EXPECT_EQ(io.pending_error(), 0);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadLine, LineEnds) {
+  const struct {
+    const char* name;
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"CR LF", "a\r\nb", {"a", "b"}},
+      {"line feeds alone end nothing", "a\nb\n", {"a\nb\n"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"LF CR", "a\n\rb", {"a\n", "b"}},
+      {"CR alone", "a\rb\r", {"a", "b"}},
+      {"CR LF LF", "a\r\n\nb", {"a", "\nb"}},
+      {"byte 26 ends the data",
+       std::string("ab\x1a"
+                   "cd\r\n"),
+       {"ab"}},
+      {"CR then byte 26", std::string("ab\r\x1a\r\nx"), {"ab"}},
+      {"CR at the end", "ab\r", {"ab"}},
+      {"empty file", "", {}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"byte 0 is ordinary", std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
+      {"last line without a line end", "a\r\nlast", {"a", "last"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LinesOf(c.content), c.lines) << c.name;
+  }
+}
+
+TEST(ReadLine, LinesOfAnyLengthAcrossBuffers) {
+  for (std::size_t size : {127u, 128u, 129u, 255u, 256u, 1000u, 100000u}) {
+    std::string line(size, 'x');
+    line[size / 2] = '\n';
+    // The CR LF straddles the buffer boundary for some of the sizes.
+    EXPECT_EQ(LinesOf(line + "\r\n" + line + "\r\n"), (Lines{line, line})) << size;
+  }
+}
+
+TEST(ReadLine, ReadsTheFileInPiecesOf128Bytes) {
+  FakePlatform platform;
+  platform.files["page"].content = std::string(300, 'x');
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "page");
+  std::string line;
+  io.ReadLine(file, line);
+  EXPECT_EQ(line.size(), 300u);
+  // 128 + 128 + 44, then the read that gives no bytes; never another one.
+  EXPECT_EQ(platform.reads, 4);
+  io.ReadLine(file, line);
+  EXPECT_TRUE(io.AtEnd(file));
+  EXPECT_EQ(platform.reads, 4);
+}
+
+TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
+  FakePlatform platform;
+  FakePlatform::File& page = platform.files["page"];
+  page.content = std::string(200, 'x') + "\r\nnext\r\n";
+  page.failing_read = 2;
+  page.read_error = 1005;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "page");
+  std::string line;
+  io.ReadLine(file, line);
+  EXPECT_EQ(io.pending_error(), 1005);
+  EXPECT_EQ(line, std::string(128, 'x'));
+}
+
+TEST(TextFile, ModeErrors) {
+  FakePlatform platform;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  std::string line = "old";
+  io.ReadLine(file, line);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(io.pending_error(), 104);
+  EXPECT_TRUE(io.AtEnd(file));
+}
+
+// IoCheck turns the pending error into the report on standard output.
+TEST(IoCheck, ReportsAndEndsWithExitCode1) {
+  const struct {
+    int error;
+    const char* message;
+  } cases[] = {
+      {2, "File not found."},
+      {3, "Invalid filename."},
+      {4, "Too many open files."},
+      {5, "File access denied."},
+      {100, "Read beyond end of file."},
+      {101, "Disk full."},
+      {106, "Invalid numeric input."},
+      {32, "I/O error 32."},
+      {104, "I/O error 104."},
+      {1032, "I/O error 1032."},
+  };
+  for (const auto& c : cases) {
+    FakePlatform platform;
+    platform.files["page"].open_error = c.error;
+    TextIo io(platform);
+    io.TurnOnConsoleSwitch();
+    io.EmitLine("before");
+    TTextFile file(TTextFile::Role::kNamedFile);
+    io.OpenTextFile(file, "page");
+    try {
+      io.IoCheck(CheckSite::kOpenListing);
+      ADD_FAILURE() << "IoCheck returned";
+    } catch (const ProcessExit& exit) {
+      EXPECT_EQ(exit.code, 1);
+    }
+    EXPECT_EQ(platform.output,
+              std::string("before\r\nException EInOutError in module areasearch at "
+                          "00402010.\n") +
+                  c.message + "\r\n");
+  }
+}
+
+TEST(IoCheck, ReturnsWhenNothingIsPending) {
+  FakePlatform platform;
+  TextIo io(platform);
+  io.IoCheck(CheckSite::kReadRequest);
+  EXPECT_EQ(platform.output, "");
+}
+
+TEST(ReportFailure, BeforeTheConsoleSwitchGoesToThePlatform) {
+  FakePlatform platform;
+  TextIo io(platform);
+  EXPECT_THROW(io.ReportFailure(kOutOfMemoryFailure), ProcessExit);
+  EXPECT_EQ(platform.output, "");
+  ASSERT_EQ(platform.failures.size(), 1u);
+  EXPECT_EQ(platform.failures[0],
+            "Application Error|Exception EOutOfMemory in module areasearch at 00405010.\nOut of "
+            "memory.");
+}
+
+TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
+  FakePlatform platform;
+  TextIo io(platform);
+  io.TurnOnConsoleSwitch();
+  EXPECT_THROW(io.ReportFailure({"EX", "Done.", CheckSite::kReadRequest}), ProcessExit);
+  EXPECT_THROW(io.ReportFailure({"EX", "", CheckSite::kReadRequest}), ProcessExit);
+  EXPECT_EQ(platform.output,
+            "Exception EX in module areasearch at 00401010.\nDone.\r\n"
+            "Exception EX in module areasearch at 00401010.\n\r\n");
+}
+
+TEST(EmitLine, OutputReachesThePlatformIn128BytePieces) {
+  FakePlatform platform;
+  TextIo io(platform);
+  io.EmitLine(std::string(100, 'a'));
+  io.EmitLine("");
+  io.EmitLine({std::string(60, 'b'), "-", std::string(60, 'c')});
+  EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{128}));
+  EXPECT_THROW(io.EndProcess(0), ProcessExit);
+  EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{128, 99}));
+  EXPECT_EQ(platform.output, std::string(100, 'a') + "\r\n\r\n" + std::string(60, 'b') + "-" +
+                                 std::string(60, 'c') + "\r\n");
+}
+
+TEST(EmitLine, CharacterDeviceIsFlushedAtEachLine) {
+  FakePlatform platform;
+  platform.output_kind = Platform::OutputKind::kCharacterDevice;
+  TextIo io(platform);
+  io.EmitLine("one");
+  io.EmitLine("");
+  io.EmitLine(std::string(130, 'x'));
+  EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{5, 2, 128, 4}));
+}
+
+TEST(EmitLine, HandleOfNoKnownKindIsError105) {
+  FakePlatform platform;
+  platform.output_kind = Platform::OutputKind::kUnknown;
+  TextIo io(platform);
+  io.EmitLine("x");
+  EXPECT_EQ(io.pending_error(), 105);
+  EXPECT_TRUE(platform.write_sizes.empty());
+}
+
+// The write that carries byte 300 fails: the rest of that line is dropped,
+// the report follows in a fresh buffer, and the run ends with exit code 1.
+TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
+  FakePlatform platform;
+  platform.failing_output_byte = 300;
+  platform.write_error = 1028;
+  TextIo io(platform);
+  io.TurnOnConsoleSwitch();
+  for (int i = 0; i < 10; ++i) {
+    io.EmitLine(std::string(48, static_cast<char>('a' + i)));
+    try {
+      io.IoCheck(CheckSite::kEmitResultRow);
+    } catch (const ProcessExit& exit) {
+      EXPECT_EQ(exit.code, 1);
+      EXPECT_EQ(i, 7);  // line 8 fills the buffer that holds byte 300
+      break;
+    }
+  }
+  std::string expected;
+  for (int i = 0; i < 5; ++i) expected += std::string(48, static_cast<char>('a' + i)) + "\r\n";
+  expected += std::string(6, 'f');
+  expected += "Exception EInOutError in module areasearch at 00403020.\nI/O error 1028.\r\n";
+  EXPECT_EQ(platform.output, expected.substr(0, 256) + expected.substr(expected.find("Exception")));
+}
+
+TEST(EndProcess, FailedFinalFlushIsNoSuccess) {
+  FakePlatform platform;
+  platform.failing_output_byte = 0;
+  platform.write_error = 1032;
+  TextIo io(platform);
+  io.EmitLine("short page");
+  try {
+    io.EndProcess(0);
+  } catch (const ProcessExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+}
+
+TEST(CloseTextFile, NotOpenIsError103ExceptStandardInput) {
+  FakePlatform platform;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.CloseTextFile(file);
+  EXPECT_EQ(io.pending_error(), 103);
+  TextIo fresh(platform);
+  fresh.CloseTextFile(fresh.StandardInput());
+  EXPECT_EQ(fresh.pending_error(), 0);
+}
+
+TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
+  FakePlatform platform;
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, std::string("a\\b\0c", 5));
+  io.OpenTextFile(file, std::string(300, 'n'));
+  ASSERT_EQ(platform.opened_paths.size(), 2u);
+  EXPECT_EQ(platform.opened_paths[0], "a\\b");
+  EXPECT_EQ(platform.opened_paths[1], std::string(259, 'n'));
+  EXPECT_EQ(io.pending_error(), 2);
+}
+
+TEST(FileIsThere, TestsKindTimeAndLength) {
+  FakePlatform platform;
+  platform.files["dir"].is_directory = true;
+  platform.files["old"].local_year = 1979;
+  platform.files["late"].local_year = 2108;
+  platform.files["edge"].local_year = 2107;
+  platform.files["ok"];
+  platform.files[std::string(259, 'p')];
+  platform.files[std::string(260, 'p')];
+  TextIo io(platform);
+  EXPECT_FALSE(io.FileIsThere("missing"));
+  EXPECT_FALSE(io.FileIsThere("dir"));
+  EXPECT_FALSE(io.FileIsThere("old"));
+  EXPECT_FALSE(io.FileIsThere("late"));
+  EXPECT_TRUE(io.FileIsThere("edge"));
+  EXPECT_TRUE(io.FileIsThere(std::string("ok\0junk", 7)));
+  EXPECT_TRUE(io.FileIsThere(std::string(259, 'p')));
+  EXPECT_FALSE(io.FileIsThere(std::string(260, 'p')));
+  EXPECT_EQ(io.pending_error(), 0);
+}
+
+}  // namespace
+}  // namespace areasearch

@@ -1,1 +1,434 @@
+// The program at its process boundary: request bytes and listing files in,
+// page bytes and exit code out, compared exactly.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/fixture_dir.h"
+#include "support/run_program.h"
+
+namespace areasearch::testing {
+namespace {
+
+const std::string kHeader = "Content-type: text/html\r\n\r\n";
+
+const std::string kErrorPage = CrLfLines({
+    "<html>",
+    "<body BGCOLOR=\"Silver\">",
+    "<Font color=\"Red\">",
+    "<br><br>",
+    "<h2>",
+    "<BlockQuote>",
+    "An unrecoverable search error has occurred!<Br><Br>",
+    "Unable to complete your search.<Br><Br>",
+    "Please click your \"Back\" button<Br><br>",
+    "</BlockQuote>",
+    "</h2>",
+    "</Font>",
+    "</body>",
+    "</html>",
+});
+
+// Target and title as they must appear, already marked up.
+std::string NotFoundPage(std::string_view target, std::string_view title) {
+  return CrLfLines({
+      "<html>",
+      "<head>",
+      "<Title>Search Results</Title>",
+      "<Script Language=\"JavaScript\">",
+      "function nav(x) {",
+      "history.go(x);",
+      "}",
+      "</Script>",
+      "</Head>",
+      "<body BGCOLOR=\"Silver\">",
+      "<Font color=\"Blue\">",
+      "<br><br>",
+      "<h2>",
+      "<Center>",
+      std::string("Search target = ").append(target),
+      "<Font color=\"Red\"><br><Br>Target not found<Br></Font>",
+      "<Form>",
+      std::string("<Input Type=\"Button\" Value=\"Return to ")
+          .append(title)
+          .append("\" OnClick=nav(-1)>"),
+      "</Form>",
+      "</Center>",
+      "</h2>",
+      "</Font>",
+      "</Body>",
+      "</Html>",
+  });
+}
+
+std::string ResultsHead(std::string_view title, std::string_view base, std::string_view target,
+                        std::string_view count) {
+  const std::string t(title);
+  return CrLfLines({
+      "<HTML>",
+      "<HEAD>",
+      "<TITLE>",
+      t,
+      "</TITLE>",
+      "<BASE HREF=\"" + std::string(base) + "\">",
+      "<Script Language=\"JavaScript\">",
+      "function nav(x) {",
+      "history.go(x);",
+      "}",
+      "</Script>",
+      "</HEAD>",
+      "<Form>",
+      "<Center>",
+      "<FONT COLOR=\"Blue\" Size=4>",
+      "Searched " + t + " for \"" + std::string(target) + "\"<Br><Br>",
+      "<Input Type=\"Button\" Value=\"Return to " + t + "\" OnClick=nav(-1)>",
+      "</Center>",
+      "</Form>",
+      "<Hr>Found " + std::string(count) + " matching file descriptions<Br><Br>",
+      "</Font>",
+      "<TABLE CELLPADDING=4 BORDER ALIGN=LEFT>",
+      "<TR>",
+      "<TH><FONT COLOR=\"Blue\">Name</FONT>",
+      "<TH><FONT COLOR=\"Blue\">Date</FONT>",
+      "<TH><FONT COLOR=\"Blue\">Size</FONT>",
+      "<TH><FONT COLOR=\"Blue\">File Description</FONT>",
+      "<TR>",
+  });
+}
+
+const std::string kResultsTail = CrLfLines({"</TABLE>", "</BODY>", "</HTML>"});
+
+// A listing page of three rows in the row format that results pages use too.
+const std::string kGamesPage = CrLfLines({
+    "<HTML>",
+    "<HEAD><TITLE>Games</TITLE>",
+    "<BASE HREF=\"http://files.example.net/\">",
+    "</HEAD>",
+    "<BODY>",
+    "<TABLE CELLPADDING=4 BORDER ALIGN=LEFT>",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for <B>two</B> players",
+    "  Includes an opening book  ",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"games/tetris.zip\" >tetris.zip</A>",
+    "<TD ALIGN=CENTER>03-15-96",
+    "<TD ALIGN=RIGHT>54321",
+    "<TD ALIGN=LEFT>",
+    "Falling blocks",
+    "Needs a VGA card",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"games/go.zip\" >go.zip</A>",
+    "<TD ALIGN=CENTER>07-04-98",
+    "<TD ALIGN=RIGHT>999",
+    "<TD ALIGN=LEFT>",
+    "The board game GO, with a VGA board",
+    "<TR>",
+    "</TABLE>",
+    "</BODY>",
+    "</HTML>",
+});
+
+const std::string kChessRow = CrLfLines({
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"areas\\games/chess.zip\" >chess.zip</A>",
+    "<TD ALIGN=CENTER>12-01-97",
+    "<TD ALIGN=RIGHT>123456",
+    "<TD ALIGN=LEFT>",
+    "Chess for Btwo/B players",
+    "Includes an opening book",
+    "<TR>",
+});
+
+const std::string kTetrisRow = CrLfLines({
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"areas\\games/tetris.zip\" >tetris.zip</A>",
+    "<TD ALIGN=CENTER>03-15-96",
+    "<TD ALIGN=RIGHT>54321",
+    "<TD ALIGN=LEFT>",
+    "Falling blocks",
+    "Needs a VGA card",
+    "<TR>",
+});
+
+const std::string kGoRow = CrLfLines({
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"areas\\games/go.zip\" >go.zip</A>",
+    "<TD ALIGN=CENTER>07-04-98",
+    "<TD ALIGN=RIGHT>999",
+    "<TD ALIGN=LEFT>",
+    "The board game GO, with a VGA board",
+    "<TR>",
+});
+
+std::string Request(std::string_view target,
+                    std::string_view rest = "&a=Games&f=games.htm&b=%2Ffiles%2F&r=areas") {
+  return "t=" + std::string(target) + std::string(rest);
+}
+
+ProgramResult RunSearch(const FixtureDir& dir, std::string request) {
+  ProgramRequest run;
+  run.program = AREASEARCH_EXE;
+  run.stdin_bytes = std::move(request);
+  run.working_directory = dir.path();
+  return RunProgram(run);
+}
+
+struct PageCase {
+  const char* name;
+  std::string request;
+  std::string expected;  // after the header
+};
+
+// Every case runs against areas/games.htm as above.
+TEST(Boundary, PagesForRequests) {
+  const PageCase cases[] = {
+      {"empty request", "", kErrorPage},
+      {"no delimiters", "hello world", kErrorPage},
+      {"fifth field without '='", "t=a&a=b&f=c&b=d&r", kErrorPage},
+      {"listing missing", Request("vga", "&a=Games&f=nothere.htm&b=%2F&r=areas"), kErrorPage},
+      {"listing is a directory", Request("vga", "&a=Games&f=sub&b=%2F&r=areas"), kErrorPage},
+      {"page without rows", Request("vga", "&a=Games&f=empty.htm&b=%2F&r=areas"), kErrorPage},
+      {"line feeds only", Request("vga", "&a=Games&f=unix.htm&b=%2F&r=areas"), kErrorPage},
+      {"nothing matches", Request("pinball"), NotFoundPage("pinball", "Games")},
+      {"empty target", Request(""), NotFoundPage("", "Games")},
+      {"target across lines", Request("blocks+needs"), NotFoundPage("blocks needs", "Games")},
+      {"high bytes never match", Request("\xc4vga"), NotFoundPage("\xc4vga", "Games")},
+      {"markup in target and title", Request("<b>\"&x", "&a=A\"<&>&f=games.htm&b=%2F&r=areas"),
+       NotFoundPage(" b&gt;&quot;", "A&quot;&lt;")},
+      {"one match, case folded", Request("CHESS"),
+       ResultsHead("Games", "/files/", "CHESS", "1") + kChessRow + kResultsTail},
+      {"two matches in listing order", Request("vga"),
+       ResultsHead("Games", "/files/", "vga", "2") + kTetrisRow + kGoRow + kResultsTail},
+      {"markup left in description", Request("btwo%2Fb"), NotFoundPage("btwo%2Fb", "Games")},
+      {"blank inside a line", Request("for+btwo"),
+       ResultsHead("Games", "/files/", "for btwo", "1") + kChessRow + kResultsTail},
+      {"slashes in the directory", Request("go,", "&a=Games&f=games.htm&b=&r=.%2Fareas"),
+       ResultsHead("Games", "", "go,", "1") +
+           "<TD ALIGN=LEFT>\r\n<A HREF=\"/go.zip\" >go.zip</A>\r\n" +
+           kGoRow.substr(kGoRow.find("<TD ALIGN=CENTER>")) + kResultsTail},
+  };
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  dir.MakeDirectory("areas/sub");
+  dir.Write("areas/empty.htm", CrLfLines({"<HTML>", "<BODY>", "no table here", "</HTML>"}));
+  std::string unix_page = kGamesPage;
+  for (std::size_t at = 0; (at = unix_page.find("\r\n", at)) != std::string::npos;) {
+    unix_page.erase(at, 1);
+  }
+  dir.Write("areas/unix.htm", unix_page);
+  for (const PageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = RunSearch(dir, c.request);
+    EXPECT_EQ(result.stdout_bytes, kHeader + c.expected);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.stderr_bytes, "");
+  }
+}
+
+ProgramRequest SearchIn(const FixtureDir& dir, std::string request) {
+  ProgramRequest run;
+  run.program = AREASEARCH_EXE;
+  run.stdin_bytes = std::move(request);
+  run.working_directory = dir.path();
+  return run;
+}
+
+std::string Report(std::string_view location, std::string_view message) {
+  return "Exception EInOutError in module areasearch at " + std::string(location) + ".\n" +
+         std::string(message) + ".\r\n";
+}
+
+// The existence test accepts a wildcard name whose first match is a file,
+// but opening that same name is refused.
+TEST(Boundary, WildcardListingNameIsReportedAsFailure) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  ProgramResult result = RunSearch(dir, Request("vga", "&a=Games&f=ga*.htm&b=%2F&r=areas"));
+  EXPECT_EQ(result.stdout_bytes, kHeader + Report("00402010", "I/O error 123"));
+  EXPECT_EQ(result.exit_code, 1);
+
+  result = RunSearch(dir, Request("vga", "&a=Games&f=x*.htm&b=%2F&r=areas"));
+  EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST(Boundary, FileTimesOutsideThePackedDateRangeAreNotThere) {
+  struct {
+    const char* name;
+    long long modified;  // seconds since 1970, UTC
+    bool found;
+  } cases[] = {
+      {"1979-12-31 23:59:59", 315532799, false},
+      {"1980-01-01 00:00:00", 315532800, true},
+      {"2107-12-31 23:59:59", 4354819199, true},
+      {"2108-01-01 00:00:00", 4354819200, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureDir dir;
+    dir.Write("areas/games.htm", kGamesPage);
+    dir.SetModified("areas/games.htm", c.modified);
+    ProgramResult result = RunSearch(dir, Request("pinball"));
+    EXPECT_EQ(result.stdout_bytes,
+              kHeader + (c.found ? NotFoundPage("pinball", "Games") : kErrorPage));
+    EXPECT_EQ(result.exit_code, 0);
+  }
+}
+
+// The local time decides, as the run's TZ gives it.
+TEST(Boundary, FileTimeRangeIsTakenInLocalTime) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  dir.SetModified("areas/games.htm", 315532800);  // 1980-01-01 00:00 UTC
+  ProgramRequest run = SearchIn(dir, Request("pinball"));
+  run.environment["TZ"] = "EST5";
+  EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + kErrorPage);
+  run.environment["TZ"] = "CET-1";
+  EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + NotFoundPage("pinball", "Games"));
+}
+
+// A line feed at the end of the body stays in the directory value and so in
+// the path; a drive letter is dropped when the path reaches the file system,
+// yet the page still shows the path as composed.
+TEST(Boundary, PathsAsComposed) {
+  FixtureDir dir;
+  dir.Write("areas\n/games.htm", kGamesPage);
+  ProgramResult result = RunSearch(dir, Request("chess") + "\n");
+  EXPECT_EQ(result.stdout_bytes.substr(0, 400),
+            (kHeader + ResultsHead("Games", "/files/", "chess", "1")).substr(0, 400));
+  EXPECT_NE(result.stdout_bytes.find("<A HREF=\"areas\n\\games/chess.zip\" >"), std::string::npos);
+
+  dir.Write("areas/games.htm", kGamesPage);
+  result = RunSearch(dir, Request("chess", "&a=Games&f=games.htm&b=%2F&r=C%3Aareas"));
+  EXPECT_NE(result.stdout_bytes.find("<A HREF=\"C:areas\\games/chess.zip\" >"), std::string::npos);
+  EXPECT_EQ(result.exit_code, 0);
+
+  // "%5C" is not decoded: it is removed.
+  result = RunSearch(dir, Request("chess", "&a=Games&f=games.htm&b=%2F&r=are%5Cas"));
+  EXPECT_NE(result.stdout_bytes.find("<A HREF=\"areas\\games/chess.zip\" >"), std::string::npos);
+}
+
+TEST(Boundary, RequestEndsAtCarriageReturnOrByte26) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  for (const char* end : {"\r", "\r\n", "\x1a"}) {
+    ProgramResult result = RunSearch(dir, Request("pinball") + end + "&more=ignored\r\nline 2");
+    EXPECT_EQ(result.stdout_bytes, kHeader + NotFoundPage("pinball", "Games"));
+  }
+  // Byte 0 is an ordinary byte of the line and of the page.
+  ProgramResult result = RunSearch(dir, Request(std::string("pin\0ball", 8)));
+  EXPECT_EQ(result.stdout_bytes, kHeader + NotFoundPage(std::string("pin\0ball", 8), "Games"));
+}
+
+TEST(Boundary, StandardInputThatCannotBeReadGetsTheReportAlone) {
+  FixtureDir dir;
+  ProgramRequest run = SearchIn(dir, "");
+  run.stdin_path = dir.path();
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, Report("00401010", "File access denied"));
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  ProgramRequest run = SearchIn(dir, Request("vga"));
+  run.stdout_path = "/dev/full";
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.signal, 0);
+
+  run.stdout_path.reset();
+  run.close_stdout = true;
+  result = RunProgram(run);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
+// An endless request line grows until memory runs out, which is reported.
+TEST(Boundary, EndlessRequestRunsOutOfMemory) {
+  FixtureDir dir;
+  ProgramRequest run = SearchIn(dir, "");
+  run.stdin_path = "/dev/zero";
+  run.memory_limit = 256ull << 20;
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes,
+            "Exception EOutOfMemory in module areasearch at 00405010.\nOut of memory.\r\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.signal, 0);
+}
+
+// With CONTENT_LENGTH the request ends after that many bytes, even though
+// standard input goes on.
+TEST(Boundary, RequestEndsAtContentLength) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  const std::string request = Request("pinball");
+  ProgramRequest run = SearchIn(dir, request + "junk&r=elsewhere");
+  run.environment["CONTENT_LENGTH"] = std::to_string(request.size());
+  EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + NotFoundPage("pinball", "Games"));
+
+  run.stdin_path = "/dev/zero";
+  run.environment["CONTENT_LENGTH"] = "1000";
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+  EXPECT_FALSE(result.timed_out);
+
+  // Not a plain decimal number: standard input is read as it comes, so the
+  // junk lands in the directory and no listing is there.
+  const std::string digits = std::to_string(request.size());
+  for (std::string length : {std::string(), digits + "x", "-" + digits, " " + digits}) {
+    run.stdin_path.reset();
+    run.environment["CONTENT_LENGTH"] = length;
+    EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + kErrorPage) << length;
+  }
+}
+
+std::string Repeat(std::string_view piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
+}
+
+TEST(Boundary, LargeAndBinaryListings) {
+  FixtureDir dir;
+  // 50 MB in one line: the head ends on it and nothing follows.
+  dir.Write("areas/one-line.htm", "<TABLE>" + Repeat("<A HREF=\"x/y\">vga ", 2'600'000));
+  // A million rows, of which one matches.
+  std::string rows =
+      "<TABLE>\r\n" +
+      Repeat("<A HREF=\"d/f.zip\">\r\n>1-1-99\r\n>10\r\n<TD ALIGN=LEFT>\r\nword\r\n<TR>\r\n",
+             999'999) +
+      "<A HREF=\"d/last.zip\">\r\n>1-1-99\r\n>10\r\n<TD ALIGN=LEFT>\r\nneedle\r\n<TR>\r\n";
+  dir.Write("areas/million.htm", rows);
+  std::string binary;
+  for (int i = 0; i < 70000; ++i) binary += static_cast<char>((i * 7919 + i / 13) & 0xff);
+  dir.Write("areas/binary.htm", binary);
+
+  ProgramResult result = RunSearch(dir, Request("vga", "&a=A&f=one-line.htm&b=&r=areas"));
+  EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+
+  result = RunSearch(dir, Request("NEEDLE", "&a=A&f=million.htm&b=&r=areas"));
+  EXPECT_EQ(result.stdout_bytes,
+            kHeader + ResultsHead("A", "", "NEEDLE", "1") +
+                CrLfLines({"<TD ALIGN=LEFT>", "<A HREF=\"areas\\million/last.zip\" >last.zip</A>",
+                           "<TD ALIGN=CENTER>1-1-99", "<TD ALIGN=RIGHT>10", "<TD ALIGN=LEFT>",
+                           "needle", "<TR>"}) +
+                kResultsTail);
+
+  result = RunSearch(dir, Request("vga", "&a=A&f=binary.htm&b=&r=areas"));
+  EXPECT_EQ(result.stdout_bytes.substr(0, kHeader.size()), kHeader);
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+}  // namespace
+}  // namespace areasearch::testing

@@ -41,7 +41,7 @@ class FakePlatform final : public Platform {
   std::optional<std::size_t> failing_output_byte;
   int write_error = 0;
 
-  std::string output;                  // every byte handed over to be written
+  std::string output;                    // every byte handed over to be written
   std::vector<std::size_t> write_sizes;  // one item per write
   std::vector<std::string> notes;
   std::vector<std::string> failures;
