@@ -18,6 +18,8 @@ class TTextList final {
     std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(bytes_).substr(begin, ends_[i] - begin);
   }
+  // Every text, back to back in item order: Text(i) is a part of it.
+  std::string_view Bytes() const { return bytes_; }
   // Gives the new item's position.
   std::size_t Append(std::string_view text) {
     bytes_.append(text);

@@ -7,19 +7,32 @@ namespace {
 
 // Whether one of the description lines holds `lowered_target` once lowered:
 // the same answer as TextFind(target, TextLower(line)) > 0 for some line.
-// Each line is lowered into `scratch`, whose room serves every line.
+// The lines lie back to back, so they are lowered together into `scratch`
+// and searched in one go; a match that runs from one line into the next does
+// not count, and the search goes on from the start of the next line.
 bool DescriptionHolds(const TTextList& desc, std::string_view lowered_target,
                       std::string& scratch) {
-  for (std::size_t i = 0; i < desc.Count(); ++i) {
-    std::string_view line = desc.Text(i);
-    if (line.size() < lowered_target.size()) continue;
-    scratch.resize(line.size());
-    const char* from = line.data();
-    char* to = scratch.data();
-    for (std::size_t k = 0; k < line.size(); ++k) to[k] = LowerByte(from[k]);
-    if (TextFind(lowered_target, scratch) > 0) return true;
+  const std::string_view bytes = desc.Bytes();
+  if (bytes.size() < lowered_target.size()) return false;
+  scratch.resize(bytes.size());
+  const char* from = bytes.data();
+  char* to = scratch.data();
+  for (std::size_t k = 0; k < bytes.size(); ++k) to[k] = LowerByte(from[k]);
+  const std::string_view lowered = scratch;
+  std::size_t line = 0;
+  std::size_t line_end = 0;
+  for (std::size_t start = 0;;) {
+    const std::size_t found = TextFind(lowered_target, lowered.substr(start));
+    if (found == 0) return false;
+    const std::size_t at = start + found - 1;
+    // The line that holds the match's first byte.
+    while (line_end <= at) {
+      const std::string_view text = desc.Text(line++);
+      line_end = static_cast<std::size_t>(text.data() - bytes.data()) + text.size();
+    }
+    if (at + lowered_target.size() <= line_end) return true;
+    start = line_end;
   }
-  return false;
 }
 
 }  // namespace
