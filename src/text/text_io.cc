@@ -131,6 +131,22 @@ bool TextIo::ReadyForReading(TTextFile& file) {
 }
 
 void TextIo::ReadLine(TTextFile& file, std::string& line) {
+  // The common case, with the same result as the steps below: the line, its
+  // carriage return and the byte after it all wait in the buffer.
+  if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
+    const char* begin = file.buffer_ + file.pos_;
+    const void* found = std::memchr(begin, kCarriageReturn, file.marker_ - file.pos_);
+    if (found != nullptr) {
+      const char* line_end = static_cast<const char*>(found);
+      const auto after = static_cast<std::size_t>(line_end - file.buffer_) + 1;
+      if (after < file.end_) {
+        line.clear();
+        line.append(begin, line_end);
+        file.pos_ = file.buffer_[after] == kLineFeed ? after + 1 : after;
+        return;
+      }
+    }
+  }
   line.clear();
   if (!ReadyForReading(file)) return;
   // Collect up to the next carriage return or end marker.
@@ -157,7 +173,7 @@ void TextIo::ReadLine(TTextFile& file, std::string& line) {
   if (Peek(file) == kLineFeed) ++file.pos_;
 }
 
-bool TextIo::AtEnd(TTextFile& file) {
+bool TextIo::AtEndOfBuffer(TTextFile& file) {
   if (!ReadyForReading(file)) return true;
   int next = Peek(file);
   return next < 0 || next == TTextFile::kEndMarker;
