@@ -89,15 +89,16 @@ hyperfine --style basic --output=pipe "${runs[@]}" --export-json "$results/big.j
   -n "cat" "cat $listing > /dev/null" \
   -n "read_pieces" "$build/bench/read_pieces $listing" >"$results/big.txt"
 
-# Start-up: a small page through the shell (it needs standard input), and the
-# empty request without a shell (hyperfine gives it an empty standard input).
-hyperfine --style basic --output=pipe "${quick_runs[@]}" --export-json "$results/small.json" \
+# Start-up: a small page, and the empty request (the error page). They need
+# a standard input but no shell, whose start would drown their own.
+startup=(--shell "$build/bench/exec_shell" "${quick_runs[@]}")
+hyperfine --style basic --output=pipe "${startup[@]}" --export-json "$results/small.json" \
   -n "areasearch small rare" "$program < $pages/rows${sizes[0]}-$rare.req" \
   -n "fixed_page small" "$build/bench/fixed_page < $pages/rows${sizes[0]}-$rare.req" \
   >"$results/small.txt"
-hyperfine --style basic --output=pipe -N "${quick_runs[@]}" --export-json "$results/empty.json" \
-  -n "areasearch empty" "$program" \
-  -n "fixed_page empty" "$build/bench/fixed_page" >"$results/empty.txt"
+hyperfine --style basic --output=pipe "${startup[@]}" --export-json "$results/empty.json" \
+  -n "areasearch empty" "$program < $pages/empty.req" \
+  -n "fixed_page empty" "$build/bench/fixed_page < $pages/empty.req" >"$results/empty.txt"
 
 # Time against rows, for the growth table and the plot.
 scaling=()
