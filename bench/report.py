@@ -19,7 +19,7 @@ def main():
     results, big, small = sys.argv[1], sys.argv[2], sys.argv[3]
     smoke = "--smoke" in sys.argv[4:]
     t = {}
-    for name in ("big", "small", "empty", "scaling"):
+    for name in ("big", "small", "small-limit", "empty", "scaling"):
         t.update(medians(os.path.join(results, name + ".json")))
     memory = {}
     with open(os.path.join(results, "memory.txt")) as f:

@@ -89,16 +89,20 @@ hyperfine --style basic --output=pipe "${runs[@]}" --export-json "$results/big.j
   -n "cat" "cat $listing > /dev/null" \
   -n "read_pieces" "$build/bench/read_pieces $listing" >"$results/big.txt"
 
-# Start-up: a small page, and the empty request (the error page). They need
-# a standard input but no shell, whose start would drown their own.
-startup=(--shell "$build/bench/exec_shell" "${quick_runs[@]}")
-hyperfine --style basic --output=pipe "${startup[@]}" --export-json "$results/small.json" \
-  -n "areasearch small rare" "$program < $pages/rows${sizes[0]}-$rare.req" \
-  -n "fixed_page small" "$build/bench/fixed_page < $pages/rows${sizes[0]}-$rare.req" \
-  >"$results/small.txt"
-hyperfine --style basic --output=pipe "${startup[@]}" --export-json "$results/empty.json" \
-  -n "areasearch empty" "$program < $pages/empty.req" \
-  -n "fixed_page empty" "$build/bench/fixed_page < $pages/empty.req" >"$results/empty.txt"
+# Start-up. The empty request (answered with the error page) runs without a
+# shell, as the limit does: hyperfine gives a command an empty standard input.
+hyperfine --style basic --output=pipe -N "${quick_runs[@]}" --export-json "$results/empty.json" \
+  -n "areasearch empty" "$program" \
+  -n "fixed_page empty" "$build/bench/fixed_page" >"$results/empty.txt"
+# The small page needs its request on standard input. A real shell would cost
+# more than the search, so it runs through exec_shell, which sets up "< FILE"
+# and replaces itself with the program; hyperfine subtracts exec_shell's own
+# start. The limit runs without a shell.
+hyperfine --style basic --output=pipe --shell "$build/bench/exec_shell" "${quick_runs[@]}" \
+  --export-json "$results/small.json" \
+  -n "areasearch small rare" "$program < $pages/rows${sizes[0]}-$rare.req" >"$results/small.txt"
+hyperfine --style basic --output=pipe -N "${quick_runs[@]}" --export-json "$results/small-limit.json" \
+  -n "fixed_page small" "$build/bench/fixed_page" >>"$results/small.txt"
 
 # Time against rows, for the growth table and the plot.
 scaling=()
