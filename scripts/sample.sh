@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
 target=${1:-editor}
 cd examples/htdocs
-printf 'search=%s&area=Utilities&listing=utils.htm&base=%%2Ffiles%%2F&dir=areas' "$target" |
+printf 'search=%s&area=Utilities&listing=utils.htm&base=%%2F&dir=areas' "$target" |
   ../../build/src/areasearch

@@ -31,4 +31,4 @@ need_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc)

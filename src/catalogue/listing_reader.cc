@@ -8,20 +8,14 @@
 namespace areasearch {
 namespace {
 
-constexpr std::string_view kTableMarker = "<TABLE";
-constexpr std::string_view kBaseMarker = "<BASE HREF";
-constexpr std::string_view kAnchorMarker = "<A HREF=\"";
-constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
-constexpr std::string_view kRowEndMarker = "<TR>";
-
 bool Contains(std::string_view line, std::string_view marker) { return TextFind(marker, line) > 0; }
 
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
 class ListingReader final {
  public:
-  ListingReader(TextIo& io, TTextFile& file, TFileObjList& list)
-      : io_(io), file_(file), list_(list) {}
+  ListingReader(TextIo& io, TTextFile& file, TFileObjList& list, ListingObserver* observer)
+      : io_(io), file_(file), list_(list), observer_(observer) {}
 
   void LoadListing(std::string_view path) {
     if (!io_.FileIsThere(path)) {
@@ -35,7 +29,12 @@ class ListingReader final {
     SkipHead();
     while (!AtEnd()) {
       ReadCurrentLine();
-      if (Contains(line_, kAnchorMarker)) ReadAnchorRow();
+      if (Contains(line_, kAnchorMarker)) {
+        Tell(ListingLineRole::kAnchor);
+        ReadAnchorRow();
+      } else {
+        Tell(ListingLineRole::kSkipped);
+      }
     }
     io_.CloseTextFile(file_);
     io_.IoCheck(CheckSite::kCloseListing);
@@ -49,6 +48,7 @@ class ListingReader final {
   }
 
   void ReadCurrentLine() {
+    if (observer_ != nullptr) NumberNextLine();
     io_.ReadLine(file_, line_);
     io_.IoCheck(CheckSite::kReadListingLine);
   }
@@ -60,7 +60,11 @@ class ListingReader final {
       ReadCurrentLine();
       std::string_view line = line_;
       if (Contains(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
-      if (Contains(line, kTableMarker)) return;
+      if (Contains(line, kTableMarker)) {
+        Tell(ListingLineRole::kTable);
+        return;
+      }
+      Tell(ListingLineRole::kHead);
     }
   }
 
@@ -72,9 +76,9 @@ class ListingReader final {
     std::size_t second = TextFind("\"", rest);
     joined_.assign(rest.substr(0, second == 0 ? 0 : second - 1));
     joined_ += ' ';
-    ReadCellText();
+    ReadCellText(ListingLineRole::kDate);
     joined_ += ' ';
-    ReadCellText();
+    ReadCellText(ListingLineRole::kSize);
     RowTexts row = SplitRowText(joined_);
     ReadDescription();
     // A copy takes exactly the room its lines need; desc_ keeps its room for
@@ -83,8 +87,9 @@ class ListingReader final {
   }
 
   // Appends to joined_ everything after the first ">" of the next line.
-  void ReadCellText() {
+  void ReadCellText(ListingLineRole role) {
     ReadCurrentLine();
+    Tell(role);
     std::string_view line = line_;
     line.remove_prefix(TextFind(">", line));
     joined_ += line;
@@ -95,20 +100,42 @@ class ListingReader final {
   void ReadDescription() {
     desc_.Clear();
     ReadCurrentLine();
-    if (!Contains(line_, kOpenerMarker)) return;
+    if (!Contains(line_, kOpenerMarker)) {
+      Tell(ListingLineRole::kNoOpener);
+      return;
+    }
+    Tell(ListingLineRole::kOpener);
     ReadCurrentLine();
     for (;;) {
+      Tell(ListingLineRole::kDescription);
       StripMarkup(line_);
       desc_.Append(line_);
       ReadCurrentLine();
-      if (Contains(line_, kRowEndMarker)) break;
-      if (AtEnd()) break;
+      if (Contains(line_, kRowEndMarker)) {
+        Tell(ListingLineRole::kRowEnd);
+        break;
+      }
+      if (AtEnd()) {
+        Tell(ListingLineRole::kDropped);
+        break;
+      }
     }
+  }
+
+  // Only with an observer: the end test before a read tells a line of the
+  // page from a read past its end. It consumes nothing.
+  void NumberNextLine() { line_number_ = AtEnd() ? 0 : ++lines_read_; }
+
+  void Tell(ListingLineRole role) {
+    if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
   }
 
   TextIo& io_;
   TTextFile& file_;
   TFileObjList& list_;
+  ListingObserver* observer_;
+  std::size_t lines_read_ = 0;
+  std::size_t line_number_ = 0;
   // The current line, replaced by every read; its room is reused.
   std::string line_;
   std::string joined_;
@@ -161,8 +188,9 @@ void StripMarkup(std::string& text) {
   }
 }
 
-bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path) {
-  ListingReader(io, listing_file, list).LoadListing(path);
+bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
+                  ListingObserver* observer) {
+  ListingReader(io, listing_file, list, observer).LoadListing(path);
   return list.Count() > 0;
 }
 

@@ -1,6 +1,7 @@
 #ifndef AREASEARCH_CATALOGUE_LISTING_READER_H_
 #define AREASEARCH_CATALOGUE_LISTING_READER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,14 @@
 #include "text/text_io.h"
 
 namespace areasearch {
+
+// The markers of a listing page: exact bytes, upper case as shown, found
+// anywhere within a line.
+inline constexpr std::string_view kTableMarker = "<TABLE";
+inline constexpr std::string_view kBaseMarker = "<BASE HREF";
+inline constexpr std::string_view kAnchorMarker = "<A HREF=\"";
+inline constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
+inline constexpr std::string_view kRowEndMarker = "<TR>";
 
 // The four texts of a row, as SplitRowText cuts them from
 // target + " " + date + " " + size.
@@ -23,10 +32,37 @@ RowTexts SplitRowText(std::string_view joined);
 // both ends; in place.
 void StripMarkup(std::string& text);
 
+// What the reader made of one line of the page.
+enum class ListingLineRole {
+  kHead,         // a line of the head, before the "<TABLE" line
+  kTable,        // the line that ended the head
+  kSkipped,      // a body line without an anchor, between rows
+  kAnchor,       // the line that started a row
+  kDate,         // the row's second line
+  kSize,         // the row's third line
+  kOpener,       // the row's fourth line, with "<TD ALIGN=LEFT": a description follows
+  kNoOpener,     // the row's fourth line, without it: consumed, and the row has no description
+  kDescription,  // taken into the description (the text as read, before StripMarkup)
+  kRowEnd,       // the "<TR>" line that ended a description
+  kDropped,      // read when the page ended inside a description; not taken
+};
+
+// Sees every line the reader reads and what it made of it, for tools that
+// show a site operator how a page reads. The program itself passes none.
+class ListingObserver {
+ public:
+  virtual ~ListingObserver() = default;
+  // `number` counts the lines of the page from 1; a read after the end of the
+  // page, which gives the empty text, has the number 0.
+  virtual void LineRead(std::size_t number, ListingLineRole role, std::string_view line) = 0;
+};
+
 // Reads the listing page at `path` into `list`, one entry per row, in page
 // order. Gives true when the list then holds at least one entry. Input and
-// output failures end the run through `io`.
-bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path);
+// output failures end the run through `io`. An observer, when given, is told
+// of every line; it changes nothing that is read.
+bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
+                  ListingObserver* observer = nullptr);
 
 }  // namespace areasearch
 

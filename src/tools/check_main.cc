@@ -1,0 +1,68 @@
+// areasearch-check: shows a site operator what the search sees in listing
+// pages, and every pitfall that the reader passes over without a word.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/listing_check.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-check [--json] LISTING...\n"
+    "Reads each listing page exactly as a search reads it and prints what the search\n"
+    "sees: the rows, with Name, Date, Size, LinkDir and number of description lines,\n"
+    "then a warning with its line number for every pitfall the search passes over.\n"
+    "\n"
+    "  --json     print one JSON document instead of text\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 when every page is clean, 1 when there are warnings, 2 when a\n"
+    "page cannot be read or the command line is wrong.\n";
+
+int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  bool json = false;
+  bool options_done = false;
+  std::vector<std::string_view> paths;
+  for (std::string_view arg : args) {
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--json") {
+        json = true;
+      } else if (arg == "--help") {
+        platform.WriteStandardOutput(kUsage.data(), kUsage.size());
+        return 0;
+      } else if (arg == "--version") {
+        std::string_view version = "areasearch-check " AREASEARCH_VERSION "\n";
+        platform.WriteStandardOutput(version.data(), version.size());
+        return 0;
+      } else {
+        platform.ShowNote("areasearch-check: unknown option " + std::string(arg) +
+                          " (see areasearch-check --help)");
+        return 2;
+      }
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  if (paths.empty()) {
+    platform.ShowNote("areasearch-check: no listing page given (see areasearch-check --help)");
+    return 2;
+  }
+  std::vector<areasearch::ListingReport> reports;
+  for (std::string_view path : paths) reports.push_back(areasearch::CheckListing(platform, path));
+  std::string out =
+      json ? areasearch::FormatCheckJson(reports) : areasearch::FormatCheckText(reports);
+  if (platform.WriteStandardOutput(out.data(), out.size()) != 0) return 2;
+  return areasearch::CheckExitCode(reports);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}

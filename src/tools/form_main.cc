@@ -1,0 +1,124 @@
+// areasearch-form: writes the search form of an area, with values that reach
+// the program exactly as the operator gave them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/search_form.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-form --title TITLE --listing FILE --base URL --dir DIR\n"
+    "                       [--action URL] [--page] [--request TEXT]\n"
+    "Writes the HTML search form of a file area: a text field for the visitor and the\n"
+    "area's title, listing page, base URL and server directory as hidden fields, in the\n"
+    "order the program takes them.\n"
+    "\n"
+    "  --title TITLE   the area's display name\n"
+    "  --listing FILE  the listing page's file name, within DIR\n"
+    "  --base URL      the base URL against which the files' links are resolved\n"
+    "  --dir DIR       the server directory of the listing page\n"
+    "  --action URL    where the form posts (default /cgi-bin/areasearch)\n"
+    "  --page          write a whole HTML page around the form\n"
+    "  --request TEXT  write instead the request line that a browser posts when a\n"
+    "                  visitor searches for TEXT\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Values with bytes that a browser cannot bring to the program intact are refused\n"
+    "(exit status 2).\n";
+
+void Write(areasearch::Platform& platform, std::string_view text) {
+  platform.WriteStandardOutput(text.data(), text.size());
+}
+
+int Fail(areasearch::Platform& platform, const std::string& message) {
+  platform.ShowNote("areasearch-form: " + message);
+  return 2;
+}
+
+int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  areasearch::FormSettings settings;
+  std::optional<std::string> request_target;
+  bool given[4] = {false, false, false, false};
+  struct Option {
+    std::string_view name;
+    std::string* value;
+    bool* given;
+  };
+  std::string target;
+  const Option options[] = {
+      {"--title", &settings.title, &given[0]}, {"--listing", &settings.listing, &given[1]},
+      {"--base", &settings.base, &given[2]},   {"--dir", &settings.dir, &given[3]},
+      {"--action", &settings.action, nullptr}, {"--request", &target, nullptr}};
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--help") {
+      Write(platform, kUsage);
+      return 0;
+    }
+    if (arg == "--version") {
+      Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
+      return 0;
+    }
+    if (arg == "--page") {
+      settings.page = true;
+      continue;
+    }
+    const Option* option = nullptr;
+    std::optional<std::string_view> value;
+    for (const Option& candidate : options) {
+      if (arg == candidate.name) {
+        option = &candidate;
+      } else if (arg.size() > candidate.name.size() &&
+                 arg.substr(0, candidate.name.size()) == candidate.name &&
+                 arg[candidate.name.size()] == '=') {
+        option = &candidate;
+        value = arg.substr(candidate.name.size() + 1);
+      }
+    }
+    if (option == nullptr) {
+      return Fail(platform,
+                  "unknown argument " + std::string(arg) + " (see areasearch-form --help)");
+    }
+    if (!value) {
+      if (i + 1 == args.size()) {
+        return Fail(platform, std::string(option->name) + " needs a value");
+      }
+      value = args[++i];
+    }
+    option->value->assign(*value);
+    if (option->given != nullptr) *option->given = true;
+    if (option->name == "--request") request_target = target;
+  }
+  static constexpr std::string_view kRequired[] = {"--title", "--listing", "--base", "--dir"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!given[i]) {
+      return Fail(platform,
+                  std::string(kRequired[i]) + " is required (see areasearch-form --help)");
+    }
+  }
+  std::vector<std::string> problems = areasearch::SearchFormProblems(settings);
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) platform.ShowNote("areasearch-form: " + problem);
+    return 2;
+  }
+  if (request_target) {
+    std::vector<areasearch::FormField> fields = areasearch::SearchFormFields(settings);
+    fields[0].value = *request_target;
+    Write(platform, areasearch::BrowserRequest(fields));
+    return 0;
+  }
+  Write(platform, areasearch::MakeSearchForm(settings));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}

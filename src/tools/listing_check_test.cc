@@ -1,0 +1,262 @@
+#include "tools/listing_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "catalogue/listing_reader.h"
+#include "request/request_driver.h"
+#include "support/fake_platform.h"
+#include "text/text_io.h"
+
+namespace areasearch {
+namespace {
+
+// A page from lines, each ended by CR LF.
+std::string Page(std::initializer_list<std::string_view> lines) {
+  std::string page;
+  for (std::string_view line : lines) {
+    page += line;
+    page += "\r\n";
+  }
+  return page;
+}
+
+std::vector<std::pair<std::size_t, std::string>> Found(const ListingReport& report) {
+  std::vector<std::pair<std::size_t, std::string>> found;
+  for (const ListingWarning& warning : report.warnings)
+    found.emplace_back(warning.line, warning.kind);
+  return found;
+}
+
+ListingReport CheckPage(const std::string& content, int local_year = 2024) {
+  FakePlatform platform;
+  platform.files["p.htm"].content = content;
+  platform.files["p.htm"].local_year = local_year;
+  return CheckListing(platform, "p.htm");
+}
+
+// The edges of the warnings: what must fire and what must stay quiet.
+TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
+  const std::string_view head = "<TABLE>";
+  const std::string_view anchor = "<A HREF=\"files/a.zip\">a.zip</A>";
+  struct Case {
+    const char* what;
+    std::string page;
+    std::size_t rows;
+    std::vector<std::pair<std::size_t, std::string>> warnings;
+  } cases[] = {
+      {"a clean row",
+       Page({head, anchor, "1-1-99", "10", "<TD ALIGN=LEFT>", "text", "<TR>"}),
+       1,
+       {}},
+      {"the first description line is always taken, <tr> or not",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<tr>", "text", "<TR>"}),
+       1,
+       {}},
+      {"a closing row tag is no row tag",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "</tr>", "<TR>"}),
+       1,
+       {}},
+      {"a row tag with attributes",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR ALIGN=LEFT>", "<TR>"}),
+       1,
+       {{7, "marker"}}},
+      {"an anchor on the page's last line", Page({head, anchor}), 1, {{2, "no-opener"}}},
+      {"an opener on the page's last line loses nothing",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>"}),
+       1,
+       {}},
+      {"a byte 26 at the very end hides nothing",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR>"}) + "\x1a",
+       1,
+       {}},
+      {"a byte 26 before more bytes",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR>"}) + "\x1a" + Page({anchor}),
+       1,
+       {{8, "byte-26"}}},
+      {"<TABLE before the quote of a <BASE HREF line",
+       Page({"<BASE HREF=<TABLE \"x\">", head, anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{1, "marker"}}},
+      {"an anchor in single quotes",
+       Page({head, "<A HREF='files/a.zip'>a.zip</A>", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       0,
+       {{2, "marker"}}},
+      {"an opener in quotes",
+       Page({head, anchor, "d", "s", "<TD ALIGN=\"LEFT\">", "t", "<TR>"}),
+       1,
+       {{5, "marker"}}},
+      {"an anchor with two blanks", Page({head, "<A  HREF=\"a/b\">"}), 0, {{2, "marker"}}},
+      {"an anchor with blanks around =", Page({head, "<a href = \"a/b\">"}), 0, {{2, "marker"}}},
+      {"a word that merely begins like a tag",
+       Page({"<table-of-contents>", head, anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<trace>",
+             "<TR>"}),
+       1,
+       {}},
+      {"a link inside a description is not looked at",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<a href=x>see</a>", "<TR>"}),
+       1,
+       {}},
+      {"byte 127 in a description, but not in a cell",
+       Page({head, anchor, "d\x7f", "s", "<TD ALIGN=LEFT>", "a\x7f", "<TR>"}),
+       1,
+       {{6, "byte-127-255"}}},
+      {"a line feed and a carriage return",
+       "<TABLE>\n\r" + Page({anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{1, "line-feed"}}},
+      {"an empty page", "", 0, {{0, "no-table"}}},
+  };
+  for (const Case& c : cases) {
+    ListingReport report = CheckPage(c.page);
+    EXPECT_TRUE(report.readable) << c.what;
+    EXPECT_EQ(report.rows.size(), c.rows) << c.what;
+    EXPECT_EQ(Found(report), c.warnings) << c.what;
+  }
+}
+
+TEST(ListingCheck, FileTimesOutsideThePackedDateAreRefused) {
+  std::string page = Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s"});
+  struct {
+    int year;
+    std::size_t rows;
+    bool warned;
+  } cases[] = {{1979, 0, true}, {1980, 1, false}, {2107, 1, false}, {2108, 0, true}};
+  for (const auto& c : cases) {
+    ListingReport report = CheckPage(page, c.year);
+    EXPECT_EQ(report.rows.size(), c.rows) << c.year;
+    bool warned = false;
+    for (const ListingWarning& warning : report.warnings) warned |= warning.kind == "file-time";
+    EXPECT_EQ(warned, c.warned) << c.year;
+  }
+}
+
+TEST(ListingCheck, UnreadablePagesSayWhy) {
+  FakePlatform platform;
+  platform.files["dir"].is_directory = true;
+  platform.files["locked.htm"].open_error = 5;
+  platform.files["broken.htm"].content = Page({"<TABLE>"});
+  platform.files["broken.htm"].failing_read = 1;
+  platform.files["broken.htm"].read_error = 1005;
+  struct {
+    const char* path;
+    const char* error;
+  } cases[] = {{"missing.htm", "no file stands at this path"},
+               {"dir", "this path names a directory"},
+               {"locked.htm", "File access denied."},
+               {"broken.htm", "I/O error 1005."}};
+  std::vector<ListingReport> reports;
+  for (const auto& c : cases) {
+    ListingReport report = CheckListing(platform, c.path);
+    EXPECT_FALSE(report.readable) << c.path;
+    EXPECT_EQ(report.error, c.error) << c.path;
+    reports.push_back(report);
+  }
+  EXPECT_EQ(CheckExitCode(reports), 2);
+  EXPECT_EQ(CheckExitCode({CheckPage(
+                Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}))}),
+            0);
+  EXPECT_EQ(CheckExitCode({CheckPage("")}), 1);
+}
+
+// A page that the search's own existence test refuses after the check found
+// it (an allowed root, a page that vanished) is shown without rows.
+TEST(ListingCheck, APageTheSearchRefusesIsSaidSo) {
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s"});
+  platform.vanish_after_finds["p.htm"] = 1;
+  ListingReport report = CheckListing(platform, "p.htm");
+  EXPECT_TRUE(report.readable);
+  EXPECT_TRUE(report.rows.empty());
+  ASSERT_EQ(Found(report), (std::vector<std::pair<std::size_t, std::string>>{{0, "refused"}}));
+  EXPECT_EQ(report.warnings[0].message, "the search does not take this page: \"p.htm not found\"");
+}
+
+TEST(ListingCheck, TextsKeepEveryByteVisible) {
+  ListingReport report = CheckPage(Page({"<TABLE>", "<A HREF=\"a/b\\\">", "d\tx", "s\xe9"}));
+  ASSERT_EQ(report.rows.size(), 1u);
+  std::string text = FormatCheckText({report});
+  EXPECT_NE(text.find("Name \"b\\\\\", Date \"d\\x09x\", Size \"s\\xE9\""), std::string::npos)
+      << text;
+  std::string json = FormatCheckJson({report});
+  EXPECT_NE(json.find("\"Date\": \"d\\u0009x\", \"Size\": \"s\xc3\xa9\""), std::string::npos)
+      << json;
+}
+
+struct Listing {
+  const char* dir;
+  const char* name;
+};
+const Listing kListings[] = {
+    {TOOLS_FIXTURE_DIR, "clean.htm"},     {TOOLS_FIXTURE_DIR, "line_feeds.htm"},
+    {TOOLS_FIXTURE_DIR, "no_table.htm"},  {TOOLS_FIXTURE_DIR, "lower_case.htm"},
+    {TOOLS_FIXTURE_DIR, "no_opener.htm"}, {TOOLS_FIXTURE_DIR, "anchor_on_row_end.htm"},
+    {TOOLS_FIXTURE_DIR, "unended.htm"},   {TOOLS_FIXTURE_DIR, "high_bytes.htm"},
+    {TOOLS_FIXTURE_DIR, "ctrl_z.htm"},    {SAMPLE_LISTING_DIR, "utils.htm"},
+};
+
+// The rows the check shows are the entries the program's own steps give for
+// the path it composes from the form's directory and listing name.
+TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
+  for (const auto& [dir, name] : kListings) {
+    std::string path = ComposeListingPath(dir, name);
+    TextIo io(SystemPlatform());
+    TTextFile listing_file(TTextFile::Role::kNamedFile);
+    TFileObjList entries;
+    ASSERT_TRUE(io.FileIsThere(path)) << name;
+    LoadAllFiles(io, listing_file, entries, path);
+
+    ListingReport report =
+        CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
+    ASSERT_TRUE(report.readable) << name;
+    ASSERT_EQ(report.rows.size(), entries.Count()) << name;
+    for (std::size_t i = 0; i < entries.Count(); ++i) {
+      EXPECT_EQ(report.rows[i].Name, entries.Object(i).Name) << name;
+      EXPECT_EQ(report.rows[i].description_lines, entries.Object(i).Desc.Count()) << name;
+    }
+  }
+}
+
+class CountingObserver final : public ListingObserver {
+ public:
+  void LineRead(std::size_t, ListingLineRole, std::string_view) override { ++lines; }
+  int lines = 0;
+};
+
+// Watching the reader changes nothing that it reads.
+TEST(ListingCheck, AnObserverChangesNoEntry) {
+  for (const auto& [dir, name] : kListings) {
+    std::string path = std::string(dir) + "/" + name;
+    TFileObjList plain;
+    TFileObjList watched;
+    CountingObserver observer;
+    {
+      TextIo io(SystemPlatform());
+      TTextFile file(TTextFile::Role::kNamedFile);
+      LoadAllFiles(io, file, plain, path);
+    }
+    {
+      TextIo io(SystemPlatform());
+      TTextFile file(TTextFile::Role::kNamedFile);
+      LoadAllFiles(io, file, watched, path, &observer);
+    }
+    EXPECT_GT(observer.lines, 0) << name;
+    ASSERT_EQ(plain.Count(), watched.Count()) << name;
+    for (std::size_t i = 0; i < plain.Count(); ++i) {
+      const TFileObj& a = plain.Object(i);
+      const TFileObj& b = watched.Object(i);
+      EXPECT_EQ(a.LinkDir, b.LinkDir) << name;
+      EXPECT_EQ(a.Name, b.Name) << name;
+      EXPECT_EQ(a.Date, b.Date) << name;
+      EXPECT_EQ(a.Size, b.Size) << name;
+      ASSERT_EQ(a.Desc.Count(), b.Desc.Count()) << name;
+      for (std::size_t j = 0; j < a.Desc.Count(); ++j) EXPECT_EQ(a.Desc.Text(j), b.Desc.Text(j));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace areasearch

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Process-boundary tests of areasearch-check and areasearch-form.
+# Usage: tools_test.sh AREASEARCH AREASEARCH_CHECK AREASEARCH_FORM
+set -uo pipefail
+export LC_ALL=C
+program=$1 check=$2 form=$3
+here=$(cd "$(dirname "$0")" && pwd)
+fixtures=$here/fixtures
+expected=$here/expected
+# The program confines listings to a root when the server names one.
+unset AREASEARCH_ROOT DOCUMENT_ROOT
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs a command; sets $out (stdout, as a file), $err (stderr) and $code.
+run() {
+  "$@" >"$work/out" 2>"$work/err"
+  code=$?
+  out=$work/out
+  err=$(cat "$work/err")
+}
+
+# Encodes a value as a browser posts it (application/x-www-form-urlencoded).
+browser_encode() {
+  local value=$1 encoded= c i
+  for ((i = 0; i < ${#value}; i++)); do
+    c=${value:i:1}
+    case $c in
+      [A-Za-z0-9*._-]) encoded+=$c ;;
+      ' ') encoded+=+ ;;
+      *) encoded+=$(printf '%%%02X' "'$c") ;;
+    esac
+  done
+  printf '%s' "$encoded"
+}
+
+# The request line a browser posts for the form in the HTML file $1 when a
+# visitor types $2 into its text field: its fields in page order, encoded.
+form_request() {
+  local body= line name value
+  while IFS= read -r line; do
+    [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
+    name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
+    [ "${BASH_REMATCH[1]}" = text ] && value=$2
+    body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
+  done <"$1"
+  printf '%s' "$body"
+}
+
+# The number of entries the program finds for a search of $3 (default "tool")
+# in the page $2 of directory $1: the count of its results page, 0 for its
+# error page.
+found_by_program() {
+  local page
+  page=$(printf 'search=%s&area=Tools&listing=%s&base=%%2F&dir=%s' "${3:-tool}" \
+    "$(browser_encode "$2")" "$(browser_encode "$1")" | "$program")
+  if [[ $page =~ Found\ ([0-9]+)\ matching ]]; then
+    echo "${BASH_REMATCH[1]}"
+  elif [[ $page == *"An unrecoverable search error has occurred!"* ]]; then
+    echo 0
+  else
+    echo "unexpected page"
+  fi
+}
+
+# Every description in the fixtures holds the word "tool", so a search for it
+# finds exactly the rows that the check shows with a description.
+described_rows() {
+  grep -c '"description_lines": [1-9]' "$1"
+}
+
+# --- areasearch-check: each fixture against its expected output -------------
+declare -A exit_codes=(
+  [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
+  [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
+)
+cd "$fixtures"
+for name in "${!exit_codes[@]}"; do
+  run "$check" "$name.htm"
+  [ "$code" = "${exit_codes[$name]}" ] || fail "$name: exit code $code, want ${exit_codes[$name]}"
+  cmp -s "$out" "$expected/$name.txt" || {
+    fail "$name: output differs"
+    diff "$expected/$name.txt" "$out" >&2
+  }
+  run "$check" --json "$name.htm"
+  rows=$(grep -o '"row_count": [0-9]*' "$out" | grep -o '[0-9]*$')
+  text_rows=$(head -n 1 "$expected/$name.txt" | grep -o ' [0-9]* rows\?$' | grep -o '[0-9]*')
+  [ "$rows" = "$text_rows" ] || fail "$name: --json gives $rows rows, the text $text_rows"
+  found=$(found_by_program "$fixtures" "$name.htm")
+  [ "$found" = "$(described_rows "$out")" ] ||
+    fail "$name: the program finds $found entries, the check shows $(described_rows "$out")"
+done
+[ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
+
+run "$check" --json clean.htm lower_case.htm
+[ "$code" = 1 ] || fail "--json: exit code $code"
+cmp -s "$out" "$expected/json.txt" || {
+  fail "--json output differs"
+  diff "$expected/json.txt" "$out" >&2
+}
+
+# --- pages the search refuses: file time, path length ------------------------
+cp clean.htm "$work/old.htm" && touch -d '1975-06-01 12:00' "$work/old.htm"
+cp clean.htm "$work/late.htm" && touch -d '2110-01-01 12:00' "$work/late.htm"
+for page in old late; do
+  run "$check" "$work/$page.htm"
+  [ "$code" = 1 ] || fail "$page: exit code $code"
+  grep -q "$page.htm: 0 rows" "$out" || fail "$page: rows shown"
+  grep -q 'warning: the page.s time of last change lies in the year' "$out" || fail "$page: no time warning"
+  [ "$(found_by_program "$work" "$page.htm")" = 0 ] || fail "$page: the program finds entries"
+done
+deep=$work
+while [ ${#deep} -lt 250 ]; do deep+=/directory-name-that-is-long; done
+mkdir -p "$deep" && cp clean.htm "$deep/clean.htm"
+run "$check" "$deep/clean.htm"
+[ "$code" = 1 ] || fail "long path: exit code $code"
+grep -q 'warning: the path is [0-9]* bytes long: the search refuses paths longer than 259 bytes' "$out" ||
+  fail "long path: no warning"
+grep -q ': 0 rows' "$out" || fail "long path: rows shown"
+[ "$(found_by_program "$deep" clean.htm)" = 0 ] || fail "long path: the program finds entries"
+# The program's path is the directory, a backslash and the name: 259 bytes pass.
+short=$work/s
+while [ $((${#short} + 10)) -lt 259 ]; do short+=x; done
+short=${short:0:249}
+mkdir -p "$short" && cp clean.htm "$short/clean.htm"
+[ ${#short} -eq 249 ] && [ $((${#short} + 10)) -eq 259 ] || fail "259-byte path not built"
+run "$check" "$short/clean.htm"
+[ "$code" = 0 ] || fail "259-byte path: exit code $code"
+[ "$(found_by_program "$short" clean.htm)" = 3 ] || fail "259-byte path: the program refuses it"
+
+# --- pages that cannot be read -----------------------------------------------
+run "$check" clean.htm missing.htm
+[ "$code" = 2 ] || fail "missing page: exit code $code"
+grep -q '^clean.htm: 3 rows$' "$out" || fail "missing page: the other page is not shown"
+grep -q '^missing.htm: error: no file stands at this path$' "$out" || fail "missing page: no error"
+run "$check" "$work"
+[ "$code" = 2 ] || fail "directory: exit code $code"
+run "$check"
+[ "$code" = 2 ] && [ -n "$err" ] || fail "no page: exit code $code"
+run "$check" --frobnicate clean.htm
+[ "$code" = 2 ] && [[ $err == *"unknown option --frobnicate"* ]] || fail "unknown option"
+run "$check" --help
+[ "$code" = 0 ] && grep -q '^Usage: areasearch-check' "$out" || fail "--help"
+run "$check" --version
+[ "$code" = 0 ] && grep -q '^areasearch-check [0-9.]*$' "$out" || fail "--version"
+
+# --- the sample area ---------------------------------------------------------
+sample=$(cd "$here/../../examples/htdocs" && pwd)
+run "$check" "$sample/areas/utils.htm"
+[ "$code" = 0 ] || fail "sample area: exit code $code"
+! grep -q 'warning:' "$out" || fail "sample area: warnings: $(grep 'warning:' "$out")"
+sample_rows=$(head -n 1 "$out" | grep -o '[0-9]* rows$' | grep -o '[0-9]*')
+# Every description of the sample holds an "e", so a search for it finds every row.
+[ "$(found_by_program "$sample/areas" utils.htm e)" = "$sample_rows" ] ||
+  fail "sample area: the program finds $(found_by_program "$sample/areas" utils.htm e), the check shows $sample_rows"
+
+# --- areasearch-form ---------------------------------------------------------
+run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \
+  --dir 'C:\web\areas' --action /cgi-bin/areasearch.cgi
+[ "$code" = 0 ] || fail "form: exit code $code: $err"
+cmp -s "$out" "$expected/form.txt" || {
+  fail "form: output differs"
+  diff "$expected/form.txt" "$out" >&2
+}
+
+# A form for the fixture area, submitted as a browser submits it, finds the
+# fixture's files; --request gives the same request line.
+title='Tool Box'
+base='http://127.0.0.1:8080/files/'
+run "$form" --page --title "$title" --listing clean.htm --base "$base" --dir "$fixtures"
+[ "$code" = 0 ] || fail "form page: exit code $code: $err"
+body=$(form_request "$out" tool)
+page=$(printf '%s' "$body" | "$program")
+for want in '<TITLE>' "$title" "<BASE HREF=\"$base\">" 'Found 3 matching' \
+  "\\fixtures\\clean/editor.zip\" >editor.zip</A>" 'clock.zip</A>' 'unzip.zip</A>'; do
+  [[ $page == *"$want"* ]] || fail "form submission: the page lacks $want"
+done
+run "$form" --title "$title" --listing clean.htm --base "$base" --dir "$fixtures" --request tool
+[ "$(cat "$out")" = "$body" ] || fail "--request gives $(cat "$out"), the form $body"
+
+# The sample site's form is the one areasearch-form writes, and it finds the
+# sample files when it is posted from the site's CGI directory set-up (the
+# program's working directory is the document root).
+sample_form=(--title Utilities --listing utils.htm --base / --dir areas)
+grep -qF "areasearch-form ${sample_form[*]}" "$sample/index.html" ||
+  fail "the sample form does not name its areasearch-form command"
+run "$form" "${sample_form[@]}"
+sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | cmp -s - "$out" || {
+  fail "the sample form is not what areasearch-form writes"
+  sed -n '/^<form /,/^<\/form>$/p' "$sample/index.html" | diff - "$out" >&2
+}
+body=$(form_request "$sample/index.html" editor)
+page=$(cd "$sample" && printf '%s' "$body" | "$program")
+for want in '<BASE HREF="/">' 'Found 6 matching' '<A HREF="areas\utils/'; do
+  [[ $page == *"$want"* ]] || fail "sample form: the page lacks $want"
+done
+
+# Values that cannot reach the program intact are refused.
+refusals=(
+  "--title|Games & Utilities|\"&\" cannot reach the program: a browser sends it as \"%26\", which the program keeps as it stands"
+  "--title|Caf$(printf '\xe9')|byte 233 cannot reach the program"
+  "--listing|sub/games.htm|\"/\" cannot reach the program: a browser sends it as \"%2F\", which the program keeps as it stands; give the directory part with --dir"
+  "--listing|*.htm|\"*\" makes the file name a pattern"
+  "--listing||the listing page's file name must not be empty"
+  "--base|http://host/~me/|\"~\" cannot reach the program: a browser sends it as \"%7E\", which the program removes"
+  "--base|/files/?a=1|\"?\" cannot reach the program"
+  "--dir|C:\\web\\100%|\"%\" cannot reach the program: a browser sends it as \"%25\", which the program removes"
+  "--dir|/srv/a+b|\"+\" cannot reach the program"
+)
+for refusal in "${refusals[@]}"; do
+  IFS='|' read -r option value message <<<"$refusal"
+  declare -A values=([--title]=Tools [--listing]=tools.htm [--base]=/files/ [--dir]=areas)
+  values[$option]=$value
+  run "$form" --title "${values[--title]}" --listing "${values[--listing]}" \
+    --base "${values[--base]}" --dir "${values[--dir]}"
+  [ "$code" = 2 ] || fail "refusal $option '$value': exit code $code"
+  [[ $err == *"$option: $message"* ]] || fail "refusal $option '$value': message $err"
+  [ ! -s "$out" ] || fail "refusal $option '$value': a form was written"
+done
+run "$form" --title Tools --listing tools.htm --base /files/
+[ "$code" = 2 ] && [[ $err == *"--dir is required"* ]] || fail "missing --dir"
+run "$form" --help
+[ "$code" = 0 ] && grep -q '^Usage: areasearch-form' "$out" || fail "form --help"
+run "$form" --version
+[ "$code" = 0 ] && grep -q '^areasearch-form [0-9.]*$' "$out" || fail "form --version"
+
+[ "$failures" = 0 ] && echo "all tool tests passed"
+exit $((failures > 0))
