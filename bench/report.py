@@ -15,6 +15,12 @@ def medians(path):
         return {r["command"]: r["median"] for r in json.load(f)["results"]}
 
 
+def cpu_times(path):
+    """Mean user + system time: what the command itself spent, waiting aside."""
+    with open(path) as f:
+        return {r["command"]: r["user"] + r["system"] for r in json.load(f)["results"]}
+
+
 def main():
     results, big, small = sys.argv[1], sys.argv[2], sys.argv[3]
     smoke = "--smoke" in sys.argv[4:]
@@ -66,6 +72,11 @@ def main():
             t["areasearch " + word] / t["read_pieces"]))
     print("| rare word: wall / cat > /dev/null | %s | %s | %.2f |" % (
         ms("areasearch rare"), ms("cat"), t["areasearch rare"] / t["cat"]))
+    cpu = cpu_times(os.path.join(results, "big.json"))
+    for word in ("rare", "absent", "common"):
+        print("| %s word: CPU time (user + system) / grep's | %.1f ms | %.1f ms | %.2f |" % (
+            word, cpu["areasearch " + word] * 1000, cpu["grep " + word] * 1000,
+            cpu["areasearch " + word] / cpu["grep " + word]))
     size, peak = memory["common" + big]
     print("| common word: peak memory / listing | %s | %s | %.2f |" % (mb(peak), mb(size),
                                                                        peak / size))
