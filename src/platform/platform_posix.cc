@@ -17,6 +17,8 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/platform_common.h"
+#include "platform/request_limit.h"
 
 namespace areasearch {
 namespace {
@@ -89,6 +91,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string_view EnvironmentValue(const char* name) {
+  const char* value = getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
 std::optional<Platform::FoundEntry> Describe(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -139,7 +146,7 @@ class ReadAhead final {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() {
+  PosixPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
     // A vanished client makes writes fail with EPIPE instead of killing us.
     signal(SIGPIPE, SIG_IGN);
   }
@@ -187,16 +194,10 @@ class PosixPlatform final : public Platform {
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
-    if (!request_limit_read_) {
-      request_limit_read_ = true;
-      ReadRequestLimit();
-    }
-    if (request_limited_) {
-      if (request_left_ == 0) return {0, 0};
-      if (size > request_left_) size = static_cast<std::size_t>(request_left_);
-    }
+    size = request_limit_.Allow(size);
+    if (size == 0) return {0, 0};
     ReadResult read = ReadDescriptor(STDIN_FILENO, buffer, size);
-    if (request_limited_ && read.error == 0) request_left_ -= read.count;
+    request_limit_.Took(read.count);
     return read;
   }
 
@@ -247,18 +248,13 @@ class PosixPlatform final : public Platform {
     ssize_t size = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name = "areasearch";
     if (size > 0) name = LastComponent(std::string_view(path, static_cast<std::size_t>(size)));
-    std::size_t n = name.size() < capacity ? name.size() : capacity;
-    std::memcpy(out, name.data(), n);
-    return n;
+    return CopyName(name, out, capacity);
   }
 
   void ShowNote(std::string_view text) override { WriteErrorLine(text); }
 
   void ShowFailure(std::string_view title, std::string_view report) override {
-    std::string line(title);
-    line += ": ";
-    line += report;
-    WriteErrorLine(line);
+    WriteErrorLine(FailureLine(title, report));
   }
 
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }
@@ -284,24 +280,8 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  // A server passes the body's length in CONTENT_LENGTH and may keep standard
-  // input open after it; reading past it would hang the request.
-  void ReadRequestLimit() {
-    const char* length = getenv("CONTENT_LENGTH");
-    if (length == nullptr || *length == '\0') return;
-    unsigned long long value = 0;
-    for (const char* p = length; *p != '\0'; ++p) {
-      if (*p < '0' || *p > '9') return;
-      value = value > ULLONG_MAX / 10 ? ULLONG_MAX : value * 10 + static_cast<unsigned>(*p - '0');
-    }
-    request_limited_ = true;
-    request_left_ = value;
-  }
-
   ReadAhead read_ahead_;
-  bool request_limit_read_ = false;
-  bool request_limited_ = false;
-  unsigned long long request_left_ = 0;
+  RequestLimit request_limit_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary/platform_differences.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
 
@@ -242,8 +243,8 @@ ProgramRequest SearchIn(const FixtureDir& dir, std::string request) {
 }
 
 std::string Report(std::string_view location, std::string_view message) {
-  return "Exception EInOutError in module areasearch at " + std::string(location) + ".\n" +
-         std::string(message) + ".\r\n";
+  return "Exception EInOutError in module " + std::string(kPlatform.module_name) + " at " +
+         std::string(location) + ".\n" + std::string(message) + ".\r\n";
 }
 
 // The existence test accepts a wildcard name whose first match is a file,
@@ -283,16 +284,23 @@ TEST(Boundary, FileTimesOutsideThePackedDateRangeAreNotThere) {
   }
 }
 
-// The local time decides, as the run's TZ gives it.
+// The local time decides, as the run's TZ gives it on POSIX. On Windows the
+// system's time zone decides, so TZ changes nothing.
 TEST(Boundary, FileTimeRangeIsTakenInLocalTime) {
   FixtureDir dir;
   dir.Write("areas/games.htm", kGamesPage);
   dir.SetModified("areas/games.htm", 315532800);  // 1980-01-01 00:00 UTC
   ProgramRequest run = SearchIn(dir, Request("pinball"));
   run.environment["TZ"] = "EST5";
-  EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + kErrorPage);
+  const std::string west = RunProgram(run).stdout_bytes;
   run.environment["TZ"] = "CET-1";
-  EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + NotFoundPage("pinball", "Games"));
+  const std::string east = RunProgram(run).stdout_bytes;
+  if (kPlatform.local_time_follows_tz) {
+    EXPECT_EQ(west, kHeader + kErrorPage);
+    EXPECT_EQ(east, kHeader + NotFoundPage("pinball", "Games"));
+  } else {
+    EXPECT_EQ(west, east);
+  }
 }
 
 // A line feed at the end of the body stays in the directory value and so in
@@ -300,11 +308,19 @@ TEST(Boundary, FileTimeRangeIsTakenInLocalTime) {
 // yet the page still shows the path as composed.
 TEST(Boundary, PathsAsComposed) {
   FixtureDir dir;
-  dir.Write("areas\n/games.htm", kGamesPage);
-  ProgramResult result = RunSearch(dir, Request("chess") + "\n");
-  EXPECT_EQ(result.stdout_bytes.substr(0, 400),
-            (kHeader + ResultsHead("Games", "/files/", "chess", "1")).substr(0, 400));
-  EXPECT_NE(result.stdout_bytes.find("<A HREF=\"areas\n\\games/chess.zip\" >"), std::string::npos);
+  ProgramResult result;
+  if (kPlatform.names_may_hold_line_feed) {
+    dir.Write("areas\n/games.htm", kGamesPage);
+    result = RunSearch(dir, Request("chess") + "\n");
+    EXPECT_EQ(result.stdout_bytes.substr(0, 400),
+              (kHeader + ResultsHead("Games", "/files/", "chess", "1")).substr(0, 400));
+    EXPECT_NE(result.stdout_bytes.find("<A HREF=\"areas\n\\games/chess.zip\" >"),
+              std::string::npos);
+  } else {
+    dir.Write("areas/games.htm", kGamesPage);
+    result = RunSearch(dir, Request("chess") + "\n");
+    EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+  }
 
   dir.Write("areas/games.htm", kGamesPage);
   result = RunSearch(dir, Request("chess", "&a=Games&f=games.htm&b=%2F&r=C%3Aareas"));
@@ -328,12 +344,86 @@ TEST(Boundary, RequestEndsAtCarriageReturnOrByte26) {
   EXPECT_EQ(result.stdout_bytes, kHeader + NotFoundPage(std::string("pin\0ball", 8), "Games"));
 }
 
+// Standard input and output carry bytes, not text: a CR LF in the request
+// ends its line (a text-mode input would hand over a line feed alone, so the
+// rest would join the line), and a line feed alone, byte 0 and high bytes
+// reach the page unchanged (a text-mode output would turn the line feed into
+// CR LF). Byte 26 ends the request: nothing behind it is read.
+TEST(Boundary, BytesPassThroughUnchanged) {
+  std::string target("\0", 1);
+  std::string marked = target;
+  for (int byte = 1; byte < 256; ++byte) {
+    char c = static_cast<char>(byte);
+    if (c == '\r' || c == '\x1a' || c == '&' || c == '=' || c == '+' || c == '<') continue;
+    target += c;
+    marked += c == '>' ? std::string("&gt;") : c == '"' ? std::string("&quot;") : std::string(1, c);
+  }
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  for (const char* end : {"\r\n", "\x1a"}) {
+    ProgramResult result = RunSearch(dir, Request(target) + end + "&a=B&f=C&b=D&r=E\r\n");
+    EXPECT_EQ(result.stdout_bytes, kHeader + NotFoundPage(marked, "Games"));
+    EXPECT_EQ(result.exit_code, 0);
+  }
+
+  // Descriptions keep only bytes below 127; the high bytes went through the
+  // target above.
+  const std::string description("bin\nary\0data\x1b\n!", 15);
+  dir.Write("areas/bytes.htm",
+            CrLfLines({"<TABLE>", "<A HREF=\"d/bin.zip\">", ">1-1-99", ">10", "<TD ALIGN=LEFT>"}) +
+                description + "\r\n<TR>\r\n");
+  ProgramResult result = RunSearch(dir, Request("ARY", "&a=A&f=bytes.htm&b=&r=areas"));
+  EXPECT_EQ(result.stdout_bytes,
+            kHeader + ResultsHead("A", "", "ARY", "1") +
+                CrLfLines({"<TD ALIGN=LEFT>", "<A HREF=\"areas\\bytes/bin.zip\" >bin.zip</A>",
+                           "<TD ALIGN=CENTER>1-1-99", "<TD ALIGN=RIGHT>10", "<TD ALIGN=LEFT>",
+                           description, "<TR>"}) +
+                kResultsTail);
+}
+
+// Names that Windows keeps for devices in every directory are no listings
+// there; on POSIX they are ordinary names, here of files that do not exist.
+// Either way the search-error page follows, and nothing waits on a device.
+TEST(Boundary, DeviceNamesAreNoListings) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  for (const char* name : {"NUL", "con", "CON.htm", "aux.txt", "COM1", "lpt1.htm", "PRN"}) {
+    SCOPED_TRACE(name);
+    ProgramRequest run =
+        SearchIn(dir, Request("vga", std::string("&a=A&f=") + name + "&b=&r=areas"));
+    run.timeout_seconds = 10;
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_FALSE(result.timed_out);
+  }
+}
+
+// Windows matches names without regard to letter case, wildcards included.
+TEST(Boundary, LetterCaseOfListingNames) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  ProgramResult result =
+      RunSearch(dir, Request("chess", "&a=Games&f=GAMES.HTM&b=%2Ffiles%2F&r=AREAS"));
+  EXPECT_EQ(result.stdout_bytes,
+            kHeader + (kPlatform.names_ignore_case
+                           ? ResultsHead("Games", "/files/", "chess", "1") +
+                                 std::string(kChessRow).replace(kChessRow.find("areas\\games"), 11,
+                                                                "AREAS\\GAMES") +
+                                 kResultsTail
+                           : kErrorPage));
+  result = RunSearch(dir, Request("chess", "&a=Games&f=G*.HTM&b=%2F&r=areas"));
+  EXPECT_EQ(
+      result.stdout_bytes,
+      kHeader + (kPlatform.names_ignore_case ? Report("00402010", "I/O error 123") : kErrorPage));
+}
+
 TEST(Boundary, StandardInputThatCannotBeReadGetsTheReportAlone) {
   FixtureDir dir;
   ProgramRequest run = SearchIn(dir, "");
   run.stdin_path = dir.path();
   ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.stdout_bytes, Report("00401010", "File access denied"));
+  EXPECT_EQ(result.stdout_bytes, Report("00401010", kPlatform.unreadable_input_message));
   EXPECT_EQ(result.exit_code, 1);
 }
 
@@ -341,12 +431,23 @@ TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
   FixtureDir dir;
   dir.Write("areas/games.htm", kGamesPage);
   ProgramRequest run = SearchIn(dir, Request("vga"));
-  run.stdout_path = "/dev/full";
-  ProgramResult result = RunProgram(run);
+  ProgramResult result;
+  if (kPlatform.full_device != nullptr) {
+    run.stdout_path = kPlatform.full_device;
+    result = RunProgram(run);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.signal, 0);
+    run.stdout_path.reset();
+  }
+
+  // The client vanished: no signal ends the run, the failed write does.
+  run.stdout_without_reader = true;
+  result = RunProgram(run);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.stderr_bytes, "");
+  run.stdout_without_reader = false;
 
-  run.stdout_path.reset();
   run.close_stdout = true;
   result = RunProgram(run);
   EXPECT_EQ(result.exit_code, 1);
@@ -355,13 +456,15 @@ TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
 
 // An endless request line grows until memory runs out, which is reported.
 TEST(Boundary, EndlessRequestRunsOutOfMemory) {
+  if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
   FixtureDir dir;
   ProgramRequest run = SearchIn(dir, "");
-  run.stdin_path = "/dev/zero";
+  run.stdin_endless_zeros = true;
   run.memory_limit = 256ull << 20;
   ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.stdout_bytes,
-            "Exception EOutOfMemory in module areasearch at 00405010.\nOut of memory.\r\n");
+  EXPECT_EQ(result.stdout_bytes, "Exception EOutOfMemory in module " +
+                                     std::string(kPlatform.module_name) +
+                                     " at 00405010.\nOut of memory.\r\n");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.signal, 0);
 }
@@ -376,7 +479,7 @@ TEST(Boundary, RequestEndsAtContentLength) {
   run.environment["CONTENT_LENGTH"] = std::to_string(request.size());
   EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + NotFoundPage("pinball", "Games"));
 
-  run.stdin_path = "/dev/zero";
+  run.stdin_endless_zeros = true;
   run.environment["CONTENT_LENGTH"] = "1000";
   ProgramResult result = RunProgram(run);
   EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
@@ -386,7 +489,7 @@ TEST(Boundary, RequestEndsAtContentLength) {
   // junk lands in the directory and no listing is there.
   const std::string digits = std::to_string(request.size());
   for (std::string length : {std::string(), digits + "x", "-" + digits, " " + digits}) {
-    run.stdin_path.reset();
+    run.stdin_endless_zeros = false;
     run.environment["CONTENT_LENGTH"] = length;
     EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + kErrorPage) << length;
   }

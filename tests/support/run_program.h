@@ -19,6 +19,11 @@ struct ProgramRequest {
   std::optional<std::string> stdin_path;
   // Standard output opened from this path instead of captured (/dev/full...).
   std::optional<std::string> stdout_path;
+  // Standard input an endless run of byte 0, as /dev/zero gives on POSIX.
+  bool stdin_endless_zeros = false;
+  // Standard output a pipe whose reader is gone, as when the client
+  // vanished: every write to it fails.
+  bool stdout_without_reader = false;
   bool close_stdin = false;
   bool close_stdout = false;
   std::string working_directory = ".";
@@ -39,6 +44,10 @@ struct ProgramResult {
 };
 
 ProgramResult RunProgram(const ProgramRequest& request);
+
+// False where memory_limit has no effect: under Wine, which accepts a job's
+// memory limit but never enforces it.
+bool CanLimitMemory();
 
 }  // namespace areasearch::testing
 

@@ -46,6 +46,11 @@ ProgramResult RunProgram(const ProgramRequest& request) {
       pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  int dead_pipe[2] = {-1, -1};
+  if (request.stdout_without_reader) {
+    if (pipe2(dead_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    close(dead_pipe[0]);
+  }
   std::vector<std::string> env_texts;
   for (const auto& [name, value] : request.environment) env_texts.push_back(name + "=" + value);
   std::vector<char*> envp;
@@ -61,14 +66,18 @@ ProgramResult RunProgram(const ProgramRequest& request) {
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     setpgid(0, 0);
-    if (request.stdin_path) {
+    if (request.stdin_endless_zeros) {
+      OpenAt("/dev/zero", O_RDONLY, 0);
+    } else if (request.stdin_path) {
       OpenAt(*request.stdin_path, O_RDONLY | O_NONBLOCK, 0);
       int flags = fcntl(0, F_GETFL);
       fcntl(0, F_SETFL, flags & ~O_NONBLOCK);
     } else {
       dup2(in_pipe[0], 0);
     }
-    if (request.stdout_path) {
+    if (request.stdout_without_reader) {
+      dup2(dead_pipe[1], 1);
+    } else if (request.stdout_path) {
       OpenAt(*request.stdout_path, O_WRONLY, 1);
     } else {
       dup2(out_pipe[1], 1);
@@ -85,11 +94,13 @@ ProgramResult RunProgram(const ProgramRequest& request) {
     ChildFails("execve");
   }
   close(in_pipe[0]);
+  if (dead_pipe[1] >= 0) close(dead_pipe[1]);
   close(out_pipe[1]);
   close(err_pipe[1]);
 
   ProgramResult result;
-  std::string_view to_write = request.stdin_path ? std::string_view() : request.stdin_bytes;
+  std::string_view to_write =
+      request.stdin_path || request.stdin_endless_zeros ? std::string_view() : request.stdin_bytes;
   int in_fd = in_pipe[1];
   if (to_write.empty()) {
     close(in_fd);
@@ -158,5 +169,7 @@ ProgramResult RunProgram(const ProgramRequest& request) {
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
+
+bool CanLimitMemory() { return true; }
 
 }  // namespace areasearch::testing

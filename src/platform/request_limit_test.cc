@@ -1,0 +1,56 @@
+#include "platform/request_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace areasearch {
+namespace {
+
+TEST(RequestLimitTest, OnlyPlainDecimalNumbersLimit) {
+  static const struct {
+    const char* value;
+    bool limited;
+    std::size_t allowed;  // of a read of 128 bytes
+  } kCases[] = {
+      {"", false, 128},
+      {"0", true, 0},
+      {"5", true, 5},
+      {"128", true, 128},
+      {"00012", true, 12},
+      {"1000", true, 128},
+      {" 5", false, 128},
+      {"5 ", false, 128},
+      {"+5", false, 128},
+      {"-5", false, 128},
+      {"5x", false, 128},
+      {"0x10", false, 128},
+      {"99999999999999999999999999", true, 128},
+  };
+  for (const auto& c : kCases) {
+    RequestLimit limit(c.value);
+    EXPECT_EQ(limit.limited(), c.limited) << "'" << c.value << "'";
+    EXPECT_EQ(limit.Allow(128), c.allowed) << "'" << c.value << "'";
+  }
+}
+
+TEST(RequestLimitTest, ReadsCountDownToTheEnd) {
+  RequestLimit limit("300");
+  EXPECT_EQ(limit.Allow(128), 128u);
+  limit.Took(128);
+  limit.Took(100);
+  EXPECT_EQ(limit.Allow(128), 72u);
+  limit.Took(72);
+  EXPECT_EQ(limit.Allow(128), 0u);
+  limit.Took(5);  // never below the end
+  EXPECT_EQ(limit.Allow(128), 0u);
+}
+
+TEST(RequestLimitTest, WithoutALimitReadsAreNotCounted) {
+  RequestLimit limit("");
+  limit.Took(1000);
+  EXPECT_EQ(limit.Allow(128), 128u);
+}
+
+}  // namespace
+}  // namespace areasearch
