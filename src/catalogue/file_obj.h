@@ -2,10 +2,10 @@
 #define AREASEARCH_CATALOGUE_FILE_OBJ_H_
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "catalogue/text_list.h"
 
@@ -37,30 +37,39 @@ class TFileObjList final {
   TFileObjList(const TFileObjList&) = delete;
   TFileObjList& operator=(const TFileObjList&) = delete;
 
-  std::size_t Count() const { return entries_.size(); }
-  const TFileObj& Object(std::size_t i) const { return entries_[i]; }
-  std::string_view Text(std::size_t i) const { return entries_[i].Name; }
+  std::size_t Count() const { return count_; }
+  const TFileObj& Object(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
+  std::string_view Text(std::size_t i) const { return Object(i).Name; }
 
   // The list owns the entry from now on; gives its position.
-  std::size_t Append(TFileObj&& entry) {
-    entries_.push_back(std::move(entry));
-    return entries_.size() - 1;
-  }
+  std::size_t Append(TFileObj&& entry) { return Emplace(std::move(entry)); }
   template <typename... Fields>
   std::size_t Append(Fields&&... fields) {
-    entries_.emplace_back(std::forward<Fields>(fields)...);
-    return entries_.size() - 1;
+    return Emplace(std::forward<Fields>(fields)...);
   }
 
   // Releases the entries in ascending position order, each with its Desc.
   void Release() {
-    while (!entries_.empty()) entries_.pop_front();
-    std::deque<TFileObj>().swap(entries_);
+    // A vector destroys its elements from the first to the last.
+    for (std::vector<TFileObj>& chunk : chunks_) std::vector<TFileObj>().swap(chunk);
+    std::vector<std::vector<TFileObj>>().swap(chunks_);
+    count_ = 0;
   }
 
  private:
-  // A deque, so that growing never copies the entries already held.
-  std::deque<TFileObj> entries_;
+  // Entries live in chunks of kChunk that are filled in place and never
+  // grow, so that an entry never moves and little room is left over.
+  static constexpr std::size_t kChunk = 256;
+
+  template <typename... Fields>
+  std::size_t Emplace(Fields&&... fields) {
+    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    chunks_.back().emplace_back(std::forward<Fields>(fields)...);
+    return count_++;
+  }
+
+  std::vector<std::vector<TFileObj>> chunks_;
+  std::size_t count_ = 0;
 };
 
 }  // namespace areasearch

@@ -80,8 +80,10 @@ class ListingReader final {
     joined_ += ' ';
     ReadCellText(ListingLineRole::kSize);
     RowTexts row = SplitRowText(joined_);
-    TTextList desc = ReadDescription();
-    list_.Append(row.LinkDir, row.Name, row.Date, row.Size, std::move(desc));
+    ReadDescription();
+    // A copy takes exactly the room its lines need; desc_ keeps its room for
+    // the next row.
+    list_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc_));
   }
 
   // Appends to joined_ everything after the first ">" of the next line.
@@ -93,19 +95,21 @@ class ListingReader final {
     joined_ += line;
   }
 
-  TTextList ReadDescription() {
-    TTextList desc;
+  // Fills desc_ with the row's description lines; leaves it empty when the
+  // row has none.
+  void ReadDescription() {
+    desc_.Clear();
     ReadCurrentLine();
     if (!Contains(line_, kOpenerMarker)) {
       Tell(ListingLineRole::kNoOpener);
-      return desc;
+      return;
     }
     Tell(ListingLineRole::kOpener);
     ReadCurrentLine();
     for (;;) {
       Tell(ListingLineRole::kDescription);
       StripMarkup(line_);
-      desc.Append(line_);
+      desc_.Append(line_);
       ReadCurrentLine();
       if (Contains(line_, kRowEndMarker)) {
         Tell(ListingLineRole::kRowEnd);
@@ -116,7 +120,6 @@ class ListingReader final {
         break;
       }
     }
-    return desc;
   }
 
   // Only with an observer: the end test before a read tells a line of the
@@ -136,6 +139,7 @@ class ListingReader final {
   // The current line, replaced by every read; its room is reused.
   std::string line_;
   std::string joined_;
+  TTextList desc_;
 };
 
 }  // namespace
@@ -160,12 +164,21 @@ RowTexts SplitRowText(std::string_view s) {
 }
 
 void StripMarkup(std::string& text) {
-  std::size_t kept = 0;
-  for (char c : text) {
+  auto goes = [](char c) {
     auto byte = static_cast<unsigned char>(c);
-    if (byte != '<' && byte != '>' && byte < 127) text[kept++] = c;
+    return byte == '<' || byte == '>' || byte >= 127;
+  };
+  // Most lines hold none of these bytes: look for them in one pass that the
+  // compiler can vectorise, and filter only when there is something to drop.
+  unsigned char any = 0;
+  for (char c : text) any = static_cast<unsigned char>(any | goes(c));
+  if (any != 0) {
+    std::size_t kept = 0;
+    for (char c : text) {
+      if (!goes(c)) text[kept++] = c;
+    }
+    text.resize(kept);
   }
-  text.resize(kept);
   std::string_view trimmed = TextTrim(text);
   if (trimmed.size() != text.size()) {
     std::size_t offset = static_cast<std::size_t>(trimmed.data() - text.data());

@@ -9,7 +9,8 @@
 namespace areasearch {
 
 // An ordered, append-only list of texts. Equal texts stay separate items and
-// nothing is ever sorted. The texts are kept back to back in one block.
+// nothing is ever sorted. The texts are kept back to back in one block, so a
+// list costs two allocations however many texts it holds.
 class TTextList final {
  public:
   std::size_t Count() const { return ends_.size(); }
@@ -17,13 +18,21 @@ class TTextList final {
     std::size_t begin = i == 0 ? 0 : ends_[i - 1];
     return std::string_view(bytes_).substr(begin, ends_[i] - begin);
   }
+  // Every text, back to back in item order: Text(i) is a part of it.
+  std::string_view Bytes() const { return bytes_; }
   // Gives the new item's position.
   std::size_t Append(std::string_view text) {
     bytes_.append(text);
     ends_.push_back(bytes_.size());
     return ends_.size() - 1;
   }
+  // Empties the list but keeps its room, for a list that is filled again.
+  void Clear() {
+    bytes_.clear();
+    ends_.clear();
+  }
   // Gives back the room that growing left over, once the list is complete.
+  // A copy of a list holds no such room.
   void Compact() {
     bytes_.shrink_to_fit();
     ends_.shrink_to_fit();

@@ -9,10 +9,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/inside_root.h"
@@ -158,6 +160,43 @@ std::optional<Platform::FoundEntry> Describe(const std::string& path) {
   return entry;
 }
 
+// The program reads its listing in pieces of up to 128 bytes. A system call
+// per piece costs far more than everything else a run does with the bytes, so
+// the one named file is read from the system in large blocks and each piece is
+// served from the block: the same bytes in the same order, the end and any
+// read error at the same place in the data.
+class ReadAhead final {
+ public:
+  void Start(int fd) {
+    fd_ = fd;
+    pos_ = end_ = 0;
+  }
+  void Stop(int fd) {
+    if (fd == fd_) fd_ = -1;
+  }
+  bool Serves(int fd) const { return fd == fd_; }
+
+  template <typename Read>
+  Platform::ReadResult Take(char* buffer, std::size_t size, Read read) {
+    if (pos_ == end_) {
+      Platform::ReadResult block = read(fd_, block_, sizeof block_);
+      if (block.error != 0 || block.count == 0) return block;
+      pos_ = 0;
+      end_ = block.count;
+    }
+    std::size_t n = std::min(size, end_ - pos_);
+    std::memcpy(buffer, block_ + pos_, n);
+    pos_ += n;
+    return {n, 0};
+  }
+
+ private:
+  int fd_ = -1;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  char block_[64 * 1024];
+};
+
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
@@ -169,18 +208,24 @@ class PosixPlatform final : public Platform {
     std::string mapped = FileSystemPath(path);
     if (HasWildcard(LastComponent(mapped))) return {-1, kInvalidName};
     OpenResult opened = OpenMapped(mapped);
-    if (opened.error == 0 && !OpenedInsideRoot(static_cast<int>(opened.handle), mapped)) {
-      close(static_cast<int>(opened.handle));
+    if (opened.error != 0) return opened;
+    int fd = static_cast<int>(opened.handle);
+    if (!OpenedInsideRoot(fd, mapped)) {
+      close(fd);
       return {-1, PlatformError(EACCES)};
     }
+    read_ahead_.Start(fd);
     return opened;
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
-    return ReadDescriptor(static_cast<int>(handle), buffer, size);
+    const int fd = static_cast<int>(handle);
+    if (read_ahead_.Serves(fd)) return read_ahead_.Take(buffer, size, ReadDescriptor);
+    return ReadDescriptor(fd, buffer, size);
   }
 
   int CloseFile(Handle handle) override {
+    read_ahead_.Stop(static_cast<int>(handle));
     return close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : PlatformError(errno);
   }
 
@@ -351,6 +396,7 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  ReadAhead read_ahead_;
   RequestLimit request_limit_;
   bool root_read_ = false;
   // Empty when a root was given but could not be resolved: nothing is inside.

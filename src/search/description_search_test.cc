@@ -86,5 +86,30 @@ TEST(SearchDescriptions, HighBytesAreComparedExactly) {
   EXPECT_EQ(Names(found), (std::vector<std::string>{"a"}));
 }
 
+// A text that runs from one line into the next, empty lines between them
+// included, is no match; a real match after such a one still counts.
+TEST(SearchDescriptions, MatchesStayWithinOneLine) {
+  static const struct {
+    std::vector<std::string> lines;
+    bool matches;
+  } kCases[] = {
+      {{"xab", "c"}, false},
+      {{"xab", "", "", "cx"}, false},
+      {{"ab", "", "cab", "abc"}, true},
+      {{"ab", "cABC"}, true},
+      {{"", "abc"}, true},
+      {{"abc", ""}, true},
+      {{"a", "b", "c", "ab"}, false},
+  };
+  for (const auto& c : kCases) {
+    TTextList lines;
+    for (const std::string& line : c.lines) lines.Append(line);
+    TFileObjList all, found;
+    all.Append("d/", "a", "1", "2", std::move(lines));
+    SearchDescriptions(&all, found, "abc");
+    EXPECT_EQ(found.Count(), c.matches ? 1u : 0u) << ::testing::PrintToString(c.lines);
+  }
+}
+
 }  // namespace
 }  // namespace areasearch

@@ -7,8 +7,22 @@ namespace areasearch {
 
 std::size_t TextFind(std::string_view pattern, std::string_view text) {
   if (pattern.empty() || pattern.size() > text.size()) return 0;
-  std::size_t found = text.find(pattern);
-  return found == std::string_view::npos ? 0 : found + 1;
+  // Positions from the left; the rest of the pattern is compared only where
+  // its first byte matches.
+  const char* const start = text.data();
+  const char* const last = start + (text.size() - pattern.size());
+  const char* candidate = start;
+  for (;;) {
+    const void* first =
+        std::memchr(candidate, pattern[0], static_cast<std::size_t>(last - candidate) + 1);
+    if (first == nullptr) return 0;
+    candidate = static_cast<const char*>(first);
+    if (std::memcmp(candidate + 1, pattern.data() + 1, pattern.size() - 1) == 0) {
+      return static_cast<std::size_t>(candidate - start) + 1;
+    }
+    if (candidate == last) return 0;
+    ++candidate;
+  }
 }
 
 std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {

@@ -38,6 +38,9 @@ class TTextFile final {
   // wait to be written.
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  // Input only: the position of the first end marker in the buffer, or end_.
+  // Reads never pass it, since an end marker is never consumed.
+  std::size_t marker_ = 0;
   char buffer_[kBufferSize];
 };
 

@@ -80,7 +80,7 @@ TextIo::TextIo(Platform& platform) : platform_(platform) {}
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   std::string_view name = CutAtNul(path).substr(0, kMaxPath);
   file.name_.assign(name);
-  file.pos_ = file.end_ = 0;
+  file.pos_ = file.end_ = file.marker_ = 0;
   file.mode_ = TTextFile::Mode::kClosed;
   Platform::OpenResult opened = platform_.OpenForReading(name);
   if (opened.error != 0) {
@@ -99,7 +99,7 @@ bool TextIo::Fill(TTextFile& file) {
   file.pos_ = 0;
   if (read.error != 0) {
     SetError(read.error);
-    file.end_ = 0;
+    file.end_ = file.marker_ = 0;
     return false;
   }
   if (read.count == 0) {
@@ -108,6 +108,10 @@ bool TextIo::Fill(TTextFile& file) {
   } else {
     file.end_ = read.count;
   }
+  const void* marker = std::memchr(file.buffer_, TTextFile::kEndMarker, file.end_);
+  file.marker_ = marker == nullptr
+                     ? file.end_
+                     : static_cast<std::size_t>(static_cast<const char*>(marker) - file.buffer_);
   return true;
 }
 
@@ -127,18 +131,37 @@ bool TextIo::ReadyForReading(TTextFile& file) {
 }
 
 void TextIo::ReadLine(TTextFile& file, std::string& line) {
+  // The common case, with the same result as the steps below: the line, its
+  // carriage return and the byte after it all wait in the buffer.
+  if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
+    const char* begin = file.buffer_ + file.pos_;
+    const void* found = std::memchr(begin, kCarriageReturn, file.marker_ - file.pos_);
+    if (found != nullptr) {
+      const char* line_end = static_cast<const char*>(found);
+      const auto after = static_cast<std::size_t>(line_end - file.buffer_) + 1;
+      if (after < file.end_) {
+        line.clear();
+        line.append(begin, line_end);
+        file.pos_ = file.buffer_[after] == kLineFeed ? after + 1 : after;
+        return;
+      }
+    }
+  }
   line.clear();
   if (!ReadyForReading(file)) return;
   // Collect up to the next carriage return or end marker.
   for (;;) {
     if (file.pos_ == file.end_ && !Fill(file)) break;
+    // Nothing can be read past the end marker, so only a carriage return
+    // before it needs to be looked for.
     const char* begin = file.buffer_ + file.pos_;
-    const char* end = file.buffer_ + file.end_;
-    const char* stop = begin;
-    while (stop != end && *stop != kCarriageReturn && *stop != TTextFile::kEndMarker) ++stop;
+    const char* limit = file.buffer_ + file.marker_;
+    const void* found =
+        std::memchr(begin, kCarriageReturn, static_cast<std::size_t>(limit - begin));
+    const char* stop = found != nullptr ? static_cast<const char*>(found) : limit;
     line.append(begin, stop);
-    file.pos_ += static_cast<std::size_t>(stop - begin);
-    if (stop != end) break;
+    file.pos_ = static_cast<std::size_t>(stop - file.buffer_);
+    if (file.pos_ != file.end_) break;
   }
   // Skip past the line end: a carriage return and one line feed after it.
   for (;;) {
@@ -150,7 +173,7 @@ void TextIo::ReadLine(TTextFile& file, std::string& line) {
   if (Peek(file) == kLineFeed) ++file.pos_;
 }
 
-bool TextIo::AtEnd(TTextFile& file) {
+bool TextIo::AtEndOfBuffer(TTextFile& file) {
   if (!ReadyForReading(file)) return true;
   int next = Peek(file);
   return next < 0 || next == TTextFile::kEndMarker;
@@ -231,8 +254,7 @@ bool TextIo::FileIsThere(std::string_view path) {
   return entry->local_year >= 1980 && entry->local_year <= 2107;
 }
 
-void TextIo::IoCheck(CheckSite site) {
-  if (pending_error_ == 0) return;
+void TextIo::ReportPendingError(CheckSite site) {
   FixedText message;
   AddIoMessage(message, pending_error_);
   pending_error_ = 0;

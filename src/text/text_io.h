@@ -32,7 +32,14 @@ class TextIo final {
   // Replaces `line` with the next line of the file, without its line end.
   // WARNING: this is performance-critical; please benchmark any changes.
   void ReadLine(TTextFile& file, std::string& line);
-  bool AtEnd(TTextFile& file);
+  bool AtEnd(TTextFile& file) {
+    // Most often a byte is waiting in the buffer; it is the end marker
+    // exactly when it is the first one in the buffer.
+    if (file.mode_ == TTextFile::Mode::kInput && file.pos_ != file.end_) {
+      return file.pos_ == file.marker_;
+    }
+    return AtEndOfBuffer(file);
+  }
   void CloseTextFile(TTextFile& file);
 
   // Writes the pieces, joined, and CR LF to standard output.
@@ -45,7 +52,9 @@ class TextIo final {
   bool FileIsThere(std::string_view path);
 
   // Returns when no error is pending; otherwise reports it and ends the run.
-  void IoCheck(CheckSite site);
+  void IoCheck(CheckSite site) {
+    if (pending_error_ != 0) ReportPendingError(site);
+  }
   [[noreturn]] void ReportFailure(const Failure& failure);
   [[noreturn]] void EndProcess(int code);
 
@@ -53,6 +62,8 @@ class TextIo final {
   // One read from the platform into the empty buffer. False when the read
   // failed; at the end of the data the buffer holds the end marker.
   bool Fill(TTextFile& file);
+  // AtEnd when the buffer is exhausted or the file is not open for reading.
+  bool AtEndOfBuffer(TTextFile& file);
   // The next byte without consuming it, or -1 when a read failed.
   int Peek(TTextFile& file);
   // Opens standard input on first use; false (error 104) for another file
@@ -64,6 +75,7 @@ class TextIo final {
   // False when a write failed: the rest of the bytes are dropped.
   bool Put(TTextFile& file, std::string_view bytes);
   void SetError(int error) { pending_error_ = error; }
+  [[noreturn]] void ReportPendingError(CheckSite site);
 
   Platform& platform_;
   TTextFile standard_input_{TTextFile::Role::kStandardInput};

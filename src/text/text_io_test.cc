@@ -72,6 +72,17 @@ TEST(ReadLine, LinesOfAnyLengthAcrossBuffers) {
   }
 }
 
+TEST(ReadLine, ByteTwentySixEndsTheDataAnywhereInABuffer) {
+  for (std::size_t at : {0u, 1u, 126u, 127u, 128u, 129u, 200u, 255u, 256u, 1000u}) {
+    std::string before(at, 'x');
+    // Lines in front of the marker, and a line end right behind it, in the
+    // same buffer or the next.
+    std::string page = "a\r\n" + before + "\x1a\r\nhidden\r\n" + std::string(300, 'y');
+    Lines expected = at == 0 ? Lines{"a"} : Lines{"a", before};
+    EXPECT_EQ(LinesOf(page), expected) << at;
+  }
+}
+
 TEST(ReadLine, ReadsTheFileInPiecesOf128Bytes) {
   FakePlatform platform;
   platform.files["page"].content = std::string(300, 'x');
