@@ -7,3 +7,4 @@ ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 bash scripts/test-windows.sh
 # A smoke run of the benchmarks: they still build and run; their figures mean nothing here.
 bash bench/run.sh --smoke >/dev/null
+bash scripts/test-safety.sh

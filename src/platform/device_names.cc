@@ -54,4 +54,12 @@ bool NamesDevice(std::string_view path) {
   return IsReservedName(name);
 }
 
+bool HasColonPastDrive(std::string_view path) {
+  std::size_t colon = path.find(':');
+  if (colon == 1 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
+    colon = path.find(':', 2);
+  }
+  return colon != std::string_view::npos;
+}
+
 }  // namespace areasearch

@@ -70,5 +70,24 @@ TEST(NamesDeviceTest, OrdinaryNamesAreFiles) {
 
 TEST(NamesDeviceTest, ByteZeroIsNotSkipped) { EXPECT_FALSE(NamesDevice(std::string("CON\0x", 5))); }
 
+TEST(HasColonPastDriveTest, OnlyTheDrivesColonIsAllowed) {
+  static const struct {
+    std::string_view path;
+    bool refused;
+  } cases[] = {
+      {"C:\\web\\areas\\utils.htm", false},
+      {"c:utils.htm", false},
+      {"areas\\utils.htm", false},
+      {"\\utils.htm", false},
+      {"javascript:alert(1).x\\..\\areas\\utils.htm", true},
+      {"C:\\web\\utils.htm:secret", true},
+      {"C:\\web\\utils.htm::$DATA", true},
+      {"1:\\x", true},
+      {"C::x", true},
+      {":", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasColonPastDrive(c.path), c.refused) << c.path;
+}
+
 }  // namespace
 }  // namespace areasearch

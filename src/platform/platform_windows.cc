@@ -123,7 +123,7 @@ class WindowsPlatform final : public Platform {
   }
 
   OpenResult OpenForReading(std::string_view path) override {
-    if (NamesDevice(path)) return {-1, ERROR_FILE_NOT_FOUND};
+    if (NamesDevice(path) || HasColonPastDrive(path)) return {-1, ERROR_FILE_NOT_FOUND};
     // Refused here rather than by CreateFileA, so that the number is the
     // same on every Windows and on Wine.
     if (HasWildcard(LastComponent(path))) return {-1, ERROR_INVALID_NAME};
@@ -178,7 +178,7 @@ class WindowsPlatform final : public Platform {
   }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
-    if (NamesDevice(path)) return std::nullopt;
+    if (NamesDevice(path) || HasColonPastDrive(path)) return std::nullopt;
     std::string pattern(path);
     if (std::optional<FoundEntry> refused = CheckRoot(pattern)) return refused;
     WIN32_FIND_DATAA found;

@@ -116,6 +116,11 @@ TEST(Boundary, PagesForRequests) {
       {"no delimiters", "hello world", kErrorPage},
       {"fifth field without '='", "t=a&a=b&f=c&b=d&r", kErrorPage},
       {"listing missing", Request("vga", "&a=Games&f=nothere.htm&b=%2F&r=areas"), kErrorPage},
+      // A directory that exists nowhere: on no platform may ".." undo it, or
+      // its text would become the start of every link on the page.
+      {"directory through a scheme",
+       Request("vga", "&a=Games&f=games.htm&b=%2F&r=javascript%3Aalert(1).x%2F..%2Fareas"),
+       kErrorPage},
       {"listing is a directory", Request("vga", "&a=Games&f=sub&b=%2F&r=areas"), kErrorPage},
       {"page without rows", Request("vga", "&a=Games&f=empty.htm&b=%2F&r=areas"), kErrorPage},
       {"line feeds only", Request("vga", "&a=Games&f=unix.htm&b=%2F&r=areas"), kErrorPage},

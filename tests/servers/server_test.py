@@ -21,11 +21,6 @@ CGI_HEADER = b"Content-type: text/html\r\n\r\n"
 FORM_TAIL = b"&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 
 
-# The page for a listing outside the allowed root: the error page once the program confines
-# listings to the root; a build without that check gives the results page, and the run says so.
-ROOT_REFUSAL = "error (allowed root)"
-
-
 def form(search, tail=FORM_TAIL):
     return b"search=" + search + tail
 
@@ -48,7 +43,7 @@ CASES = [
     ("escaped markup in the search text", "POST", form(b"%3Cscript%3Ealert%281%29%3C%2Fscript%3E"),
      "not found"),
     ("listing outside the document root", "POST",
-     b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=..%2Foutside", ROOT_REFUSAL),
+     b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=..%2Foutside", "error"),
     ("absolute path to a system file", "POST",
      b"search=root&area=Utilities&listing=passwd&base=%2F&dir=%2Fetc", "error"),
     ("wildcard listing name", "POST",
@@ -122,12 +117,6 @@ def check_cases(server, site):
         if not out.startswith(CGI_HEADER):
             problems.append("direct run did not start with the CGI header")
         page = out[len(CGI_HEADER):]
-        if expected_kind == ROOT_REFUSAL:
-            expected_kind = "error"
-            if page_kind(page) == "results":
-                print(f"{server.kind}: NOTE: this build does not refuse listings outside the "
-                      "allowed root; the page kind of that case is not checked")
-                expected_kind = "results"
         if page_kind(page) != expected_kind:
             problems.append(f"direct run gave the {page_kind(page)} page (exit {code})")
         if method == "POST":
