@@ -173,15 +173,17 @@ cmp -s "$out" "$expected/form.txt" || {
 # fixture's files; --request gives the same request line.
 title='Tool Box'
 base='http://127.0.0.1:8080/files/'
-run "$form" --page --title "$title" --listing clean.htm --base "$base" --dir "$fixtures"
+# The directory is relative: the link base ends at the path's first ".", so an
+# absolute path through a folder such as /tmp/ci.x would cut it short.
+run "$form" --page --title "$title" --listing clean.htm --base "$base" --dir fixtures
 [ "$code" = 0 ] || fail "form page: exit code $code: $err"
 body=$(form_request "$out" tool)
-page=$(printf '%s' "$body" | "$program")
+page=$(cd "$fixtures/.." && printf '%s' "$body" | "$program")
 for want in '<TITLE>' "$title" "<BASE HREF=\"$base\">" 'Found 3 matching' \
-  "\\fixtures\\clean/editor.zip\" >editor.zip</A>" 'clock.zip</A>' 'unzip.zip</A>'; do
+  "<A HREF=\"fixtures\\clean/editor.zip\" >editor.zip</A>" 'clock.zip</A>' 'unzip.zip</A>'; do
   [[ $page == *"$want"* ]] || fail "form submission: the page lacks $want"
 done
-run "$form" --title "$title" --listing clean.htm --base "$base" --dir "$fixtures" --request tool
+run "$form" --title "$title" --listing clean.htm --base "$base" --dir fixtures --request tool
 [ "$(cat "$out")" = "$body" ] || fail "--request gives $(cat "$out"), the form $body"
 
 # The sample site's form is the one areasearch-form writes, and it finds the
