@@ -36,5 +36,7 @@ echo "Wine prefix ready in $((SECONDS - started)) s" >&2
 cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$build_dir" -j 2
-ctest --test-dir "$build_dir" --output-on-failure -j 2
+# Wine now and then fails to start a test program at all (no output, a few
+# milliseconds); such a test gets one more run. A test that fails twice fails.
+ctest --test-dir "$build_dir" --output-on-failure -j 2 --repeat until-pass:2
 (cd "$build_dir" && cpack -G ZIP >/dev/null && ls -1 ./*.zip)
