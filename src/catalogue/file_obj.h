@@ -13,14 +13,13 @@ namespace areasearch {
 
 // One file entry of a listing page: one table row. Complete when created; no
 // operation changes it afterwards. An entry created without a description has
-// an empty Desc.
+// an empty Desc. The list is taken over as it is: pass a copy (which holds
+// no room left over from growing) to keep the entry small.
 class TFileObj final {
  public:
   TFileObj(std::string_view link_dir, std::string_view name, std::string_view date,
            std::string_view size, TTextList desc = TTextList())
-      : LinkDir(link_dir), Name(name), Date(date), Size(size), Desc(std::move(desc)) {
-    Desc.Compact();
-  }
+      : LinkDir(link_dir), Name(name), Date(date), Size(size), Desc(std::move(desc)) {}
 
   std::string LinkDir;
   std::string Name;

@@ -31,12 +31,6 @@ class TTextList final {
     bytes_.clear();
     ends_.clear();
   }
-  // Gives back the room that growing left over, once the list is complete.
-  // A copy of a list holds no such room.
-  void Compact() {
-    bytes_.shrink_to_fit();
-    ends_.shrink_to_fit();
-  }
   void Release() {
     std::string().swap(bytes_);
     std::vector<std::size_t>().swap(ends_);
