@@ -131,6 +131,23 @@ BENCHMARK_CAPTURE(BM_SearchDescriptions, rare, "QUIXOTIC");
 BENCHMARK_CAPTURE(BM_SearchDescriptions, absent, "zeppelin");
 BENCHMARK_CAPTURE(BM_SearchDescriptions, common, "windows");
 
+// What a request does: the page searched as it is read, matches kept.
+void BM_SearchListing(benchmark::State& state, std::string_view target) {
+  FakePlatform platform;
+  platform.files["page.htm"].content = ListingPage(10000);
+  const std::size_t size = platform.files["page.htm"].content.size();
+  TextIo io(platform);
+  for (auto _ : state) {
+    TTextFile file(TTextFile::Role::kNamedFile);
+    TFileObjList found;
+    benchmark::DoNotOptimize(SearchListing(io, file, "page.htm", target, found));
+    found.Release();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK_CAPTURE(BM_SearchListing, rare, "QUIXOTIC");
+BENCHMARK_CAPTURE(BM_SearchListing, common, "windows");
+
 }  // namespace
 }  // namespace areasearch
 

@@ -110,14 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TextIo io(reference);
       TTextFile file(TTextFile::Role::kNamedFile);
       TFileObjList all, found;
-      std::string count;
+      // The model loads the whole page first and searches it afterwards.
       listing_reached = io.FileIsThere(path);
       if (!listing_reached || !LoadAllFiles(io, file, all, path)) {
         page = ex::kErrorPage;
-      } else if (!FindMatches(all, found, form.SearchTarget, count)) {
-        page = ex::NotFoundPage(form.SearchTarget, form.AreaTitle);
       } else {
-        page = ResultsPage(form, path, found, count);
+        SearchDescriptions(&all, found, form.SearchTarget);
+        page = found.Count() == 0 ? ex::NotFoundPage(form.SearchTarget, form.AreaTitle)
+                                  : ResultsPage(form, path, found, std::to_string(found.Count()));
       }
     }
   }

@@ -14,15 +14,16 @@ bool Contains(std::string_view line, std::string_view marker) { return TextFind(
 // markers, found anywhere within a line.
 class ListingReader final {
  public:
-  ListingReader(TextIo& io, TTextFile& file, TFileObjList& list, ListingObserver* observer)
-      : io_(io), file_(file), list_(list), observer_(observer) {}
+  ListingReader(TextIo& io, TTextFile& file, EntrySink& sink, ListingObserver* observer)
+      : io_(io), file_(file), sink_(sink), observer_(observer) {}
 
-  void LoadListing(std::string_view path) {
+  // Gives the number of rows handed to the sink.
+  std::size_t LoadListing(std::string_view path) {
     if (!io_.FileIsThere(path)) {
       std::string note(path);
       note += " not found";
       ShowNote(io_.platform(), note);
-      return;
+      return 0;
     }
     io_.OpenTextFile(file_, path);
     io_.IoCheck(CheckSite::kOpenListing);
@@ -38,6 +39,7 @@ class ListingReader final {
     }
     io_.CloseTextFile(file_);
     io_.IoCheck(CheckSite::kCloseListing);
+    return rows_;
   }
 
  private:
@@ -81,9 +83,8 @@ class ListingReader final {
     ReadCellText(ListingLineRole::kSize);
     RowTexts row = SplitRowText(joined_);
     ReadDescription();
-    // A copy takes exactly the room its lines need; desc_ keeps its room for
-    // the next row.
-    list_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc_));
+    sink_.TakeEntry(row, desc_);
+    ++rows_;
   }
 
   // Appends to joined_ everything after the first ">" of the next line.
@@ -132,8 +133,9 @@ class ListingReader final {
 
   TextIo& io_;
   TTextFile& file_;
-  TFileObjList& list_;
+  EntrySink& sink_;
   ListingObserver* observer_;
+  std::size_t rows_ = 0;
   std::size_t lines_read_ = 0;
   std::size_t line_number_ = 0;
   // The current line, replaced by every read; its room is reused.
@@ -188,9 +190,26 @@ void StripMarkup(std::string& text) {
   }
 }
 
+std::size_t ReadListing(TextIo& io, TTextFile& listing_file, std::string_view path, EntrySink& sink,
+                        ListingObserver* observer) {
+  return ListingReader(io, listing_file, sink, observer).LoadListing(path);
+}
+
 bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
                   ListingObserver* observer) {
-  ListingReader(io, listing_file, list, observer).LoadListing(path);
+  class AppendEveryEntry final : public EntrySink {
+   public:
+    explicit AppendEveryEntry(TFileObjList& list) : list_(list) {}
+    void TakeEntry(const RowTexts& row, const TTextList& desc) override {
+      // A copy takes exactly the room its lines need; the reader's list
+      // keeps its room for the next row.
+      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc));
+    }
+
+   private:
+    TFileObjList& list_;
+  } append(list);
+  ReadListing(io, listing_file, path, append, observer);
   return list.Count() > 0;
 }
 

@@ -57,10 +57,25 @@ class ListingObserver {
   virtual void LineRead(std::size_t number, ListingLineRole role, std::string_view line) = 0;
 };
 
+// Receives the rows of a listing page one at a time, in page order, as the
+// reader completes them.
+class EntrySink {
+ public:
+  virtual ~EntrySink() = default;
+  // The texts and lines are the reader's own and are reused for the next
+  // row: a sink that keeps an entry copies them.
+  virtual void TakeEntry(const RowTexts& row, const TTextList& desc) = 0;
+};
+
+// Reads the listing page at `path`, handing every row to `sink`; gives the
+// number of rows. Input and output failures end the run through `io`. An
+// observer, when given, is told of every line; it changes nothing that is
+// read.
+std::size_t ReadListing(TextIo& io, TTextFile& listing_file, std::string_view path, EntrySink& sink,
+                        ListingObserver* observer = nullptr);
+
 // Reads the listing page at `path` into `list`, one entry per row, in page
-// order. Gives true when the list then holds at least one entry. Input and
-// output failures end the run through `io`. An observer, when given, is told
-// of every line; it changes nothing that is read.
+// order. Gives true when the list then holds at least one entry.
 bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
                   ListingObserver* observer = nullptr);
 

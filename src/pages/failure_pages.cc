@@ -22,24 +22,23 @@ constexpr std::string_view kErrorPage[] = {
     "</html>",
 };
 
-[[noreturn]] void ReleaseAndEnd(TextIo& io, TFileObjList& all, TFileObjList& found) {
-  all.Release();
+[[noreturn]] void ReleaseAndEnd(TextIo& io, TFileObjList& found) {
   found.Release();
   io.EndProcess(0);
 }
 
 }  // namespace
 
-void WriteErrorPage(TextIo& io, TFileObjList& all, TFileObjList& found) {
+void WriteErrorPage(TextIo& io, TFileObjList& found) {
   for (std::string_view line : kErrorPage) {
     io.EmitLine(line);
     io.IoCheck(CheckSite::kEmitErrorPage);
   }
-  ReleaseAndEnd(io, all, found);
+  ReleaseAndEnd(io, found);
 }
 
 void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
-                       TFileObjList& all, TFileObjList& found) {
+                       TFileObjList& found) {
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
     io.IoCheck(CheckSite::kEmitNotFoundPage);
@@ -69,7 +68,7 @@ void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_v
   emit({"</Font>"});
   emit({"</Body>"});
   emit({"</Html>"});
-  ReleaseAndEnd(io, all, found);
+  ReleaseAndEnd(io, found);
 }
 
 }  // namespace areasearch

@@ -8,12 +8,11 @@
 
 namespace areasearch {
 
-// Each page writes its lines, releases `all` and then `found`, and ends the
-// process with exit code 0.
-[[noreturn]] void WriteErrorPage(TextIo& io, TFileObjList& all, TFileObjList& found);
+// Each page writes its lines, releases `found` and ends the process with exit
+// code 0.
+[[noreturn]] void WriteErrorPage(TextIo& io, TFileObjList& found);
 [[noreturn]] void WriteNotFoundPage(TextIo& io, std::string_view search_target,
-                                    std::string_view area_title, TFileObjList& all,
-                                    TFileObjList& found);
+                                    std::string_view area_title, TFileObjList& found);
 
 }  // namespace areasearch
 

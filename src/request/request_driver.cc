@@ -8,6 +8,7 @@
 #include "pages/failure_pages.h"
 #include "pages/results_page.h"
 #include "search/description_search.h"
+#include "text/text.h"
 
 namespace areasearch {
 namespace {
@@ -26,22 +27,23 @@ namespace {
   io.IoCheck(CheckSite::kEmitHeader);
 
   FormValues& form = run.form;
-  if (!DecodeForm(run.RequestLine, form)) WriteErrorPage(io, run.AllFiles, run.FoundFiles);
+  if (!DecodeForm(run.RequestLine, form)) WriteErrorPage(io, run.FoundFiles);
 
   form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
 
-  if (!io.FileIsThere(form.ListingPath)) WriteErrorPage(io, run.AllFiles, run.FoundFiles);
-  if (!LoadAllFiles(io, run.ListingFile, run.AllFiles, form.ListingPath)) {
-    WriteErrorPage(io, run.AllFiles, run.FoundFiles);
-  }
-  if (!FindMatches(run.AllFiles, run.FoundFiles, form.SearchTarget, run.MatchCountText)) {
-    WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.AllFiles, run.FoundFiles);
+  if (!io.FileIsThere(form.ListingPath)) WriteErrorPage(io, run.FoundFiles);
+  // The page is searched as it is read: only the matching rows are kept.
+  const std::size_t rows =
+      SearchListing(io, run.ListingFile, form.ListingPath, form.SearchTarget, run.FoundFiles);
+  if (rows == 0) WriteErrorPage(io, run.FoundFiles);
+  run.MatchCountText = IntText(static_cast<std::int32_t>(run.FoundFiles.Count()));
+  if (run.FoundFiles.Count() == 0) {
+    WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.FoundFiles);
   }
 
   WriteResultsPage(io, run.FoundFiles, form.AreaTitle, form.ListingPath,
                    ResultsContext{form.BaseHref, form.SearchTarget, run.MatchCountText});
   run.FoundFiles.Release();
-  run.AllFiles.Release();
   io.EndProcess(0);
 }
 

@@ -19,7 +19,6 @@ struct RunState {
   std::string RequestLine;
   FormValues form;
   std::string MatchCountText;
-  TFileObjList AllFiles;
   TFileObjList FoundFiles;
   TTextFile ListingFile{TTextFile::Role::kNamedFile};
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "catalogue/listing_reader.h"
+#include "support/fake_platform.h"
 #include "support/text_lists.h"
 
 namespace areasearch {
@@ -15,9 +19,9 @@ std::vector<std::string> Names(const TFileObjList& list) {
   return names;
 }
 
-class FindMatchesTest : public ::testing::Test {
+class SearchDescriptionsTest : public ::testing::Test {
  protected:
-  FindMatchesTest() {
+  SearchDescriptionsTest() {
     all_.Append("d/", "zip.zip", "1", "2", TextListOf({"archive in zip format"}));
     all_.Append("d/", "upper.zip", "1", "2", TextListOf({"ZIP archive", "and more ZIP"}));
     all_.Append("d/", "none.zip", "1", "2");
@@ -30,10 +34,7 @@ class FindMatchesTest : public ::testing::Test {
 
   std::vector<std::string> Find(std::string_view target) {
     TFileObjList found;
-    std::string count = "unset";
-    bool any = FindMatches(all_, found, target, count);
-    EXPECT_EQ(any, found.Count() > 0) << target;
-    EXPECT_EQ(count, std::to_string(found.Count())) << target;
+    SearchDescriptions(&all_, found, target);
     return Names(found);
   }
 
@@ -42,7 +43,7 @@ class FindMatchesTest : public ::testing::Test {
 
 using Names_ = std::vector<std::string>;
 
-TEST_F(FindMatchesTest, SubstringOfOneLineIgnoringCaseOfAToZ) {
+TEST_F(SearchDescriptionsTest, SubstringOfOneLineIgnoringCaseOfAToZ) {
   EXPECT_EQ(Find("ZIP"), (Names_{"zip.zip", "upper.zip", "upper.zip"}));
   EXPECT_EQ(Find("zip archive"), (Names_{"upper.zip"}));
   EXPECT_EQ(Find("Disk Copy"), (Names_{"copy.zip"}));
@@ -54,11 +55,10 @@ TEST_F(FindMatchesTest, SubstringOfOneLineIgnoringCaseOfAToZ) {
   EXPECT_EQ(Find("{zip}"), (Names_{}));  // "{" is no lower-case "["
 }
 
-TEST_F(FindMatchesTest, CopyHoldsEveryLineAsStored) {
+TEST_F(SearchDescriptionsTest, CopyHoldsEveryLineAsStored) {
   TFileObjList found;
-  std::string count;
-  ASSERT_TRUE(FindMatches(all_, found, "COPY TOOL", count));
-  EXPECT_EQ(count, "1");
+  SearchDescriptions(&all_, found, "COPY TOOL");
+  ASSERT_EQ(found.Count(), 1u);
   const TFileObj& copy = found.Object(0);
   ASSERT_EQ(copy.Desc.Count(), 4u);
   EXPECT_EQ(copy.Desc.Text(0), "first");
@@ -109,6 +109,51 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
     SearchDescriptions(&all, found, "abc");
     EXPECT_EQ(found.Count(), c.matches ? 1u : 0u) << ::testing::PrintToString(c.lines);
   }
+}
+
+// Searching a page as it is read keeps exactly what loading it whole and then
+// searching the entries keeps, and counts every row, matching or not.
+TEST(SearchListing, KeepsWhatASearchOfTheLoadedPageFinds) {
+  const std::string page =
+      "<TABLE>\r\n"
+      "<A HREF=\"d/one.zip\">\r\n<TD>1\r\n<TD>10\r\n<TD ALIGN=LEFT>\r\n"
+      "A <B>Zip</B> tool\r\nsecond line\r\n<TR>\r\n"
+      "<A HREF=\"d/two.zip\">\r\n<TD>2\r\n<TD>20\r\n<TD>\r\n"
+      "<A HREF=\"d/three.zip\">\r\n<TD>3\r\n<TD>30\r\n<TD ALIGN=LEFT>\r\n"
+      "zip\r\n<TR>\r\n"
+      "<A HREF=\"d/four.zip\">\r\n<TD>4\r\n<TD>40\r\n<TD ALIGN=LEFT>\r\n"
+      "nothing here\r\n<TR>\r\n";
+  for (std::string_view target : {"ZIP", "second", "here", "absent", ""}) {
+    FakePlatform platform;
+    platform.files["page"].content = page;
+    TextIo io(platform);
+    TTextFile file(TTextFile::Role::kNamedFile);
+    TFileObjList all, expected, found;
+    ASSERT_TRUE(LoadAllFiles(io, file, all, "page"));
+    SearchDescriptions(&all, expected, target);
+    EXPECT_EQ(SearchListing(io, file, "page", target, found), 4u) << target;
+    EXPECT_EQ(io.pending_error(), 0);
+    ASSERT_EQ(found.Count(), expected.Count()) << target;
+    for (std::size_t i = 0; i < found.Count(); ++i) {
+      const TFileObj& a = found.Object(i);
+      const TFileObj& b = expected.Object(i);
+      EXPECT_EQ(std::tie(a.LinkDir, a.Name, a.Date, a.Size),
+                std::tie(b.LinkDir, b.Name, b.Date, b.Size));
+      EXPECT_EQ(a.Desc.Bytes(), b.Desc.Bytes());
+      EXPECT_EQ(a.Desc.Count(), b.Desc.Count());
+    }
+  }
+}
+
+TEST(SearchListing, APageWithoutRowsGivesNone) {
+  FakePlatform platform;
+  platform.files["page"].content = "<TABLE>\r\nno rows\r\n";
+  TextIo io(platform);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  TFileObjList found;
+  EXPECT_EQ(SearchListing(io, file, "page", "rows", found), 0u);
+  EXPECT_EQ(SearchListing(io, file, "missing", "rows", found), 0u);
+  EXPECT_EQ(found.Count(), 0u);
 }
 
 }  // namespace
