@@ -64,8 +64,12 @@ class Platform {
 
   virtual ReadResult ReadStandardInput(char* buffer, std::size_t size) = 0;
   virtual OutputKind StandardOutputKind() = 0;
-  // Writes all of the bytes; gives 0 or an error number.
+  // Writes all of the bytes; gives 0 or an error number. What goes to a file
+  // or a pipe may be held and handed to the system later with more: a
+  // failure of the system then shows at a later call or at the flush.
   virtual int WriteStandardOutput(const char* bytes, std::size_t size) = 0;
+  // Hands everything still held to the system; gives 0 or an error number.
+  virtual int FlushStandardOutput() = 0;
 
   // The directory search of the existence test: the last component of the
   // path may hold "*" and "?". Gives the first match, or nothing, or a

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/block_io.h"
 #include "platform/inside_root.h"
 #include "platform/platform.h"
 #include "platform/platform_common.h"
@@ -160,42 +161,19 @@ std::optional<Platform::FoundEntry> Describe(const std::string& path) {
   return entry;
 }
 
-// The program reads its listing in pieces of up to 128 bytes. A system call
-// per piece costs far more than everything else a run does with the bytes, so
-// the one named file is read from the system in large blocks and each piece is
-// served from the block: the same bytes in the same order, the end and any
-// read error at the same place in the data.
-class ReadAhead final {
- public:
-  void Start(int fd) {
-    fd_ = fd;
-    pos_ = end_ = 0;
-  }
-  void Stop(int fd) {
-    if (fd == fd_) fd_ = -1;
-  }
-  bool Serves(int fd) const { return fd == fd_; }
-
-  template <typename Read>
-  Platform::ReadResult Take(char* buffer, std::size_t size, Read read) {
-    if (pos_ == end_) {
-      Platform::ReadResult block = read(fd_, block_, sizeof block_);
-      if (block.error != 0 || block.count == 0) return block;
-      pos_ = 0;
-      end_ = block.count;
+// Writes all of the bytes to standard output; gives 0 or an error number.
+int WriteAllToStandardOutput(const char* bytes, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = write(STDOUT_FILENO, bytes, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return PlatformError(errno);
     }
-    std::size_t n = std::min(size, end_ - pos_);
-    std::memcpy(buffer, block_ + pos_, n);
-    pos_ += n;
-    return {n, 0};
+    bytes += written;
+    size -= static_cast<std::size_t>(written);
   }
-
- private:
-  int fd_ = -1;
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  char block_[64 * 1024];
-};
+  return 0;
+}
 
 class PosixPlatform final : public Platform {
  public:
@@ -214,18 +192,20 @@ class PosixPlatform final : public Platform {
       close(fd);
       return {-1, PlatformError(EACCES)};
     }
-    read_ahead_.Start(fd);
+    read_ahead_.Start(opened.handle);
     return opened;
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
     const int fd = static_cast<int>(handle);
-    if (read_ahead_.Serves(fd)) return read_ahead_.Take(buffer, size, ReadDescriptor);
-    return ReadDescriptor(fd, buffer, size);
+    if (!read_ahead_.Serves(handle)) return ReadDescriptor(fd, buffer, size);
+    return read_ahead_.Take(buffer, size, [fd](char* block, std::size_t block_size) {
+      return ReadDescriptor(fd, block, block_size);
+    });
   }
 
   int CloseFile(Handle handle) override {
-    read_ahead_.Stop(static_cast<int>(handle));
+    read_ahead_.Stop(handle);
     return close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : PlatformError(errno);
   }
 
@@ -238,23 +218,27 @@ class PosixPlatform final : public Platform {
   }
 
   OutputKind StandardOutputKind() override {
-    struct stat info;
-    if (fstat(STDOUT_FILENO, &info) != 0) return OutputKind::kUnknown;
-    return S_ISCHR(info.st_mode) ? OutputKind::kCharacterDevice : OutputKind::kFileOrPipe;
+    if (!output_kind_) {
+      struct stat info;
+      if (fstat(STDOUT_FILENO, &info) != 0) {
+        output_kind_ = OutputKind::kUnknown;
+      } else {
+        output_kind_ =
+            S_ISCHR(info.st_mode) ? OutputKind::kCharacterDevice : OutputKind::kFileOrPipe;
+      }
+    }
+    return *output_kind_;
   }
 
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
-    while (size > 0) {
-      ssize_t written = write(STDOUT_FILENO, bytes, size);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        return PlatformError(errno);
-      }
-      bytes += written;
-      size -= static_cast<std::size_t>(written);
+    // A console shows every line the moment the program flushes it.
+    if (StandardOutputKind() == OutputKind::kCharacterDevice) {
+      return WriteAllToStandardOutput(bytes, size);
     }
-    return 0;
+    return output_.Put(bytes, size, WriteAllToStandardOutput);
   }
+
+  int FlushStandardOutput() override { return output_.Flush(WriteAllToStandardOutput); }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     std::string mapped = FileSystemPath(path);
@@ -397,6 +381,8 @@ class PosixPlatform final : public Platform {
   }
 
   ReadAhead read_ahead_;
+  OutputGather output_;
+  std::optional<OutputKind> output_kind_;
   RequestLimit request_limit_;
   bool root_read_ = false;
   // Empty when a root was given but could not be resolved: nothing is inside.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/block_io.h"
 #include "platform/device_names.h"
 #include "platform/inside_root.h"
 #include "platform/platform.h"
@@ -63,6 +64,23 @@ int WriteHandle(HANDLE handle, const char* bytes, std::size_t size) {
     size -= written;
   }
   return 0;
+}
+
+int WriteToStandardOutput(const char* bytes, std::size_t size) {
+  return WriteHandle(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size);
+}
+
+Platform::OutputKind KindOf(HANDLE handle) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_CHAR:
+      return Platform::OutputKind::kCharacterDevice;
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE:
+    case FILE_TYPE_REMOTE:
+      return Platform::OutputKind::kFileOrPipe;
+    default:
+      return Platform::OutputKind::kUnknown;
+  }
 }
 
 // The final name of an open file or directory, links resolved
@@ -139,14 +157,21 @@ class WindowsPlatform final : public Platform {
         return {-1, ERROR_ACCESS_DENIED};
       }
     }
-    return {reinterpret_cast<Handle>(file), 0};
+    const Handle handle = reinterpret_cast<Handle>(file);
+    read_ahead_.Start(handle);
+    return {handle, 0};
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
-    return ReadHandle(ToHandle(handle), buffer, size);
+    HANDLE file = ToHandle(handle);
+    if (!read_ahead_.Serves(handle)) return ReadHandle(file, buffer, size);
+    return read_ahead_.Take(buffer, size, [file](char* block, std::size_t block_size) {
+      return ReadHandle(file, block, block_size);
+    });
   }
 
   int CloseFile(Handle handle) override {
+    read_ahead_.Stop(handle);
     return CloseHandle(ToHandle(handle)) ? 0 : static_cast<int>(GetLastError());
   }
 
@@ -159,23 +184,21 @@ class WindowsPlatform final : public Platform {
   }
 
   OutputKind StandardOutputKind() override {
-    switch (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE))) {
-      case FILE_TYPE_CHAR:
-        return OutputKind::kCharacterDevice;
-      case FILE_TYPE_DISK:
-      case FILE_TYPE_PIPE:
-      case FILE_TYPE_REMOTE:
-        return OutputKind::kFileOrPipe;
-      default:
-        return OutputKind::kUnknown;
-    }
+    if (!output_kind_) output_kind_ = KindOf(GetStdHandle(STD_OUTPUT_HANDLE));
+    return *output_kind_;
   }
 
   // A closed pipe makes the write fail with its error number (109 or 232);
   // there is no signal to ignore.
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
-    return WriteHandle(GetStdHandle(STD_OUTPUT_HANDLE), bytes, size);
+    // A console shows every line the moment the program flushes it.
+    if (StandardOutputKind() == OutputKind::kCharacterDevice) {
+      return WriteToStandardOutput(bytes, size);
+    }
+    return output_.Put(bytes, size, WriteToStandardOutput);
   }
+
+  int FlushStandardOutput() override { return output_.Flush(WriteToStandardOutput); }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     if (NamesDevice(path) || HasColonPastDrive(path)) return std::nullopt;
@@ -251,6 +274,9 @@ class WindowsPlatform final : public Platform {
     WriteHandle(GetStdHandle(STD_ERROR_HANDLE), line.data(), line.size());
   }
 
+  ReadAhead read_ahead_;
+  OutputGather output_;
+  std::optional<OutputKind> output_kind_;
   RequestLimit request_limit_;
   bool root_read_ = false;
   std::optional<std::string> root_;

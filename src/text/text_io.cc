@@ -285,9 +285,12 @@ void TextIo::ReportFailure(const Failure& failure) {
 
 void TextIo::EndProcess(int code) {
   CloseTextFile(standard_input_);
-  if (standard_output_.mode_ == TTextFile::Mode::kOutput && !Flush(standard_output_)) {
+  if (standard_output_.mode_ == TTextFile::Mode::kOutput) {
+    // The platform may still hold bytes of earlier writes; they go too.
+    const bool flushed = Flush(standard_output_);
+    const bool handed_over = platform_.FlushStandardOutput() == 0;
     // The page did not reach the server whole: never let that pass as success.
-    if (code == 0) code = 1;
+    if (!(flushed && handed_over) && code == 0) code = 1;
   }
   standard_output_.mode_ = TTextFile::Mode::kClosed;
   pending_error_ = 0;

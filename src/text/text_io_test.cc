@@ -249,16 +249,30 @@ TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
   EXPECT_EQ(platform.output, expected.substr(0, 256) + expected.substr(expected.find("Exception")));
 }
 
+// The last bytes are handed over at the end, and the platform then hands
+// over what it still holds: a failure of either is no success.
 TEST(EndProcess, FailedFinalFlushIsNoSuccess) {
-  FakePlatform platform;
-  platform.failing_output_byte = 0;
-  platform.write_error = 1032;
-  TextIo io(platform);
-  io.EmitLine("short page");
-  try {
-    io.EndProcess(0);
-  } catch (const ProcessExit& exit) {
-    EXPECT_EQ(exit.code, 1);
+  static const struct {
+    bool write_fails;
+    int flush_error;
+    int code;
+  } kCases[] = {{false, 0, 0}, {true, 0, 1}, {false, 1028, 1}, {true, 1028, 1}};
+  for (const auto& c : kCases) {
+    FakePlatform platform;
+    if (c.write_fails) platform.failing_output_byte = 0;
+    platform.write_error = 1032;
+    platform.flush_error = c.flush_error;
+    TextIo io(platform);
+    io.EmitLine("short page");
+    int code = -1;
+    try {
+      io.EndProcess(0);
+    } catch (const ProcessExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(code, c.code) << c.write_fails << " " << c.flush_error;
+    EXPECT_EQ(platform.output, c.write_fails ? "" : "short page\r\n");
+    EXPECT_EQ(platform.output_flushes, 1);
   }
 }
 

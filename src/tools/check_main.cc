@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "tools/listing_check.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -33,12 +34,10 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
       } else if (arg == "--json") {
         json = true;
       } else if (arg == "--help") {
-        platform.WriteStandardOutput(kUsage.data(), kUsage.size());
-        return 0;
+        return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
       } else if (arg == "--version") {
         std::string_view version = "areasearch-check " AREASEARCH_VERSION "\n";
-        platform.WriteStandardOutput(version.data(), version.size());
-        return 0;
+        return areasearch::WriteToolOutput(platform, version) == 0 ? 0 : 2;
       } else {
         platform.ShowNote("areasearch-check: unknown option " + std::string(arg) +
                           " (see areasearch-check --help)");
@@ -56,7 +55,7 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   for (std::string_view path : paths) reports.push_back(areasearch::CheckListing(platform, path));
   std::string out =
       json ? areasearch::FormatCheckJson(reports) : areasearch::FormatCheckText(reports);
-  if (platform.WriteStandardOutput(out.data(), out.size()) != 0) return 2;
+  if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
   return areasearch::CheckExitCode(reports);
 }
 

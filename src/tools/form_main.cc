@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "tools/search_form.h"
+#include "tools/tool_output.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ constexpr std::string_view kUsage =
     "Values with bytes that a browser cannot bring to the program intact are refused\n"
     "(exit status 2).\n";
 
-void Write(areasearch::Platform& platform, std::string_view text) {
-  platform.WriteStandardOutput(text.data(), text.size());
+// A page that did not reach standard output whole is a failure.
+int Write(areasearch::Platform& platform, std::string_view text) {
+  return areasearch::WriteToolOutput(platform, text) == 0 ? 0 : 2;
 }
 
 int Fail(areasearch::Platform& platform, const std::string& message) {
@@ -57,12 +59,10 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--help") {
-      Write(platform, kUsage);
-      return 0;
+      return Write(platform, kUsage);
     }
     if (arg == "--version") {
-      Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
-      return 0;
+      return Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
     }
     if (arg == "--page") {
       settings.page = true;
@@ -109,11 +109,9 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   if (request_target) {
     std::vector<areasearch::FormField> fields = areasearch::SearchFormFields(settings);
     fields[0].value = *request_target;
-    Write(platform, areasearch::BrowserRequest(fields));
-    return 0;
+    return Write(platform, areasearch::BrowserRequest(fields));
   }
-  Write(platform, areasearch::MakeSearchForm(settings));
-  return 0;
+  return Write(platform, areasearch::MakeSearchForm(settings));
 }
 
 }  // namespace

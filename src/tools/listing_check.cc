@@ -119,6 +119,7 @@ class CheckingPlatform final : public Platform {
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
     return base_.WriteStandardOutput(bytes, size);
   }
+  int FlushStandardOutput() override { return base_.FlushStandardOutput(); }
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     return base_.FindFirst(path);
   }

@@ -209,8 +209,7 @@ TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
     ASSERT_TRUE(io.FileIsThere(path)) << name;
     LoadAllFiles(io, listing_file, entries, path);
 
-    ListingReport report =
-        CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
+    ListingReport report = CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
     ASSERT_TRUE(report.readable) << name;
     ASSERT_EQ(report.rows.size(), entries.Count()) << name;
     for (std::size_t i = 0; i < entries.Count(); ++i) {

@@ -40,9 +40,12 @@ class FakePlatform final : public Platform {
   // The write that would carry this byte (0-based) fails with write_error.
   std::optional<std::size_t> failing_output_byte;
   int write_error = 0;
+  // What the final hand-over of held output gives.
+  int flush_error = 0;
 
   std::string output;                    // every byte handed over to be written
   std::vector<std::size_t> write_sizes;  // one item per write
+  int output_flushes = 0;
   std::vector<std::string> notes;
   std::vector<std::string> failures;
   std::vector<std::string> opened_paths;
@@ -90,6 +93,11 @@ class FakePlatform final : public Platform {
     offered_ += size;
     output.append(bytes, size);
     return 0;
+  }
+
+  int FlushStandardOutput() override {
+    ++output_flushes;
+    return flush_error;
   }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
