@@ -107,12 +107,18 @@ class ListingReader final {
     }
     Tell(ListingLineRole::kOpener);
     ReadCurrentLine();
+    bool markup = HoldsMarkupBytes(line_);
     for (;;) {
       Tell(ListingLineRole::kDescription);
-      StripMarkup(line_);
-      desc_.Append(line_);
+      if (markup) {
+        StripMarkup(line_);
+        desc_.Append(line_);
+      } else {
+        desc_.Append(TextTrim(line_));
+      }
       ReadCurrentLine();
-      if (Contains(line_, kRowEndMarker)) {
+      markup = HoldsMarkupBytes(line_);
+      if (markup && Contains(line_, kRowEndMarker)) {
         Tell(ListingLineRole::kRowEnd);
         break;
       }
@@ -165,19 +171,28 @@ RowTexts SplitRowText(std::string_view s) {
   return row;
 }
 
-void StripMarkup(std::string& text) {
-  auto goes = [](char c) {
-    auto byte = static_cast<unsigned char>(c);
-    return byte == '<' || byte == '>' || byte >= 127;
-  };
-  // Most lines hold none of these bytes: look for them in one pass that the
-  // compiler can vectorise, and filter only when there is something to drop.
+namespace {
+
+bool IsMarkupByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte == '<' || byte == '>' || byte >= 127;
+}
+
+}  // namespace
+
+bool HoldsMarkupBytes(std::string_view text) {
+  // Most lines hold none of these bytes: one pass without an early exit,
+  // which the compiler can vectorise.
   unsigned char any = 0;
-  for (char c : text) any = static_cast<unsigned char>(any | goes(c));
-  if (any != 0) {
+  for (char c : text) any = static_cast<unsigned char>(any | IsMarkupByte(c));
+  return any != 0;
+}
+
+void StripMarkup(std::string& text) {
+  if (HoldsMarkupBytes(text)) {
     std::size_t kept = 0;
     for (char c : text) {
-      if (!goes(c)) text[kept++] = c;
+      if (!IsMarkupByte(c)) text[kept++] = c;
     }
     text.resize(kept);
   }

@@ -31,6 +31,9 @@ RowTexts SplitRowText(std::string_view joined);
 // Leaves out "<", ">" and the bytes 127 to 255, then trims bytes 0 to 32 at
 // both ends; in place.
 void StripMarkup(std::string& text);
+// Whether StripMarkup would leave out a byte of the text. A text without
+// one also holds no marker, since every marker starts with "<".
+bool HoldsMarkupBytes(std::string_view text);
 
 // What the reader made of one line of the page.
 enum class ListingLineRole {
