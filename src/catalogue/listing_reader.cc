@@ -51,7 +51,7 @@ class ListingReader final {
 
   void ReadCurrentLine() {
     if (observer_ != nullptr) NumberNextLine();
-    io_.ReadLine(file_, line_);
+    line_ = io_.ReadLineView(file_, line_room_);
     io_.IoCheck(CheckSite::kReadListingLine);
   }
 
@@ -81,9 +81,8 @@ class ListingReader final {
     ReadCellText(ListingLineRole::kDate);
     joined_ += ' ';
     ReadCellText(ListingLineRole::kSize);
-    RowTexts row = SplitRowText(joined_);
     ReadDescription();
-    sink_.TakeEntry(row, desc_);
+    sink_.TakeEntry(joined_, desc_);
     ++rows_;
   }
 
@@ -111,8 +110,9 @@ class ListingReader final {
     for (;;) {
       Tell(ListingLineRole::kDescription);
       if (markup) {
-        StripMarkup(line_);
-        desc_.Append(line_);
+        stripped_.assign(line_);
+        StripMarkup(stripped_);
+        desc_.Append(stripped_);
       } else {
         desc_.Append(TextTrim(line_));
       }
@@ -144,8 +144,12 @@ class ListingReader final {
   std::size_t rows_ = 0;
   std::size_t lines_read_ = 0;
   std::size_t line_number_ = 0;
-  // The current line, replaced by every read; its room is reused.
-  std::string line_;
+  // The current line, replaced by every read: a view into the file's buffer
+  // or into line_room_, whose room is reused.
+  std::string_view line_;
+  std::string line_room_;
+  // Room for a description line with markup bytes left out.
+  std::string stripped_;
   std::string joined_;
   TTextList desc_;
 };
@@ -215,7 +219,8 @@ bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::
   class AppendEveryEntry final : public EntrySink {
    public:
     explicit AppendEveryEntry(TFileObjList& list) : list_(list) {}
-    void TakeEntry(const RowTexts& row, const TTextList& desc) override {
+    void TakeEntry(std::string_view joined, const TTextList& desc) override {
+      const RowTexts row = SplitRowText(joined);
       // A copy takes exactly the room its lines need; the reader's list
       // keeps its room for the next row.
       list_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc));

@@ -65,9 +65,11 @@ class ListingObserver {
 class EntrySink {
  public:
   virtual ~EntrySink() = default;
-  // The texts and lines are the reader's own and are reused for the next
+  // `joined` is the row's target, date and size as SplitRowText cuts them,
+  // left whole so that only a sink that keeps the row pays for the cut. The
+  // text and the lines are the reader's own and are reused for the next
   // row: a sink that keeps an entry copies them.
-  virtual void TakeEntry(const RowTexts& row, const TTextList& desc) = 0;
+  virtual void TakeEntry(std::string_view joined, const TTextList& desc) = 0;
 };
 
 // Reads the listing page at `path`, handing every row to `sink`; gives the

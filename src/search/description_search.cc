@@ -43,8 +43,9 @@ std::size_t SearchListing(TextIo& io, TTextFile& listing_file, std::string_view 
   class KeepMatches final : public EntrySink {
    public:
     KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
-    void TakeEntry(const RowTexts& row, const TTextList& desc) override {
+    void TakeEntry(std::string_view joined, const TTextList& desc) override {
       if (!matcher_.Holds(desc)) return;
+      const RowTexts row = SplitRowText(joined);
       // The copy takes exactly the room its lines need.
       found_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc));
     }

@@ -10,6 +10,11 @@ std::size_t TextFind(std::string_view pattern, std::string_view text) {
   // Positions from the left; the rest of the pattern is compared only where
   // its first byte matches.
   const char* const start = text.data();
+  if (pattern.size() == 1) {
+    const void* found = std::memchr(start, pattern[0], text.size());
+    return found == nullptr ? 0
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1;
+  }
   const char* const last = start + (text.size() - pattern.size());
   const char* candidate = start;
   for (;;) {

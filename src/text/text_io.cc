@@ -18,9 +18,6 @@ constexpr int kErrorNotOpen = 103;
 constexpr int kErrorNotOpenForInput = 104;
 constexpr int kErrorNotOpenForOutput = 105;
 
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-
 std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.find('\0')); }
 
 // Small fixed-capacity text: the failure report is built without the heap,
@@ -130,23 +127,7 @@ bool TextIo::ReadyForReading(TTextFile& file) {
   return false;
 }
 
-void TextIo::ReadLine(TTextFile& file, std::string& line) {
-  // The common case, with the same result as the steps below: the line, its
-  // carriage return and the byte after it all wait in the buffer.
-  if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
-    const char* begin = file.buffer_ + file.pos_;
-    const void* found = std::memchr(begin, kCarriageReturn, file.marker_ - file.pos_);
-    if (found != nullptr) {
-      const char* line_end = static_cast<const char*>(found);
-      const auto after = static_cast<std::size_t>(line_end - file.buffer_) + 1;
-      if (after < file.end_) {
-        line.clear();
-        line.append(begin, line_end);
-        file.pos_ = file.buffer_[after] == kLineFeed ? after + 1 : after;
-        return;
-      }
-    }
-  }
+void TextIo::CollectLine(TTextFile& file, std::string& line) {
   line.clear();
   if (!ReadyForReading(file)) return;
   // Collect up to the next carriage return or end marker.

@@ -1,6 +1,7 @@
 #ifndef AREASEARCH_TEXT_TEXT_IO_H_
 #define AREASEARCH_TEXT_TEXT_IO_H_
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -30,8 +31,32 @@ class TextIo final {
 
   void OpenTextFile(TTextFile& file, std::string_view path);
   // Replaces `line` with the next line of the file, without its line end.
+  void ReadLine(TTextFile& file, std::string& line) {
+    const std::string_view view = ReadLineView(file, line);
+    if (view.data() != line.data()) line.assign(view);
+  }
+  // The same line, as a view: into the file's buffer when the whole line, its
+  // line end and at least one byte more wait there, else into `room`, where
+  // the line is then collected. The view stays valid until the next read of
+  // a line from the file: an AtEnd in between answers from the buffer.
   // WARNING: this is performance-critical; please benchmark any changes.
-  void ReadLine(TTextFile& file, std::string& line);
+  std::string_view ReadLineView(TTextFile& file, std::string& room) {
+    if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
+      const char* begin = file.buffer_ + file.pos_;
+      const void* found = std::memchr(begin, kCarriageReturn, file.marker_ - file.pos_);
+      if (found != nullptr) {
+        const char* line_end = static_cast<const char*>(found);
+        std::size_t next = static_cast<std::size_t>(line_end - file.buffer_) + 1;
+        if (next < file.end_ && file.buffer_[next] == kLineFeed) ++next;
+        if (next < file.end_) {
+          file.pos_ = next;
+          return std::string_view(begin, static_cast<std::size_t>(line_end - begin));
+        }
+      }
+    }
+    CollectLine(file, room);
+    return room;
+  }
   bool AtEnd(TTextFile& file) {
     // Most often a byte is waiting in the buffer; it is the end marker
     // exactly when it is the first one in the buffer.
@@ -59,6 +84,11 @@ class TextIo final {
   [[noreturn]] void EndProcess(int code);
 
  private:
+  static constexpr char kCarriageReturn = 13;
+  static constexpr char kLineFeed = 10;
+
+  // Reads the next line into `line` step by step, across buffer fills.
+  void CollectLine(TTextFile& file, std::string& line);
   // One read from the platform into the empty buffer. False when the read
   // failed; at the end of the data the buffer holds the end marker.
   bool Fill(TTextFile& file);
