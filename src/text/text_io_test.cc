@@ -72,6 +72,39 @@ TEST(ReadLine, LinesOfAnyLengthAcrossBuffers) {
   }
 }
 
+// A line given as a view stays whole across the end test that follows it,
+// wherever its line end falls in the buffer; a line feed alone or a carriage
+// return alone end lines as well.
+TEST(ReadLine, AViewOutlastsTheEndTestAfterIt) {
+  for (std::string_view end : {"\r\n", "\r", "\r\r\n"}) {
+    std::string page;
+    Lines expected;
+    for (std::size_t size = 0; size < 300; ++size) {
+      std::string line(size, static_cast<char>('a' + size % 26));
+      if (size > 2) line[1] = '\n';
+      page += line;
+      page += end;
+      expected.push_back(line);
+      if (end == "\r\r\n") expected.push_back("");
+    }
+    FakePlatform platform;
+    platform.files["page"].content = page;
+    TextIo io(platform);
+    TTextFile file(TTextFile::Role::kNamedFile);
+    io.OpenTextFile(file, "page");
+    std::string room;
+    Lines got;
+    while (!io.AtEnd(file)) {
+      std::string_view line = io.ReadLineView(file, room);
+      const std::string copy(line);
+      io.AtEnd(file);
+      ASSERT_EQ(line, copy) << got.size();
+      got.push_back(copy);
+    }
+    EXPECT_EQ(got, expected);
+  }
+}
+
 TEST(ReadLine, ByteTwentySixEndsTheDataAnywhereInABuffer) {
   for (std::size_t at : {0u, 1u, 126u, 127u, 128u, 129u, 200u, 255u, 256u, 1000u}) {
     std::string before(at, 'x');
