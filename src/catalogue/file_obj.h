@@ -2,34 +2,29 @@
 #define AREASEARCH_CATALOGUE_FILE_OBJ_H_
 
 #include <cstddef>
-#include <string>
+#include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "catalogue/arena.h"
 #include "catalogue/text_list.h"
 
 namespace areasearch {
 
 // One file entry of a listing page: one table row. Complete when created; no
-// operation changes it afterwards. An entry created without a description has
-// an empty Desc. The list is taken over as it is: pass a copy (which holds
-// no room left over from growing) to keep the entry small.
-class TFileObj final {
- public:
-  TFileObj(std::string_view link_dir, std::string_view name, std::string_view date,
-           std::string_view size, TTextList desc = TTextList())
-      : LinkDir(link_dir), Name(name), Date(date), Size(size), Desc(std::move(desc)) {}
-
-  std::string LinkDir;
-  std::string Name;
-  std::string Date;
-  std::string Size;
-  // Owned by this entry alone; copies of the entry get copies of it.
-  TTextList Desc;
+// operation changes it afterwards. Its texts and description lines live in
+// the storage of the list that holds it, which owns them; an entry created
+// without a description has an empty Desc.
+struct TFileObj final {
+  std::string_view LinkDir;
+  std::string_view Name;
+  std::string_view Date;
+  std::string_view Size;
+  TextListView Desc;
 };
 
-// The list of entries, which owns them. Item i's text is entry i's Name.
+// The list of entries, which owns them and all their texts. Item i's text is
+// entry i's Name.
 class TFileObjList final {
  public:
   TFileObjList() = default;
@@ -40,18 +35,36 @@ class TFileObjList final {
   const TFileObj& Object(std::size_t i) const { return chunks_[i / kChunk][i % kChunk]; }
   std::string_view Text(std::size_t i) const { return Object(i).Name; }
 
-  // The list owns the entry from now on; gives its position.
-  std::size_t Append(TFileObj&& entry) { return Emplace(std::move(entry)); }
-  template <typename... Fields>
-  std::size_t Append(Fields&&... fields) {
-    return Emplace(std::forward<Fields>(fields)...);
+  // Appends an entry holding copies of the texts and lines, in this list's
+  // own storage: nothing is shared with where they came from. Gives its
+  // position.
+  std::size_t Append(std::string_view link_dir, std::string_view name, std::string_view date,
+                     std::string_view size, TextListView desc = TextListView()) {
+    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    TFileObj& entry = chunks_.back().emplace_back();
+    // The four texts and the description's bytes in one piece, the line
+    // ends in another.
+    const std::string_view bytes = desc.Bytes();
+    char* text = Store(link_dir.size() + name.size() + date.size() + size.size() + bytes.size());
+    entry.LinkDir = Copy(link_dir, text);
+    entry.Name = Copy(name, text);
+    entry.Date = Copy(date, text);
+    entry.Size = Copy(size, text);
+    const std::string_view lines = Copy(bytes, text);
+    std::size_t* ends = nullptr;
+    if (desc.Count() > 0) {
+      ends = static_cast<std::size_t*>(
+          storage_.Allocate(desc.Count() * sizeof(std::size_t), alignof(std::size_t)));
+      std::memcpy(ends, desc.Ends(), desc.Count() * sizeof(std::size_t));
+    }
+    entry.Desc = TextListView(lines, ends, desc.Count());
+    return count_++;
   }
 
-  // Releases the entries in ascending position order, each with its Desc.
+  // Releases the entries, their texts and lines, and the list's storage.
   void Release() {
-    // A vector destroys its elements from the first to the last.
-    for (std::vector<TFileObj>& chunk : chunks_) std::vector<TFileObj>().swap(chunk);
     std::vector<std::vector<TFileObj>>().swap(chunks_);
+    storage_.Release();
     count_ = 0;
   }
 
@@ -60,14 +73,17 @@ class TFileObjList final {
   // grow, so that an entry never moves and little room is left over.
   static constexpr std::size_t kChunk = 256;
 
-  template <typename... Fields>
-  std::size_t Emplace(Fields&&... fields) {
-    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
-    chunks_.back().emplace_back(std::forward<Fields>(fields)...);
-    return count_++;
+  char* Store(std::size_t size) { return static_cast<char*>(storage_.Allocate(size, 1)); }
+  // Copies the bytes to `to`, moves `to` past them and gives the copy.
+  static std::string_view Copy(std::string_view bytes, char*& to) {
+    if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    std::string_view copy(to, bytes.size());
+    to += bytes.size();
+    return copy;
   }
 
   std::vector<std::vector<TFileObj>> chunks_;
+  Arena storage_;
   std::size_t count_ = 0;
 };
 

@@ -221,9 +221,7 @@ bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::
     explicit AppendEveryEntry(TFileObjList& list) : list_(list) {}
     void TakeEntry(std::string_view joined, const TTextList& desc) override {
       const RowTexts row = SplitRowText(joined);
-      // A copy takes exactly the room its lines need; the reader's list
-      // keeps its room for the next row.
-      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc));
+      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc);
     }
 
    private:

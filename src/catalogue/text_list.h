@@ -8,6 +8,30 @@
 
 namespace areasearch {
 
+// An ordered list of texts seen where they are kept: back to back in one run
+// of bytes, with the end offset of each. Valid as long as what it shows.
+class TextListView final {
+ public:
+  TextListView() = default;
+  TextListView(std::string_view bytes, const std::size_t* ends, std::size_t count)
+      : bytes_(bytes), ends_(ends), count_(count) {}
+
+  std::size_t Count() const { return count_; }
+  std::string_view Text(std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return bytes_.substr(begin, ends_[i] - begin);
+  }
+  // Every text, back to back in item order: Text(i) is a part of it.
+  std::string_view Bytes() const { return bytes_; }
+  // The end offsets in Bytes(), one per text.
+  const std::size_t* Ends() const { return ends_; }
+
+ private:
+  std::string_view bytes_;
+  const std::size_t* ends_ = nullptr;
+  std::size_t count_ = 0;
+};
+
 // An ordered, append-only list of texts. Equal texts stay separate items and
 // nothing is ever sorted. The texts are kept back to back in one block, so a
 // list costs two allocations however many texts it holds.
@@ -20,6 +44,7 @@ class TTextList final {
   }
   // Every text, back to back in item order: Text(i) is a part of it.
   std::string_view Bytes() const { return bytes_; }
+  operator TextListView() const { return TextListView(bytes_, ends_.data(), ends_.size()); }
   // Gives the new item's position.
   std::size_t Append(std::string_view text) {
     bytes_.append(text);

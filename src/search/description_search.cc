@@ -12,7 +12,7 @@ DescriptionMatcher::DescriptionMatcher(std::string_view target)
 // The lines lie back to back, so they are lowered together into scratch_ and
 // searched in one go; a match that runs from one line into the next does not
 // count, and the search goes on from the start of the next line.
-bool DescriptionMatcher::Holds(const TTextList& desc) {
+bool DescriptionMatcher::Holds(TextListView desc) {
   // An empty target is in no line, and TextFind says so; stop here.
   if (lowered_target_.empty()) return false;
   const std::string_view bytes = desc.Bytes();
@@ -46,8 +46,7 @@ std::size_t SearchListing(TextIo& io, TTextFile& listing_file, std::string_view 
     void TakeEntry(std::string_view joined, const TTextList& desc) override {
       if (!matcher_.Holds(desc)) return;
       const RowTexts row = SplitRowText(joined);
-      // The copy takes exactly the room its lines need.
-      found_.Append(row.LinkDir, row.Name, row.Date, row.Size, TTextList(desc));
+      found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc);
     }
 
    private:
@@ -64,7 +63,7 @@ void SearchDescriptions(const TFileObjList* all, TFileObjList& found, std::strin
     const TFileObj& entry = all->Object(i);
     if (!matcher.Holds(entry.Desc)) continue;
     // The copy holds every line as stored, in its own storage.
-    found.Append(entry.LinkDir, entry.Name, entry.Date, entry.Size, TTextList(entry.Desc));
+    found.Append(entry.LinkDir, entry.Name, entry.Date, entry.Size, entry.Desc);
   }
 }
 

@@ -17,7 +17,7 @@ namespace areasearch {
 class DescriptionMatcher final {
  public:
   explicit DescriptionMatcher(std::string_view target);
-  bool Holds(const TTextList& desc);
+  bool Holds(TextListView desc);
 
  private:
   std::string lowered_target_;

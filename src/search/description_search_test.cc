@@ -15,7 +15,7 @@ using testing::TextListOf;
 
 std::vector<std::string> Names(const TFileObjList& list) {
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < list.Count(); ++i) names.push_back(list.Object(i).Name);
+  for (std::size_t i = 0; i < list.Count(); ++i) names.emplace_back(list.Object(i).Name);
   return names;
 }
 
