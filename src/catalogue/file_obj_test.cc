@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "catalogue/arena.h"
 #include "support/text_lists.h"
 
 namespace areasearch {
@@ -55,6 +61,27 @@ TEST(TFileObjList, CopiesAreIndependentOfTheirOriginals) {
   EXPECT_EQ(found.Object(0).Name, "a.zip");
   EXPECT_EQ(found.Object(0).Desc.Text(0), "first");
   EXPECT_EQ(found.Object(0).Desc.Text(1), "second");
+}
+
+// Pieces of every size, small ones and ones larger than any block, keep
+// their bytes and their alignment while more are handed out.
+TEST(Arena, PiecesStayWhereTheyAreAndAligned) {
+  Arena arena;
+  std::vector<std::pair<char*, std::string>> pieces;
+  for (std::size_t size : {1u, 3u, 8u, 4095u, 4096u, 5000u, 1u, 3000000u, 17u, 0u, 9000u}) {
+    for (std::size_t align : {1u, 8u}) {
+      char* piece = static_cast<char*>(arena.Allocate(size, align));
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % align, 0u);
+      std::string bytes(size, static_cast<char>('a' + pieces.size() % 26));
+      if (size > 0) std::memcpy(piece, bytes.data(), size);
+      pieces.emplace_back(piece, bytes);
+    }
+  }
+  for (const auto& [piece, bytes] : pieces) {
+    EXPECT_EQ(std::string(piece, bytes.size()), bytes);
+  }
+  arena.Release();
+  EXPECT_NE(arena.Allocate(10, 8), nullptr);
 }
 
 }  // namespace
