@@ -21,6 +21,10 @@ class DescriptionMatcher final {
 
  private:
   std::string lowered_target_;
+  // The position in the target of the byte that is looked for first: the
+  // one least common in ordinary text, so that the whole target has to be
+  // compared at few places.
+  std::size_t anchor_ = 0;
   // Room for a lowered description, reused from one call to the next.
   std::string scratch_;
 };

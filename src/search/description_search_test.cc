@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <tuple>
 
 #include "catalogue/listing_reader.h"
 #include "support/fake_platform.h"
 #include "support/text_lists.h"
+#include "text/text.h"
 
 namespace areasearch {
 namespace {
@@ -108,6 +110,37 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
     all.Append("d/", "a", "1", "2", std::move(lines));
     SearchDescriptions(&all, found, "abc");
     EXPECT_EQ(found.Count(), c.matches ? 1u : 0u) << ::testing::PrintToString(c.lines);
+  }
+}
+
+// Against the plain definition, on many small descriptions over a few bytes
+// (so that near misses, repeats and matches across lines are frequent): a
+// description matches when TextFind finds the target in one of its lowered
+// lines.
+TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
+  static constexpr char kBytes[] = {'a', 'A', 'b', 'z', ' ', '\xc1'};
+  std::uint32_t state = 12345;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    TTextList desc;
+    const std::uint32_t lines = next(5);
+    for (std::uint32_t l = 0; l < lines; ++l) {
+      std::string line;
+      for (std::uint32_t n = next(7); n > 0; --n) line += kBytes[next(sizeof kBytes)];
+      desc.Append(line);
+    }
+    std::string target;
+    for (std::uint32_t n = next(5); n > 0; --n) target += kBytes[next(sizeof kBytes)];
+    bool expected = false;
+    for (std::size_t l = 0; l < desc.Count(); ++l) {
+      expected = expected || TextFind(TextLower(target), TextLower(desc.Text(l))) > 0;
+    }
+    DescriptionMatcher matcher(target);
+    ASSERT_EQ(matcher.Holds(desc), expected)
+        << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
   }
 }
 
