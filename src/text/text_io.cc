@@ -209,10 +209,25 @@ void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
     out.flush_each_line_ = kind == Platform::OutputKind::kCharacterDevice;
     out.end_ = 0;
   }
-  for (std::string_view piece : pieces) {
-    if (!Put(out, piece)) return;
+  // Most lines fit into the room left in the buffer without filling it:
+  // then they are only copied there.
+  std::size_t size = 2;
+  for (std::string_view piece : pieces) size += piece.size();
+  if (size < TTextFile::kBufferSize - out.end_) {
+    for (std::string_view piece : pieces) {
+      // An empty view may have no data at all, which memcpy must not see.
+      if (piece.empty()) continue;
+      std::memcpy(out.buffer_ + out.end_, piece.data(), piece.size());
+      out.end_ += piece.size();
+    }
+    out.buffer_[out.end_++] = '\r';
+    out.buffer_[out.end_++] = '\n';
+  } else {
+    for (std::string_view piece : pieces) {
+      if (!Put(out, piece)) return;
+    }
+    if (!Put(out, "\r\n")) return;
   }
-  if (!Put(out, "\r\n")) return;
   if (out.flush_each_line_) Flush(out);
 }
 
