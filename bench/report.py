@@ -2,8 +2,8 @@
 
 Usage: python3 bench/report.py RESULTS_DIR BIG_ROWS SMALL_ROWS [--smoke]
 Reads the hyperfine JSON exports and memory.txt in RESULTS_DIR, prints a
-Markdown table and writes scaling.dat (rows, MB, median ms, peak MB) for the
-plot.
+Markdown table and writes scaling.dat for the plot: per size the rows, the
+listing's MB, and the median ms and peak MB of the rare and of the common word.
 """
 import json
 import os
@@ -81,19 +81,23 @@ def main():
     print("| common word: peak memory / listing | %s | %s | %.2f |" % (mb(peak), mb(size),
                                                                        peak / size))
     print()
-    print("Growth (rare word):")
+    print("Growth (the rare word keeps 5 rows, the common word about half of them):")
     print()
-    print("| rows | listing | wall | per 1,000 rows | peak memory | memory / listing |")
-    print("|---:|---:|---:|---:|---:|---:|")
+    print("| rows | listing | rare: wall | per 1,000 rows | peak memory "
+          "| common: wall | per 1,000 rows | peak memory |")
+    print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     with open(os.path.join(results, "scaling.dat"), "w") as dat:
-        dat.write("# rows listing_MB wall_ms peak_MB\n")
+        dat.write("# rows listing_MB rare_ms rare_peak_MB common_ms common_peak_MB\n")
         for name in sorted((n for n in t if n.startswith("rows ")), key=lambda n: int(n[5:])):
             n = int(name[5:])
-            size, peak = memory["rows%d" % n]
-            wall = t[name] * 1000
-            print("| %d | %s | %.1f ms | %.2f ms | %s | %.2f |" % (
-                n, mb(size), wall, wall * 1000 / n, mb(peak), peak / size))
-            dat.write("%d %.3f %.3f %.3f\n" % (n, size / 1e6, wall, peak / 1e6))
-
+            size, rare_peak = memory["rows%d" % n]
+            _, common_peak = memory["common%d" % n]
+            rare_wall = t[name] * 1000
+            common_wall = t["common " + name] * 1000
+            print("| %d | %s | %.1f ms | %.2f ms | %s | %.1f ms | %.2f ms | %s |" % (
+                n, mb(size), rare_wall, rare_wall * 1000 / n, mb(rare_peak),
+                common_wall, common_wall * 1000 / n, mb(common_peak)))
+            dat.write("%d %.3f %.3f %.3f %.3f %.3f\n" % (
+                n, size / 1e6, rare_wall, rare_peak / 1e6, common_wall, common_peak / 1e6))
 
 main()

@@ -104,10 +104,12 @@ hyperfine --style basic --output=pipe --shell "$build/bench/exec_shell" "${quick
 hyperfine --style basic --output=pipe -N "${quick_runs[@]}" --export-json "$results/small-limit.json" \
   -n "fixed_page small" "$build/bench/fixed_page" >>"$results/small.txt"
 
-# Time against rows, for the growth table and the plot.
+# Time against rows, for the growth table and the plot: the rare word keeps
+# almost nothing, the common word about half of the rows.
 scaling=()
 for rows in "${sizes[@]}"; do
   scaling+=(-n "rows $rows" "$program < $pages/rows$rows-$rare.req")
+  scaling+=(-n "common rows $rows" "$program < $pages/rows$rows-$common.req")
 done
 hyperfine --style basic --output=pipe "${runs[@]}" --export-json "$results/scaling.json" \
   "${scaling[@]}" >"$results/scaling.txt"
@@ -120,8 +122,8 @@ peak_kb() { # REQUEST
 {
   for rows in "${sizes[@]}"; do
     echo "rows$rows $(stat -c %s "$pages/rows$rows.htm") $(peak_kb "$pages/rows$rows-$rare.req")"
+    echo "common$rows $(stat -c %s "$pages/rows$rows.htm") $(peak_kb "$pages/rows$rows-$common.req")"
   done
-  echo "common$big $(stat -c %s "$listing") $(peak_kb "$pages/rows$big-$common.req")"
   echo "single $(stat -c %s "$single") $(peak_kb "$pages/single.req")"
 } >"$results/memory.txt"
 
