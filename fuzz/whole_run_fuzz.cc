@@ -45,10 +45,11 @@ std::string ResultsPage(const FormValues& form, const std::string& path, const T
   const std::string link_base = ex::Entities(path.substr(0, path.find('.')));
   for (std::size_t i = 0; i < found.Count(); ++i) {
     const TFileObj& entry = found.Object(i);
+    const std::string name(entry.Name);
     page += ex::Lines({"<TD ALIGN=LEFT>",
-                       "<A HREF=\"" + link_base + "/" + entry.Name + "\" >" + entry.Name + "</A>",
-                       "<TD ALIGN=CENTER>" + entry.Date, "<TD ALIGN=RIGHT>" + entry.Size,
-                       "<TD ALIGN=LEFT>"});
+                       "<A HREF=\"" + link_base + "/" + name + "\" >" + name + "</A>",
+                       "<TD ALIGN=CENTER>" + std::string(entry.Date),
+                       "<TD ALIGN=RIGHT>" + std::string(entry.Size), "<TD ALIGN=LEFT>"});
     for (std::size_t j = 0; j < entry.Desc.Count(); ++j) page += ex::Lines({entry.Desc.Text(j)});
     page += ex::Lines({"<TR>"});
   }
