@@ -10,6 +10,11 @@ namespace {
 
 bool Contains(std::string_view line, std::string_view marker) { return TextFind(marker, line) > 0; }
 
+bool IsMarkupByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte == '<' || byte == '>' || byte >= 127;
+}
+
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
 class ListingReader final {
@@ -174,15 +179,6 @@ RowTexts SplitRowText(std::string_view s) {
   row.Size = s;
   return row;
 }
-
-namespace {
-
-bool IsMarkupByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte == '<' || byte == '>' || byte >= 127;
-}
-
-}  // namespace
 
 bool HoldsMarkupBytes(std::string_view text) {
   // Most lines hold none of these bytes: one pass without an early exit,

@@ -151,13 +151,25 @@ TEST(SplitRowText, FourTexts) {
 }
 
 TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
+  const std::string long_line(40, 'x');
   const struct {
     std::string in, out;
+    bool holds_markup;
   } cases[] = {
-      {"<B>bold</B>", "Bbold/B"},     {"  spaced  ", "spaced"}, {"\xe9t\xe9", "t"}, {"<>", ""},
-      {std::string("\0a\0", 3), "a"}, {"a \x1f b", "a \x1f b"},
+      {"<B>bold</B>", "Bbold/B", true},
+      {"  spaced  ", "spaced", false},
+      {"\xe9t\xe9", "t", true},
+      {"<>", "", true},
+      {std::string("\0a\0", 3), "a", false},
+      {"a \x1f b", "a \x1f b", false},
+      {"~\x7f=", "~=", true},
+      {long_line + ">", long_line, true},
+      {">" + long_line, long_line, true},
+      {long_line + "\xff" + long_line, long_line + long_line, true},
+      {long_line + " ;=?", long_line + " ;=?", false},
   };
   for (const auto& c : cases) {
+    EXPECT_EQ(HoldsMarkupBytes(c.in), c.holds_markup) << c.in;
     std::string text = c.in;
     StripMarkup(text);
     EXPECT_EQ(text, c.out) << c.in;
