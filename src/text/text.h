@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,32 @@
 namespace areasearch {
 
 // The 1-based position of the leftmost occurrence of `pattern` in `text`;
-// 0 when the pattern is empty, longer than the text, or absent.
-std::size_t TextFind(std::string_view pattern, std::string_view text);
+// 0 when the pattern is empty, longer than the text, or absent. Inline, so
+// that where the pattern is a constant its bytes are compared in place.
+inline std::size_t TextFind(std::string_view pattern, std::string_view text) {
+  if (pattern.empty() || pattern.size() > text.size()) return 0;
+  // Positions from the left; the rest of the pattern is compared only where
+  // its first byte matches.
+  const char* const start = text.data();
+  if (pattern.size() == 1) {
+    const void* found = std::memchr(start, pattern[0], text.size());
+    return found == nullptr ? 0
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - start) + 1;
+  }
+  const char* const last = start + (text.size() - pattern.size());
+  const char* candidate = start;
+  for (;;) {
+    const void* first =
+        std::memchr(candidate, pattern[0], static_cast<std::size_t>(last - candidate) + 1);
+    if (first == nullptr) return 0;
+    candidate = static_cast<const char*>(first);
+    if (std::memcmp(candidate + 1, pattern.data() + 1, pattern.size() - 1) == 0) {
+      return static_cast<std::size_t>(candidate - start) + 1;
+    }
+    if (candidate == last) return 0;
+    ++candidate;
+  }
+}
 
 // Up to `count` bytes from 1-based `start`; a start below 1 counts as 1.
 std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count);
