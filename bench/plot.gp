@@ -12,12 +12,12 @@ set grid
 
 set title "wall time, median"
 set ylabel "ms"
-plot data using 1:5 with linespoints lw 2 pt 7 title "common word", \
-     data using 1:3 with linespoints lw 2 pt 5 title "rare word"
+plot data using 1:5 with linespoints lw 2 pt 7 lc rgb "#9400d3" title "common word", \
+     data using 1:3 with linespoints lw 2 pt 5 lc rgb "#009e73" title "rare word"
 
 set title "peak memory"
 set ylabel "MB"
-plot data using 1:2 with lines dt 2 title "listing size", \
-     data using 1:6 with linespoints lw 2 pt 7 title "common word", \
-     data using 1:4 with linespoints lw 2 pt 5 title "rare word"
+plot data using 1:2 with lines dt 2 lc rgb "#808080" title "listing size", \
+     data using 1:6 with linespoints lw 2 pt 7 lc rgb "#9400d3" title "common word", \
+     data using 1:4 with linespoints lw 2 pt 5 lc rgb "#009e73" title "rare word"
 unset multiplot
