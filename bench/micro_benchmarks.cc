@@ -63,7 +63,9 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-void BM_LoadAllFiles(benchmark::State& state) {
+// Reads the 10,000-row page with `read(io, file, list)` once per iteration.
+template <typename Read>
+void MeasureReadingThePage(benchmark::State& state, Read read) {
   FakePlatform platform;
   platform.files["page.htm"].content = ListingPage(10000);
   const std::size_t size = platform.files["page.htm"].content.size();
@@ -71,10 +73,17 @@ void BM_LoadAllFiles(benchmark::State& state) {
   for (auto _ : state) {
     TTextFile file(TTextFile::Role::kNamedFile);
     TFileObjList list;
-    benchmark::DoNotOptimize(LoadAllFiles(io, file, list, "page.htm"));
+    benchmark::DoNotOptimize(read(io, file, list));
     list.Release();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+// Every row kept, as the check tool reads a page.
+void BM_LoadAllFiles(benchmark::State& state) {
+  MeasureReadingThePage(state, [](TextIo& io, TTextFile& file, TFileObjList& list) {
+    return LoadAllFiles(io, file, list, "page.htm");
+  });
 }
 BENCHMARK(BM_LoadAllFiles);
 
@@ -133,17 +142,9 @@ BENCHMARK_CAPTURE(BM_SearchDescriptions, common, "windows");
 
 // What a request does: the page searched as it is read, matches kept.
 void BM_SearchListing(benchmark::State& state, std::string_view target) {
-  FakePlatform platform;
-  platform.files["page.htm"].content = ListingPage(10000);
-  const std::size_t size = platform.files["page.htm"].content.size();
-  TextIo io(platform);
-  for (auto _ : state) {
-    TTextFile file(TTextFile::Role::kNamedFile);
-    TFileObjList found;
-    benchmark::DoNotOptimize(SearchListing(io, file, "page.htm", target, found));
-    found.Release();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  MeasureReadingThePage(state, [target](TextIo& io, TTextFile& file, TFileObjList& found) {
+    return SearchListing(io, file, "page.htm", target, found);
+  });
 }
 BENCHMARK_CAPTURE(BM_SearchListing, rare, "QUIXOTIC");
 BENCHMARK_CAPTURE(BM_SearchListing, common, "windows");
