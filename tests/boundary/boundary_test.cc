@@ -447,13 +447,25 @@ TEST(Boundary, LargeAndBinaryListings) {
   ProgramResult result = RunSearch(dir, Request("vga", "&a=A&f=one-line.htm&b=&r=areas"));
   EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
 
+  const std::string needle_page =
+      kHeader + ResultsHead("A", "", "NEEDLE", "1") +
+      CrLfLines({"<TD ALIGN=LEFT>", "<A HREF=\"areas\\million/last.zip\" >last.zip</A>",
+                 "<TD ALIGN=CENTER>1-1-99", "<TD ALIGN=RIGHT>10", "<TD ALIGN=LEFT>", "needle",
+                 "<TR>"}) +
+      kResultsTail;
   result = RunSearch(dir, Request("NEEDLE", "&a=A&f=million.htm&b=&r=areas"));
-  EXPECT_EQ(result.stdout_bytes,
-            kHeader + ResultsHead("A", "", "NEEDLE", "1") +
-                CrLfLines({"<TD ALIGN=LEFT>", "<A HREF=\"areas\\million/last.zip\" >last.zip</A>",
-                           "<TD ALIGN=CENTER>1-1-99", "<TD ALIGN=RIGHT>10", "<TD ALIGN=LEFT>",
-                           "needle", "<TR>"}) +
-                kResultsTail);
+  EXPECT_EQ(result.stdout_bytes, needle_page);
+#ifndef AREASEARCH_SANITIZED
+  // Only the matching rows are kept, so a search of the 60 MB page fits
+  // into a small part of its size.
+  if (CanLimitMemory()) {
+    ProgramRequest limited = SearchIn(dir, Request("NEEDLE", "&a=A&f=million.htm&b=&r=areas"));
+    limited.memory_limit = 32ull << 20;
+    result = RunProgram(limited);
+    EXPECT_EQ(result.stdout_bytes, needle_page);
+    EXPECT_EQ(result.exit_code, 0);
+  }
+#endif
 
   result = RunSearch(dir, Request("vga", "&a=A&f=binary.htm&b=&r=areas"));
   EXPECT_EQ(result.stdout_bytes.substr(0, kHeader.size()), kHeader);
