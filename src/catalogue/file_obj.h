@@ -40,10 +40,9 @@ class TFileObjList final {
   // position.
   std::size_t Append(std::string_view link_dir, std::string_view name, std::string_view date,
                      std::string_view size, TextListView desc = TextListView()) {
-    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
-    TFileObj& entry = chunks_.back().emplace_back();
     // The four texts and the description's bytes in one piece, the line
     // ends in another.
+    TFileObj entry;
     const std::string_view bytes = desc.Bytes();
     char* text = Store(link_dir.size() + name.size() + date.size() + size.size() + bytes.size());
     entry.LinkDir = Copy(link_dir, text);
@@ -58,6 +57,8 @@ class TFileObjList final {
       std::memcpy(ends, desc.Ends(), desc.Count() * sizeof(std::size_t));
     }
     entry.Desc = TextListView(lines, ends, desc.Count());
+    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    chunks_.back().push_back(entry);
     return count_++;
   }
 
