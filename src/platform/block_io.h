@@ -59,9 +59,11 @@ class ReadAhead final {
 class OutputGather final {
  public:
   // `write(bytes, size)` writes all of the bytes to the system; gives 0 or
-  // an error number.
+  // an error number. What goes to a console is written at once: it shows
+  // every line the moment the program flushes it.
   template <typename Write>
-  int Put(const char* bytes, std::size_t size, Write write) {
+  int Put(const char* bytes, std::size_t size, Platform::OutputKind kind, Write write) {
+    if (kind == Platform::OutputKind::kCharacterDevice) return write(bytes, size);
     if (size > sizeof block_ - held_) {
       if (int error = Flush(write); error != 0) return error;
       if (size >= sizeof block_) return write(bytes, size);

@@ -18,6 +18,8 @@ struct RecordingSystem {
   }
 };
 
+constexpr Platform::OutputKind kPipe = Platform::OutputKind::kFileOrPipe;
+
 TEST(OutputGather, HandsOverWholeBlocksInOrder) {
   RecordingSystem system;
   auto write = [&system](const char* bytes, std::size_t size) { return system.Write(bytes, size); };
@@ -25,7 +27,7 @@ TEST(OutputGather, HandsOverWholeBlocksInOrder) {
   std::string sent;
   for (int i = 0; sent.size() < 3 * kSystemBlockSize; ++i) {
     std::string piece(128, static_cast<char>('a' + i % 26));
-    ASSERT_EQ(gather.Put(piece.data(), piece.size(), write), 0);
+    ASSERT_EQ(gather.Put(piece.data(), piece.size(), kPipe, write), 0);
     sent += piece;
   }
   ASSERT_EQ(system.writes.size(), 2u);  // the third block is still held
@@ -43,9 +45,21 @@ TEST(OutputGather, APieceLargerThanTheBlockGoesStraightThrough) {
   auto write = [&system](const char* bytes, std::size_t size) { return system.Write(bytes, size); };
   OutputGather gather;
   const std::string big(kSystemBlockSize + 1, 'x');
-  ASSERT_EQ(gather.Put("head", 4, write), 0);
-  ASSERT_EQ(gather.Put(big.data(), big.size(), write), 0);
+  ASSERT_EQ(gather.Put("head", 4, kPipe, write), 0);
+  ASSERT_EQ(gather.Put(big.data(), big.size(), kPipe, write), 0);
   EXPECT_EQ(system.writes, (std::vector<std::string>{"head", big}));
+}
+
+TEST(OutputGather, AConsoleGetsEveryPieceAtOnce) {
+  RecordingSystem system;
+  auto write = [&system](const char* bytes, std::size_t size) { return system.Write(bytes, size); };
+  OutputGather gather;
+  const auto console = Platform::OutputKind::kCharacterDevice;
+  ASSERT_EQ(gather.Put("one\r\n", 5, console, write), 0);
+  ASSERT_EQ(gather.Put("two\r\n", 5, console, write), 0);
+  EXPECT_EQ(system.writes, (std::vector<std::string>{"one\r\n", "two\r\n"}));
+  EXPECT_EQ(gather.Flush(write), 0);
+  EXPECT_EQ(system.writes.size(), 2u);
 }
 
 // A failed hand-over is given back by the call that made it; the bytes held
@@ -56,10 +70,10 @@ TEST(OutputGather, AFailureShowsAtTheCallThatHandsOver) {
   auto write = [&system](const char* bytes, std::size_t size) { return system.Write(bytes, size); };
   OutputGather gather;
   const std::string piece(kSystemBlockSize / 2, 'p');
-  EXPECT_EQ(gather.Put(piece.data(), piece.size(), write), 0);
-  EXPECT_EQ(gather.Put(piece.data(), piece.size(), write), 0);
-  EXPECT_EQ(gather.Put("late", 4, write), 1032);
-  EXPECT_EQ(gather.Put("next", 4, write), 0);
+  EXPECT_EQ(gather.Put(piece.data(), piece.size(), kPipe, write), 0);
+  EXPECT_EQ(gather.Put(piece.data(), piece.size(), kPipe, write), 0);
+  EXPECT_EQ(gather.Put("late", 4, kPipe, write), 1032);
+  EXPECT_EQ(gather.Put("next", 4, kPipe, write), 0);
   EXPECT_EQ(gather.Flush(write), 0);
   ASSERT_EQ(system.writes.size(), 2u);
   EXPECT_EQ(system.writes[1], "next");

@@ -231,11 +231,7 @@ class PosixPlatform final : public Platform {
   }
 
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
-    // A console shows every line the moment the program flushes it.
-    if (StandardOutputKind() == OutputKind::kCharacterDevice) {
-      return WriteAllToStandardOutput(bytes, size);
-    }
-    return output_.Put(bytes, size, WriteAllToStandardOutput);
+    return output_.Put(bytes, size, StandardOutputKind(), WriteAllToStandardOutput);
   }
 
   int FlushStandardOutput() override { return output_.Flush(WriteAllToStandardOutput); }

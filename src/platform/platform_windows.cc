@@ -191,11 +191,7 @@ class WindowsPlatform final : public Platform {
   // A closed pipe makes the write fail with its error number (109 or 232);
   // there is no signal to ignore.
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
-    // A console shows every line the moment the program flushes it.
-    if (StandardOutputKind() == OutputKind::kCharacterDevice) {
-      return WriteToStandardOutput(bytes, size);
-    }
-    return output_.Put(bytes, size, WriteToStandardOutput);
+    return output_.Put(bytes, size, StandardOutputKind(), WriteToStandardOutput);
   }
 
   int FlushStandardOutput() override { return output_.Flush(WriteToStandardOutput); }
