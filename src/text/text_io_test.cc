@@ -72,6 +72,47 @@ TEST(ReadLine, LinesOfAnyLengthAcrossBuffers) {
   }
 }
 
+// Line ends and the end marker around the edges of 128-byte pieces and of
+// 64 KB blocks, with reads that give whole blocks or, as a pipe may, less.
+TEST(ReadLine, LineEndsAtPieceAndBlockEdges) {
+  const struct {
+    const char* name;
+    std::string end;
+    std::vector<std::string> after;  // the lines after the first
+  } ends[] = {
+      {"CR LF", "\r\n", {"next"}},          {"CR alone", "\r", {"next"}},
+      {"CR CR LF", "\r\r\n", {"", "next"}}, {"byte 26", "\x1a", {}},
+      {"CR then byte 26", "\r\x1a", {}},
+  };
+  for (std::size_t max_read : {0u, 128u, 1000u, 4096u}) {
+    for (std::size_t edge : {128u, 65536u, 131072u}) {
+      for (std::size_t at = edge - 2; at <= edge + 1; ++at) {
+        for (const auto& e : ends) {
+          SCOPED_TRACE(std::string(e.name) + " at " + std::to_string(at) + ", reads of " +
+                       std::to_string(max_read));
+          const std::string first(at, 'x');
+          FakePlatform platform;
+          platform.max_read = max_read;
+          platform.files["page"].content = first + e.end + "next";
+          TextIo io(platform);
+          TTextFile file(TTextFile::Role::kNamedFile);
+          io.OpenTextFile(file, "page");
+          Lines got;
+          std::string line;
+          while (!io.AtEnd(file)) {
+            io.ReadLine(file, line);
+            got.push_back(line);
+          }
+          Lines expected{first};
+          expected.insert(expected.end(), e.after.begin(), e.after.end());
+          EXPECT_EQ(got, expected);
+          EXPECT_EQ(io.pending_error(), 0);
+        }
+      }
+    }
+  }
+}
+
 // A line given as a view stays whole across the end test that follows it,
 // wherever its line end falls in the buffer; a line feed alone or a carriage
 // return alone end lines as well.

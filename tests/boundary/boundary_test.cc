@@ -2,6 +2,7 @@
 // page bytes and exit code out, compared exactly.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,128 @@ TEST(Boundary, RequestEndsAtContentLength) {
     run.stdin_endless_zeros = false;
     run.environment["CONTENT_LENGTH"] = length;
     EXPECT_EQ(RunProgram(run).stdout_bytes, kHeader + kErrorPage) << length;
+  }
+}
+
+// A row of a results page as the program writes it, for a listing named
+// `listing` in the directory "areas".
+std::string ResultRow(std::string_view listing, std::string_view name, std::string_view date,
+                      std::string_view size, std::initializer_list<std::string_view> desc) {
+  std::string row = CrLfLines({"<TD ALIGN=LEFT>",
+                               "<A HREF=\"areas\\" + std::string(listing) + "/" +
+                                   std::string(name) + "\" >" + std::string(name) + "</A>",
+                               "<TD ALIGN=CENTER>" + std::string(date),
+                               "<TD ALIGN=RIGHT>" + std::string(size), "<TD ALIGN=LEFT>"});
+  for (std::string_view line : desc) row.append(line).append("\r\n");
+  return row + "<TR>\r\n";
+}
+
+// Markers count anywhere in a line: after other text, several on one line,
+// and a row end that shares its line with the next row's anchor.
+TEST(Boundary, MarkersAfterOtherTextInALine) {
+  const std::string page = CrLfLines({
+      // The head ends at "<TABLE" behind the base's first double quote.
+      "<HTML><HEAD><BASE HREF=\"http://x/\"></HEAD><BODY><TABLE BORDER>",
+      "<TR><TD ALIGN=LEFT><A HREF=\"d/a.zip\">a.zip</A>",
+      "<TD ALIGN=CENTER>1-1-99",
+      "<TD ALIGN=RIGHT>10",
+      "</TD><TD ALIGN=LEFT>",
+      "alpha one",
+      // Ends the row, and its anchor starts none: that row is lost.
+      "alpha two</TD><TR><TD ALIGN=LEFT><A HREF=\"d/lost.zip\">lost.zip</A>",
+      "<TD ALIGN=CENTER>2-2-99",
+      "<TD ALIGN=RIGHT>20",
+      "<TD ALIGN=LEFT>",
+      "lost words",
+      "<TR>",
+      "<TD ALIGN=LEFT><A HREF=\"d/c.zip\">c.zip</A>",
+      "<TD ALIGN=CENTER>3-3-99",
+      "<TD ALIGN=RIGHT>30",
+      "<TD ALIGN=LEFT>",
+      // The first line of a description is taken whatever it holds.
+      "gamma one <TR> gamma two",
+      "gamma three </TD><TR>",
+      "</TABLE>",
+  });
+  const struct {
+    const char* name;
+    const char* target;
+    std::string expected;
+  } cases[] = {
+      {"anchor and opener after other text", "alpha",
+       ResultsHead("A", "", "alpha", "1") +
+           ResultRow("mid", "a.zip", "1-1-99", "10", {"alpha one"}) + kResultsTail},
+      {"row end after other text", "two",
+       ResultsHead("A", "", "two", "1") +
+           ResultRow("mid", "c.zip", "3-3-99", "30", {"gamma one TR gamma two"}) + kResultsTail},
+      {"anchor on the row end line", "lost", NotFoundPage("lost", "A")},
+      {"row end line not taken", "three", NotFoundPage("three", "A")},
+  };
+  FixtureDir dir;
+  dir.Write("areas/mid.htm", page);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramResult result = RunSearch(dir, Request(c.target, "&a=A&f=mid.htm&b=&r=areas"));
+    EXPECT_EQ(result.stdout_bytes, kHeader + c.expected);
+    EXPECT_EQ(result.exit_code, 0);
+  }
+}
+
+// Line ends and the end marker where the file is read in pieces: a carriage
+// return as the last byte of a 128-byte piece or of a 64 KB block, its line
+// feed the first of the next, and a carriage return alone there. The date
+// and size lines have no ">", so a line feed left to the next line would
+// show in them; a byte lost after a lone carriage return would show in the
+// description.
+TEST(Boundary, LineEndsAtPieceAndBlockEdges) {
+  const std::string rows =
+      CrLfLines({
+          "<A HREF=\"d/f.zip\">",
+          "1-1-99",
+          "10",
+          "<TD ALIGN=LEFT>",
+      }) +
+      "alpha\rbeta\r\n<TR>\r\n" +
+      CrLfLines({"<A HREF=\"d/g.zip\">", "2-2-99", "20", "<TD ALIGN=LEFT>", "gamma", "<TR>"});
+  const std::string expected = kHeader + ResultsHead("A", "", "a", "2") +
+                               ResultRow("edge", "f.zip", "1-1-99", "10", {"alpha", "beta"}) +
+                               ResultRow("edge", "g.zip", "2-2-99", "20", {"gamma"}) + kResultsTail;
+  const std::string head_end = "\r\n<TABLE>\r\n";
+  FixtureDir dir;
+  for (std::size_t edge : {128u, 65536u, 131072u}) {
+    for (std::size_t cr = rows.find('\r'); cr != std::string::npos; cr = rows.find('\r', cr + 1)) {
+      // The carriage return as the last byte before the edge, and as the first after it.
+      for (std::size_t at : {edge - 1, edge}) {
+        // The page's first line pads; near the first edge it cannot be short enough.
+        if (at < cr + head_end.size()) continue;
+        const std::size_t padding = at - cr - head_end.size();
+        SCOPED_TRACE(std::to_string(edge) + " " + std::to_string(cr) + " " + std::to_string(at));
+        dir.Write("areas/edge.htm", std::string(padding, 'x') + head_end + rows);
+        ProgramResult result = RunSearch(dir, Request("a", "&a=A&f=edge.htm&b=&r=areas"));
+        EXPECT_EQ(result.stdout_bytes, expected);
+      }
+    }
+  }
+}
+
+// A byte 26 ends the page wherever it falls; nothing behind it is read.
+TEST(Boundary, EndMarkerAtPieceAndBlockEdges) {
+  const std::string row =
+      CrLfLines({"<A HREF=\"d/f.zip\">", "1-1-99", "10", "<TD ALIGN=LEFT>", "alpha", "<TR>"});
+  const std::string hidden =
+      CrLfLines({"<A HREF=\"d/g.zip\">", "2-2-99", "20", "<TD ALIGN=LEFT>", "gamma", "<TR>"});
+  const std::string head_end = "\r\n<TABLE>\r\n";
+  const std::string expected = kHeader + ResultsHead("A", "", "a", "1") +
+                               ResultRow("edge", "f.zip", "1-1-99", "10", {"alpha"}) + kResultsTail;
+  FixtureDir dir;
+  for (std::size_t edge : {128u, 65536u, 131072u}) {
+    for (std::size_t at : {edge - 1, edge, edge + 1}) {
+      SCOPED_TRACE(std::to_string(at));
+      const std::size_t padding = at - row.size() - head_end.size();
+      dir.Write("areas/edge.htm", std::string(padding, 'x') + head_end + row + "\x1a" + hidden);
+      ProgramResult result = RunSearch(dir, Request("a", "&a=A&f=edge.htm&b=&r=areas"));
+      EXPECT_EQ(result.stdout_bytes, expected);
+    }
   }
 }
 
