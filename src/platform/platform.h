@@ -78,6 +78,9 @@ class Platform {
   // found there, is resolved and must lie strictly inside the resolved root.
   virtual std::optional<FoundEntry> FindFirst(std::string_view path) = 0;
 
+  // The value of an environment variable; empty when it is unset.
+  virtual std::string EnvironmentValue(const char* name) = 0;
+
   // The file name of the running executable, without its directory, written
   // into `out` (at most `capacity` bytes); gives the number of bytes. Writes
   // nothing to the heap, so that it also works when memory has run out.

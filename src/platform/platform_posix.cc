@@ -94,7 +94,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::string_view EnvironmentValue(const char* name) {
+std::string_view EnvironmentView(const char* name) {
   const char* value = getenv(name);
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
@@ -177,7 +177,7 @@ int WriteAllToStandardOutput(const char* bytes, std::size_t size) {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
+  PosixPlatform() : request_limit_(EnvironmentView("CONTENT_LENGTH")) {
     // A vanished client makes writes fail with EPIPE instead of killing us.
     signal(SIGPIPE, SIG_IGN);
   }
@@ -271,6 +271,10 @@ class PosixPlatform final : public Platform {
     return Describe(directory + first);
   }
 
+  std::string EnvironmentValue(const char* name) override {
+    return std::string(EnvironmentView(name));
+  }
+
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     char path[PATH_MAX];
     ssize_t size = readlink("/proc/self/exe", path, sizeof path);
@@ -320,8 +324,8 @@ class PosixPlatform final : public Platform {
   const std::optional<std::string>& AllowedRoot() {
     if (!root_read_) {
       root_read_ = true;
-      std::string_view root = EnvironmentValue("AREASEARCH_ROOT");
-      if (root.empty()) root = EnvironmentValue("DOCUMENT_ROOT");
+      std::string_view root = EnvironmentView("AREASEARCH_ROOT");
+      if (root.empty()) root = EnvironmentView("DOCUMENT_ROOT");
       // A root whose place cannot be named holds nothing.
       if (!root.empty()) root_ = Resolve(root).value_or(std::string());
     }

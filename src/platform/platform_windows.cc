@@ -31,7 +31,7 @@ bool HasWildcard(std::string_view name) {
 
 HANDLE ToHandle(Platform::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
-std::string EnvironmentValue(const char* name) {
+std::string ReadEnvironment(const char* name) {
   char small[64];
   DWORD size = GetEnvironmentVariableA(name, small, static_cast<DWORD>(sizeof small));
   if (size < sizeof small) return std::string(small, size);
@@ -134,7 +134,7 @@ std::optional<std::string> Resolve(const std::string& path) {
 
 class WindowsPlatform final : public Platform {
  public:
-  WindowsPlatform() : request_limit_(EnvironmentValue("CONTENT_LENGTH")) {
+  WindowsPlatform() : request_limit_(ReadEnvironment("CONTENT_LENGTH")) {
     // A CGI process has nobody to close a dialog: a drive without a medium
     // or a crash must fail at once instead of waiting for a click.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
@@ -221,6 +221,8 @@ class WindowsPlatform final : public Platform {
     return entry;
   }
 
+  std::string EnvironmentValue(const char* name) override { return ReadEnvironment(name); }
+
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     char path[MAX_PATH + 1];
     DWORD size = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(sizeof path));
@@ -243,8 +245,8 @@ class WindowsPlatform final : public Platform {
   const std::optional<std::string>& AllowedRoot() {
     if (!root_read_) {
       root_read_ = true;
-      std::string root = EnvironmentValue("AREASEARCH_ROOT");
-      if (root.empty()) root = EnvironmentValue("DOCUMENT_ROOT");
+      std::string root = ReadEnvironment("AREASEARCH_ROOT");
+      if (root.empty()) root = ReadEnvironment("DOCUMENT_ROOT");
       if (!root.empty()) root_ = Resolve(root).value_or(std::string());
     }
     return root_;

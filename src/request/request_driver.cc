@@ -7,6 +7,7 @@
 #include "catalogue/listing_reader.h"
 #include "pages/failure_pages.h"
 #include "pages/results_page.h"
+#include "request/request_origin.h"
 #include "search/description_search.h"
 #include "text/text.h"
 
@@ -25,6 +26,20 @@ namespace {
   io.IoCheck(CheckSite::kEmitHeader);
   io.EmitLine("");
   io.IoCheck(CheckSite::kEmitHeader);
+
+  // Another site's page must not have its texts written into this site's
+  // results page.
+  Platform& platform = io.platform();
+  const std::string origin = platform.EnvironmentValue("HTTP_ORIGIN");
+  if (!origin.empty()) {
+    const std::string host = platform.EnvironmentValue("HTTP_HOST");
+    const std::string allowed = platform.EnvironmentValue("AREASEARCH_ORIGINS");
+    const RequestOrigin request{origin, host, allowed};
+    if (!IsFromThisSite(request)) {
+      io.TellOperator(OtherSiteLine(request));
+      WriteErrorPage(io, run.FoundFiles);
+    }
+  }
 
   FormValues& form = run.form;
   if (!DecodeForm(run.RequestLine, form)) WriteErrorPage(io, run.FoundFiles);

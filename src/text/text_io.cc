@@ -250,6 +250,8 @@ bool TextIo::FileIsThere(std::string_view path) {
   return entry->local_year >= 1980 && entry->local_year <= 2107;
 }
 
+void TextIo::TellOperator(std::string_view line) { platform_.ShowNote(EscapeControlBytes(line)); }
+
 void TextIo::ReportPendingError(CheckSite site) {
   FixedText message;
   AddIoMessage(message, pending_error_);

@@ -76,6 +76,11 @@ class TextIo final {
   // outside the allowed root is not there; the refusal goes out as a note.
   bool FileIsThere(std::string_view path);
 
+  // One line for the operator on standard error, which a web server keeps in
+  // its error log: why a request was refused or got the search-error page.
+  // Control bytes, which a visitor may have sent, are written as \xNN.
+  void TellOperator(std::string_view line);
+
   // Returns when no error is pending; otherwise reports it and ends the run.
   void IoCheck(CheckSite site) {
     if (pending_error_ != 0) ReportPendingError(site);

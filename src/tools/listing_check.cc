@@ -123,6 +123,7 @@ class CheckingPlatform final : public Platform {
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     return base_.FindFirst(path);
   }
+  std::string EnvironmentValue(const char* name) override { return base_.EnvironmentValue(name); }
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     return base_.ExecutableName(out, capacity);
   }

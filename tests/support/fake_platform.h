@@ -34,6 +34,8 @@ class FakePlatform final : public Platform {
   // Paths whose file disappears after this many successful existence tests.
   std::map<std::string, int> vanish_after_finds;
   std::string standard_input;
+  // The process environment; a name that is missing is unset.
+  std::map<std::string, std::string> environment;
   int standard_input_failing_read = 0;
   int standard_input_error = 0;
   OutputKind output_kind = OutputKind::kFileOrPipe;
@@ -118,6 +120,11 @@ class FakePlatform final : public Platform {
     entry.is_directory = it->second.is_directory;
     entry.local_year = it->second.local_year;
     return entry;
+  }
+
+  std::string EnvironmentValue(const char* name) override {
+    auto it = environment.find(name);
+    return it == environment.end() ? std::string() : it->second;
   }
 
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
