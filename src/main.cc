@@ -1,4 +1,14 @@
 #include "platform/platform.h"
 #include "request/request_driver.h"
 
-int main() { areasearch::RunRequest(areasearch::SystemPlatform()); }
+int main() {
+  areasearch::Platform& platform = areasearch::SystemPlatform();
+  // Someone who starts the program at a terminal would otherwise wait in
+  // silence; the page itself is the same either way.
+  if (platform.StandardInputIsTerminal()) {
+    platform.ShowNote(
+        "areasearch reads one line of url-encoded form data from standard input "
+        "(search=...&area=...&listing=...&base=...&dir=...), then writes the page.");
+  }
+  areasearch::RunRequest(platform);
+}

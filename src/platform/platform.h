@@ -63,6 +63,9 @@ class Platform {
   virtual int CloseFile(Handle handle) = 0;
 
   virtual ReadResult ReadStandardInput(char* buffer, std::size_t size) = 0;
+  // True when standard input is a terminal, where a person would type the
+  // request. A fake platform is never one.
+  virtual bool StandardInputIsTerminal() { return false; }
   virtual OutputKind StandardOutputKind() = 0;
   // Writes all of the bytes; gives 0 or an error number. What goes to a file
   // or a pipe may be held and handed to the system later with more: a

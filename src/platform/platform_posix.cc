@@ -217,6 +217,8 @@ class PosixPlatform final : public Platform {
     return read;
   }
 
+  bool StandardInputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
+
   OutputKind StandardOutputKind() override {
     if (!output_kind_) {
       struct stat info;

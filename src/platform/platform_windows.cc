@@ -183,6 +183,12 @@ class WindowsPlatform final : public Platform {
     return read;
   }
 
+  // Only a console answers GetConsoleMode.
+  bool StandardInputIsTerminal() override {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+  }
+
   OutputKind StandardOutputKind() override {
     if (!output_kind_) output_kind_ = KindOf(GetStdHandle(STD_OUTPUT_HANDLE));
     return *output_kind_;
