@@ -15,19 +15,21 @@ need_packages() {
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq >&2
     export AREASEARCH_APT_UPDATED=1
   fi
-  # Installing a server package must not leave a system service running.
-  local policy=/usr/sbin/policy-rc.d
-  local own_policy=
-  if [ ! -e "$policy" ]; then
-    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
-    "${sudo[@]}" chmod +x "$policy"
-    own_policy=1
-  fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
-  local status=$?
-  [ -n "$own_policy" ] && "${sudo[@]}" rm -f "$policy"
-  return $status
+  # Installing a server package must not leave a system service running, so the install
+  # runs under a policy that forbids starting services. The policy file blocks every
+  # service start on the machine, so a subshell removes it on every way out: a failed
+  # apt-get under the caller's set -e, a signal, or success.
+  local policy=${AREASEARCH_POLICY_RC_D:-/usr/sbin/policy-rc.d}
+  (
+    if [ ! -e "$policy" ]; then
+      trap '"${sudo[@]}" rm -f "$policy"' EXIT
+      trap 'exit 130' INT TERM HUP
+      printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+      "${sudo[@]}" chmod +x "$policy"
+    fi
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install \
+      -y -qq --no-install-recommends "${missing[@]}" >&2
+  )
 }
 
 # The packages every build needs.
