@@ -12,7 +12,7 @@ server_processes() {
 }
 
 before=$(server_processes)
-need_packages python3 dpkg-dev lighttpd apache2 nginx fcgiwrap chromium chromium-driver
+need_packages python3 dpkg-dev file lintian lighttpd apache2 nginx fcgiwrap chromium chromium-driver
 command -v npm >/dev/null || need_packages nodejs npm
 started=$(comm -13 <(echo "$before") <(server_processes) | tr '\n' ' ')
 if [ -n "${started// /}" ]; then
