@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Serves the sample site on http://127.0.0.1:8080/ (or the port given) through lighttpd
-# with the program behind mod_cgi. Runs in the foreground; Ctrl-C stops it.
+# with the program behind mod_cgi. Runs in the foreground; Ctrl-C stops it. Started as
+# root, lighttpd and the program run as the unprivileged user nobody.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 need_packages python3 lighttpd
-scripts/build.sh >/dev/null
+echo "Building the program (build/) ..." >&2
+scripts/build.sh >&2
 port=${1:-8080}
 echo "Serving examples/htdocs through lighttpd; Ctrl-C stops it. Search form:" >&2
 exec python3 tests/servers/harness.py serve lighttpd build/src/areasearch --port "$port"

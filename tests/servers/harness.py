@@ -75,6 +75,14 @@ class Site:
         shutil.copyfile(program, self.program)
         os.chmod(self.program, 0o755)
         os.symlink(os.path.join(self.docroot, "areas"), os.path.join(self.cgibin, "areas"))
+        # The servers' logs; a server started as root writes them as nobody.
+        self.logdir = os.path.join(self.workdir, "logs")
+        os.mkdir(self.logdir, 0o755)
+        if os.geteuid() == 0:
+            import pwd
+
+            nobody = pwd.getpwnam("nobody")
+            os.chown(self.logdir, nobody.pw_uid, nobody.pw_gid)
 
     def fill(self, template, port, **extra):
         with open(os.path.join(TEMPLATES, template), encoding="ascii") as f:
@@ -101,6 +109,8 @@ def user_lines(kind):
         return ""
     if kind == "apache":
         return "User nobody\nGroup nogroup"
+    if kind == "lighttpd":
+        return 'server.username = "nobody"\nserver.groupname = "nogroup"'
     return "user nobody nogroup;"
 
 
@@ -212,10 +222,11 @@ class Server:
 
     def logs(self):
         text = []
-        for name in sorted(os.listdir(self.site.workdir)):
-            if name.endswith(".log"):
-                with open(os.path.join(self.site.workdir, name), "rb") as f:
-                    text.append(f"--- {name}\n" + f.read().decode("utf-8", "replace"))
+        for folder in (self.site.workdir, self.site.logdir):
+            for name in sorted(os.listdir(folder)):
+                if name.endswith(".log"):
+                    with open(os.path.join(folder, name), "rb") as f:
+                        text.append(f"--- {name}\n" + f.read().decode("utf-8", "replace"))
         return "\n".join(text)
 
     def _group(self, name, argv, **kwargs):
@@ -230,7 +241,7 @@ class Lighttpd(Server):
     packages = ["lighttpd"]
 
     def launch(self):
-        conf = self.site.fill("lighttpd.conf.in", self.port)
+        conf = self.site.fill("lighttpd.conf.in", self.port, USER_LINES=user_lines("lighttpd"))
         self._group("lighttpd", ["/usr/sbin/lighttpd", "-D", "-f", conf])
 
 
@@ -290,7 +301,9 @@ def serve(argv):
     parser.add_argument("--watch-stdin", action="store_true",
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
-    site = Site(args.program, copy_docroot=args.copy)
+    # Run as root, the server and the program run as nobody, who may not be able to read
+    # the checkout: they get a copy of the sample site that they can read.
+    site = Site(args.program, copy_docroot=args.copy or os.geteuid() == 0)
     stop = []
     signal.signal(signal.SIGINT, lambda *_: stop.append(1))
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
