@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# cmake --install puts the program in the CGI directory under the prefix, and the Debian
-# package that cpack builds holds it in /usr/lib/cgi-bin; both copies answer the sample form.
+# cmake --install puts the program in the CGI directory under the prefix; the Debian
+# package that scripts/package.sh builds (as README.md and docs/deployment.md give the
+# command) passes lintian, holds the program in /usr/lib/cgi-bin, hardened and dynamically
+# linked, the guides in /usr/share/doc/areasearch; every copy answers the sample form.
 # Usage: install_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/../.."
 . scripts/lib/packages.sh
-need_packages dpkg-dev
+need_packages dpkg-dev file lintian binutils
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
 
 answer() { # PROGRAM: the page for the sample form, run in the sample document root
   (cd examples/htdocs &&
@@ -17,15 +24,39 @@ answer() { # PROGRAM: the page for the sample form, run in the sample document r
 expected=$(answer "$build/src/areasearch" | sha256sum)
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-[ -x "$work/prefix/lib/cgi-bin/areasearch" ] || { echo "not installed in lib/cgi-bin" >&2; exit 1; }
-[ "$(answer "$work/prefix/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ]
+[ -x "$work/prefix/lib/cgi-bin/areasearch" ] || fail "not installed in lib/cgi-bin"
+[ "$(answer "$work/prefix/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
+  fail "the installed program answers differently"
 
-(cd "$build" && cpack -G DEB -B "$work/package") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; exit 1; }
-deb=$(ls "$work"/package/areasearch_*.deb)
+# The command as printed; it runs lintian and fails on any error or warning.
+deb=$(bash scripts/package.sh 2>"$work/package.log") || {
+  cat "$work/package.log" >&2
+  exit 1
+}
+echo "bash scripts/package.sh: $deb, lintian clean of errors and warnings"
 info=$(dpkg-deb --info "$deb")
-contents=$(dpkg-deb --contents "$deb")
-grep -q '^ Package: areasearch$' <<<"$info"
-grep -q ' ./usr/lib/cgi-bin/areasearch$' <<<"$contents"
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+grep -q '^ Package: areasearch$' <<<"$info" || fail "no package name"
+grep -q '^ Maintainer: .*<.*@.*>$' <<<"$info" || fail "no maintainer address"
+for file in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
+  usr/share/man/man1/areasearch.1.gz usr/share/man/man1/areasearch-check.1.gz \
+  usr/share/man/man1/areasearch-form.1.gz usr/share/doc/areasearch/copyright \
+  usr/share/doc/areasearch/changelog.Debian.gz usr/share/doc/areasearch/README.md \
+  usr/share/doc/areasearch/deployment.md; do
+  grep -qx "./$file" <<<"$contents" || fail "the package lacks /$file"
+done
 dpkg-deb --extract "$deb" "$work/root"
-[ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ]
-echo "cmake --install: PREFIX/lib/cgi-bin/areasearch; package $(basename "$deb") holds /usr/lib/cgi-bin/areasearch"
+[ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
+  fail "the packaged program answers differently"
+for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form; do
+  path=$work/root/$program
+  readelf -h "$path" | grep -q 'Type: *DYN' || fail "/$program is not position-independent"
+  readelf -lW "$path" | grep -q GNU_RELRO || fail "/$program has no RELRO segment"
+  readelf -d "$path" | grep -q BIND_NOW || fail "/$program is not bound at start-up"
+  readelf -d "$path" | grep -q NEEDED || fail "/$program is statically linked"
+  readelf -S "$path" | grep -q '\.symtab' && fail "/$program is not stripped"
+  nm -D "$path" | grep -q __stack_chk_fail || fail "/$program has no stack protector"
+done
+[ "$failures" -eq 0 ] || exit 1
+echo "cmake --install: PREFIX/lib/cgi-bin/areasearch; package $(basename "$deb") holds" \
+  "/usr/lib/cgi-bin/areasearch (hardened, dynamic, stripped) and the guides"

@@ -1,5 +1,5 @@
 # Installs the build into a fresh prefix and checks that the programs and
-# their man pages are there.
+# their man pages (compressed) are there.
 set(prefix ${BUILD}/install-test)
 file(REMOVE_RECURSE ${prefix})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix}
@@ -13,10 +13,10 @@ foreach(name areasearch-check areasearch-form)
   endif()
 endforeach()
 foreach(name areasearch areasearch-check areasearch-form)
-  if(NOT EXISTS ${prefix}/share/man/man1/${name}.1)
-    message(FATAL_ERROR "not installed: share/man/man1/${name}.1")
+  if(NOT EXISTS ${prefix}/share/man/man1/${name}.1.gz)
+    message(FATAL_ERROR "not installed: share/man/man1/${name}.1.gz")
   endif()
-  file(READ ${prefix}/share/man/man1/${name}.1 page)
+  execute_process(COMMAND gzip -dc ${prefix}/share/man/man1/${name}.1.gz OUTPUT_VARIABLE page)
   if(NOT page MATCHES "\\.TH \"${name}\" \"1\"")
     message(FATAL_ERROR "${name}.1 is not a man page")
   endif()
