@@ -49,7 +49,7 @@ void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_bas
     io.IoCheck(CheckSite::kEmitResultRow);
   };
   emit({"<TD ALIGN=LEFT>"});
-  emit({"<A HREF=\"", link_base, "/", entry.Name, "\" >", entry.Name, "</A>"});
+  emit({"<A HREF=\"", link_base, kLinkSeparator, entry.Name, "\" >", entry.Name, "</A>"});
   emit({"<TD ALIGN=CENTER>", entry.Date});
   emit({"<TD ALIGN=RIGHT>", entry.Size});
   emit({"<TD ALIGN=LEFT>"});

@@ -19,6 +19,8 @@ struct ResultsContext {
 
 // The link base: the listing path without everything from its first ".".
 std::string LinkBase(std::string listing_path);
+// An entry's link is the link base, this separator and the entry's Name.
+inline constexpr std::string_view kLinkSeparator = "/";
 
 void WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
                       std::string listing_path, const ResultsContext& context);

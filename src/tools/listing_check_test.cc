@@ -10,6 +10,7 @@
 #include "request/request_driver.h"
 #include "support/fake_platform.h"
 #include "text/text_io.h"
+#include "tools/check_printers.h"
 
 namespace areasearch {
 namespace {
@@ -31,10 +32,14 @@ std::vector<std::pair<std::size_t, std::string>> Found(const ListingReport& repo
   return found;
 }
 
+// The page "p.htm", beside the directory "p" that holds the files its rows
+// link to.
 ListingReport CheckPage(const std::string& content, int local_year = 2024) {
   FakePlatform platform;
   platform.files["p.htm"].content = content;
   platform.files["p.htm"].local_year = local_year;
+  platform.files["p"].is_directory = true;
+  for (const char* name : {"p/a.zip", "p/b", "p/b.zip"}) platform.files[name];
   return CheckListing(platform, "p.htm");
 }
 
@@ -42,6 +47,7 @@ ListingReport CheckPage(const std::string& content, int local_year = 2024) {
 TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
   const std::string_view head = "<TABLE>";
   const std::string_view anchor = "<A HREF=\"files/a.zip\">a.zip</A>";
+  const std::string_view next = "<A HREF=\"files/b.zip\">b.zip</A>";
   struct Case {
     const char* what;
     std::string page;
@@ -52,18 +58,59 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        Page({head, anchor, "1-1-99", "10", "<TD ALIGN=LEFT>", "text", "<TR>"}),
        1,
        {}},
-      {"the first description line is always taken, <tr> or not",
+      {"a lower-case row tag first is taken as the first line, and shows as text",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<tr>", "text", "<TR>"}),
        1,
-       {}},
-      {"a closing row tag is no row tag",
+       {{6, "markup"}}},
+      {"a closing row tag is no row tag, and shows as text",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "</tr>", "<TR>"}),
        1,
-       {}},
+       {{7, "markup"}}},
+      {"a </TD></TR> line at the end of a description",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "</TD></TR>", "<TR>"}),
+       1,
+       {{7, "markup"}}},
+      {"inline markup in a description",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<B>New:</B> text", "<TR>"}),
+       1,
+       {{6, "markup"}}},
       {"a row tag with attributes",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR ALIGN=LEFT>", "<TR>"}),
        1,
        {{7, "marker"}}},
+      {"text on the description opener line",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>Lost text", "more", "<TR>"}),
+       1,
+       {{5, "opener-text"}}},
+      {"text on the opener line, and the next row swallowed",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>Lost text", "<TR>", next, "d", "s",
+             "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{5, "opener-text"}, {6, "row-end-first"}, {7, "anchor-in-description"}}},
+      {"a row end right after an empty opener",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<TR>", "t", "<TR>"}),
+       1,
+       {{6, "row-end-first"}}},
+      {"a closing tag on the opener line is no text",
+       Page({head, anchor, "d", "s", "</TD><TD ALIGN=LEFT></TD>", "t", "<TR>"}),
+       1,
+       {}},
+      {"closing tags on the date and size lines",
+       Page({head, anchor, "<TD>11-12-23</TD>", "<TD>10</TD>", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{3, "cell-markup"}, {4, "cell-markup"}}},
+      {"markup without a slash on the date line",
+       Page({head, anchor, "<TD>11-12-23<BR>", "10", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{3, "cell-markup"}}},
+      {"a date written with slashes",
+       Page({head, anchor, "<TD>11/12/2023", "10", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{3, "cell-slash"}}},
+      {"a link to a file that is not there",
+       Page({head, "<A HREF=\"files/gone.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
+       1,
+       {{2, "no-file"}}},
       {"an anchor on the page's last line", Page({head, anchor}), 1, {{2, "no-opener"}}},
       {"an opener on the page's last line loses nothing",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>"}),
@@ -91,15 +138,26 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        {{5, "marker"}}},
       {"an anchor with two blanks", Page({head, "<A  HREF=\"a/b\">"}), 0, {{2, "marker"}}},
       {"an anchor with blanks around =", Page({head, "<a href = \"a/b\">"}), 0, {{2, "marker"}}},
-      {"a word that merely begins like a tag",
+      {"every kind of lower-case marker in one run",
+       Page({"<table>", "<tr>", "<td align=left>", "<a href=\"files/a.zip\">a.zip</a>", "d", "s",
+             "<td align=left>", "t", "<tr>"}),
+       0,
+       {{0, "no-table"},
+        {1, "marker"},
+        {2, "marker"},
+        {3, "marker"},
+        {4, "marker"},
+        {7, "marker"},
+        {9, "marker"}}},
+      {"a word that merely begins like a tag is no marker, but shows as text",
        Page({"<table-of-contents>", head, anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<trace>",
              "<TR>"}),
        1,
-       {}},
-      {"a link inside a description is not looked at",
+       {{8, "markup"}}},
+      {"a link inside a description is not looked at, but shows as text",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<a href=x>see</a>", "<TR>"}),
        1,
-       {}},
+       {{6, "markup"}}},
       {"byte 127 in a description, but not in a cell",
        Page({head, anchor, "d\x7f", "s", "<TD ALIGN=LEFT>", "a\x7f", "<TR>"}),
        1,
@@ -116,6 +174,89 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
     EXPECT_EQ(report.rows.size(), c.rows) << c.what;
     EXPECT_EQ(Found(report), c.warnings) << c.what;
   }
+}
+
+// Each warning says what the visitor will see, in the program's own texts.
+TEST(ListingCheck, WarningsSayWhatTheVisitorSees) {
+  const std::string head = "<TABLE>";
+  const std::string anchor = "<A HREF=\"files/a.zip\">a.zip</A>";
+  struct Case {
+    const char* what;
+    std::string page;
+    std::size_t line;
+    std::string message;
+  } cases[] = {
+      {"closing tags on the cells",
+       Page({head, anchor, "<TD>11-12-23</TD>", "<TD>10</TD>", "<TD ALIGN=LEFT>", "t", "<TR>"}), 3,
+       "the date line holds markup after the date (\"11-12-23</TD>\"), which the search keeps "
+       "in the row's texts: the search takes a row's Name from after the last \"/\" of its "
+       "target, date and size, so the results show Name \"\", Date \"\", Size \"TD>\" and "
+       "link the row to \"p/\", which reaches no file; end the line with the date itself (no "
+       "closing tags on the date and size lines)"},
+      {"slashes in the date",
+       Page({head, anchor, "<TD>11/12/2023", "10", "<TD ALIGN=LEFT>", "t", "<TR>"}), 3,
+       "the date \"11/12/2023\" is written with \"/\": the search takes a row's Name from after "
+       "the last \"/\" of its target, date and size, so the results show Name \"2023\", Date "
+       "\"\", Size \"10\" and link the row to \"p/2023\", which reaches no file; write the "
+       "date without \"/\" (e.g. 11-12-2023)"},
+      {"inline markup",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "<B>New:</B> text", "<TR>"}), 6,
+       "the search keeps markup in a description as text and drops only its angle brackets: "
+       "the results show this line as \"BNew:/B text\"; remove the tags (and write \"&lt;\" "
+       "or \"&gt;\" for a \"<\" or \">\" meant as text)"},
+      {"closing tags at the end of a description",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "</TD></TR>", "<TR>"}), 7,
+       "this line holds only tags (\"</TD></TR>\"), which the search keeps as a description "
+       "line without their angle brackets: the results show \"/TD/TR\" in the description; "
+       "remove the line (the description ends at the next \"<TR>\" line)"},
+      {"text on the opener line",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>Inconsolata font", "<TR>", "x", "<TR>"}), 5,
+       "the text \"Inconsolata font\" on the description opener line is not part of the "
+       "description of the row of line 2: the results never show it and a search never finds "
+       "it; put it on a line of its own after \"<TD ALIGN=LEFT>\""},
+      {"the row end taken as the first description line",
+       Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>Inconsolata font", "<TR>", "x", "<TR>"}), 6,
+       "this \"<TR>\" line comes right after the description opener of the row of line 2, so "
+       "the search takes it as that row's first description line (the results show \"TR\") "
+       "and the description runs on to the next \"<TR>\" line, line 8; write at least one "
+       "description line before the \"<TR>\""},
+      {"a link that reaches no file",
+       Page({head, "<A HREF=\"files/gone.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}), 2,
+       "the results page links this row to \"p/gone.zip\", but no file \"gone.zip\" stands in "
+       "\"p\", where the results page links it: a visitor who follows the link gets \"404 Not "
+       "Found\"; put the file there, or name the directory that holds the files with --files"},
+  };
+  for (const Case& c : cases) {
+    ListingReport report = CheckPage(c.page);
+    bool found = false;
+    for (const ListingWarning& warning : report.warnings) {
+      if (warning.line != c.line) continue;
+      found = true;
+      EXPECT_EQ(warning.message, c.message) << c.what;
+    }
+    EXPECT_TRUE(found) << c.what;
+  }
+}
+
+// The files of the rows are looked for where the results page links them,
+// or in the directory the operator names.
+TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
+  FakePlatform platform;
+  platform.files["areas/utils.htm"].content =
+      Page({"<TABLE>", "<A HREF=\"x/a.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"});
+  platform.files["elsewhere"].is_directory = true;
+  platform.files["elsewhere/a.zip"];
+  ListingReport report = CheckListing(platform, "areas/utils.htm");
+  ASSERT_EQ(report.rows.size(), 1u);
+  EXPECT_EQ(report.rows[0].Link, "areas\\utils/a.zip");
+  EXPECT_EQ(Found(report),
+            (std::vector<std::pair<std::size_t, std::string>>{{0, "no-files-directory"}}));
+  EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere"})),
+            (std::vector<std::pair<std::size_t, std::string>>{}));
+  platform.files["areas\\utils"].is_directory = true;
+  platform.files["areas\\utils/a.zip"];
+  EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm")),
+            (std::vector<std::pair<std::size_t, std::string>>{}));
 }
 
 TEST(ListingCheck, FileTimesOutsideThePackedDateAreRefused) {
