@@ -45,7 +45,19 @@ bool DirectoryStandsAt(Platform& platform, std::string_view path) {
 void CheckRows(Platform& platform, std::string_view path, const CheckOptions& options,
                const std::vector<RowLines>& lines, const TFileObjList& entries,
                ListingReport& report) {
-  const std::string link_base = LinkBase(ComposedPath(path));
+  const std::string composed = ComposedPath(path);
+  const std::string link_base = LinkBase(composed);
+  const std::size_t name_start = composed.find_last_of('\\') + 1;
+  if (link_base.size() < name_start) {
+    report.warnings.push_back(ListingWarning{
+        0, "dot-in-directory",
+        "the first \".\" of the listing path stands in its directory " +
+            Quoted(std::string_view(composed).substr(0, name_start - 1)) +
+            ": the results page cuts the link base there, so every row links to " +
+            Quoted(link_base + std::string(kLinkSeparator) + "NAME") +
+            ", which is not where the files are; give the form a directory without \".\""});
+    if (options.files_dir.empty()) return;
+  }
   const bool own_dir = options.files_dir.empty();
   const std::string files_dir = own_dir ? link_base : options.files_dir;
   const std::string where = own_dir

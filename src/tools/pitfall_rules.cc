@@ -292,6 +292,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
   }
   if (!first_description_line_ && RowTagOtherwise(line)) {
     CheckRowTag(number, line);
+    swallowing_ = true;
     return;
   }
   // The lines of a row swallowed into this description are warned of as such.
@@ -299,13 +300,16 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
   if (line.find_first_of("<>") == std::string_view::npos) return;
   const std::string shown = AsShown(line);
   if (TextOutsideTags(line).empty()) {
-    Warn(number, "markup",
-         "this line holds only tags (" + Quoted(TextTrim(line)) +
-             "), which the search keeps as a description line without their angle brackets: "
-             "the results show " +
-             Quoted(shown) +
-             " in the description; remove the line (the description ends at the next \"<TR>\" "
-             "line)");
+    // Closing tags of the page itself, when the description runs to its end,
+    // are part of that one pitfall.
+    tags_only_.push_back(ListingWarning{
+        number, "markup",
+        "this line holds only tags (" + Quoted(TextTrim(line)) +
+            "), which the search keeps as a description line without their angle brackets: "
+            "the results show " +
+            Quoted(shown) +
+            " in the description; remove the line (the description ends at the next \"<TR>\" "
+            "line)"});
   } else {
     Warn(number, "markup",
          "the search keeps markup in a description as text and drops only its angle "
@@ -325,6 +329,10 @@ void PitfallObserver::CheckRowTag(std::size_t number, std::string_view line) {
 }
 
 void PitfallObserver::EndDescription(std::size_t number, bool page_ended) {
+  if (!page_ended) {
+    for (ListingWarning& warning : tags_only_) warnings_.push_back(std::move(warning));
+  }
+  tags_only_.clear();
   if (row_end_taken_ == 0) return;
   std::string until = page_ended || number == 0 ? std::string("the end of the page")
                                                 : "the next \"<TR>\" line, line " + Decimal(number);

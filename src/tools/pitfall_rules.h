@@ -57,8 +57,10 @@ class PitfallObserver final : public ListingObserver {
   // The first description line, when it holds "<TR>" and so does not end it.
   std::size_t row_end_taken_ = 0;
   std::string row_end_shown_;
-  // The description has taken in another row's anchor.
+  // The description has run past the end its author meant.
   bool swallowing_ = false;
+  // Lines of the description that hold only tags, kept until it ends.
+  std::vector<ListingWarning> tags_only_;
 };
 
 // Warns of date and size lines whose markup or slashes change what the

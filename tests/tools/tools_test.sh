@@ -9,7 +9,8 @@ fixtures=$here/fixtures
 expected=$here/expected
 # The program confines listings to a root when the server names one.
 unset AREASEARCH_ROOT DOCUMENT_ROOT
-work=$(mktemp -d)
+# No "." in the directory: the results page cuts its link base at the first one.
+work=$(mktemp -d /tmp/areasearch-tools-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -76,19 +77,22 @@ described_rows() {
 }
 
 # --- areasearch-check: each fixture against its expected output -------------
+# The files of every fixture's rows stand in files/, which --files names.
 declare -A exit_codes=(
   [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
   [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
+  [opener_text]=1 [cell_tags]=1 [date_slashes]=1 [inline_markup]=1 [row_end_tags]=1
+  [missing_file]=1 [all_lower]=1
 )
 cd "$fixtures"
 for name in "${!exit_codes[@]}"; do
-  run "$check" "$name.htm"
+  run "$check" --files files "$name.htm"
   [ "$code" = "${exit_codes[$name]}" ] || fail "$name: exit code $code, want ${exit_codes[$name]}"
   cmp -s "$out" "$expected/$name.txt" || {
     fail "$name: output differs"
     diff "$expected/$name.txt" "$out" >&2
   }
-  run "$check" --json "$name.htm"
+  run "$check" --json --files files "$name.htm"
   rows=$(grep -o '"row_count": [0-9]*' "$out" | grep -o '[0-9]*$')
   text_rows=$(head -n 1 "$expected/$name.txt" | grep -o ' [0-9]* rows\?$' | grep -o '[0-9]*')
   [ "$rows" = "$text_rows" ] || fail "$name: --json gives $rows rows, the text $text_rows"
@@ -98,14 +102,39 @@ for name in "${!exit_codes[@]}"; do
 done
 [ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
 
-run "$check" --json clean.htm lower_case.htm
+run "$check" --json --files files clean.htm lower_case.htm
 [ "$code" = 1 ] || fail "--json: exit code $code"
 cmp -s "$out" "$expected/json.txt" || {
   fail "--json output differs"
   diff "$expected/json.txt" "$out" >&2
 }
 
-# --- pages the search refuses: file time, path length ------------------------
+# --- result links: looked for where the results page points them -------------
+# clean.htm's files are not in a directory clean/ beside it: every link is a 404.
+run "$check" clean.htm
+[ "$code" = 1 ] || fail "links: exit code $code"
+grep -qF 'clean.htm: warning: no directory "clean" stands where the results page links the rows' "$out" ||
+  fail "links: no warning for the missing directory: $(cat "$out")"
+grep -qF 'Link "clean/editor.zip"' "$out" || fail "links: the link is not shown"
+# The link is the one the program writes into its results page.
+page=$(printf 'search=editor&area=Tools&listing=clean.htm&base=%%2F&dir=fixtures' |
+  (cd .. && "$program"))
+[[ $page == *'<A HREF="fixtures\clean/editor.zip" >'* ]] || fail "links: the program writes another link"
+(cd ../.. && run "$check" tools/fixtures/clean.htm &&
+  grep -qF 'Link "tools\\fixtures\\clean/editor.zip"' "$out") ||
+  fail "links: the composed link differs: $(cat "$out")"
+# A "." in the directory cuts the link base short.
+run "$check" --files files ../fixtures/clean.htm
+[ "$code" = 1 ] && grep -qF 'Link "/editor.zip"' "$out" &&
+  grep -qF 'warning: the first "." of the listing path stands in its directory "..\\fixtures"' "$out" ||
+  fail "links: no warning for a dot in the directory: $(cat "$out")"
+run "$check" --files missing-dir clean.htm
+[ "$code" = 1 ] && grep -qF 'no directory "missing-dir" stands where --files names it' "$out" ||
+  fail "--files: no warning for a missing directory"
+run "$check" --files
+[ "$code" = 2 ] && [[ $err == *"--files needs a directory"* ]] || fail "--files without a directory"
+
+# --- pages the search refuses: file time, path length, the allowed root -------
 cp clean.htm "$work/old.htm" && touch -d '1975-06-01 12:00' "$work/old.htm"
 cp clean.htm "$work/late.htm" && touch -d '2110-01-01 12:00' "$work/late.htm"
 for page in old late; do
@@ -130,9 +159,22 @@ while [ $((${#short} + 10)) -lt 259 ]; do short+=x; done
 short=${short:0:249}
 mkdir -p "$short" && cp clean.htm "$short/clean.htm"
 [ ${#short} -eq 249 ] && [ $((${#short} + 10)) -eq 259 ] || fail "259-byte path not built"
-run "$check" "$short/clean.htm"
-[ "$code" = 0 ] || fail "259-byte path: exit code $code"
+run "$check" --files "$fixtures/files" "$short/clean.htm"
+[ "$code" = 0 ] || fail "259-byte path: exit code $code: $(cat "$out")"
 [ "$(found_by_program "$short" clean.htm)" = 3 ] || fail "259-byte path: the program refuses it"
+
+# Outside the allowed root: the check says so, and the program refuses it.
+AREASEARCH_ROOT=/elsewhere run "$check" --files files clean.htm
+[ "$code" = 1 ] || fail "outside the root: exit code $code"
+grep -qF 'clean.htm: warning: the page lies outside the allowed root /elsewhere' "$out" ||
+  fail "outside the root: $(cat "$out")"
+grep -q 'year' "$out" && fail "outside the root: a file time is named"
+[ "$(AREASEARCH_ROOT=/elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
+  fail "outside the root: the program finds entries"
+[ "$(AREASEARCH_ROOT="$fixtures" found_by_program "$fixtures" clean.htm)" = 3 ] ||
+  fail "inside the root: the program refuses the page"
+AREASEARCH_ROOT="$fixtures" run "$check" --files files clean.htm
+[ "$code" = 0 ] || fail "inside the root: exit code $code: $(cat "$out")"
 
 # --- pages that cannot be read -----------------------------------------------
 run "$check" clean.htm missing.htm
