@@ -202,6 +202,34 @@ sample_rows=$(head -n 1 "$out" | grep -o '[0-9]* rows$' | grep -o '[0-9]*')
 [ "$(found_by_program "$sample/areas" utils.htm e)" = "$sample_rows" ] ||
   fail "sample area: the program finds $(found_by_program "$sample/areas" utils.htm e), the check shows $sample_rows"
 
+# The examples of areasearch-check(1), run as printed in a copy of the sample
+# site, with the exit code each must give.
+declare -A example_codes=(
+  ['areasearch-check areas/utils.htm']=0
+  ['areasearch-check --json areas/*.htm > report.json']=0
+  ['areasearch-check --files areas/utils areas/utils.htm']=0
+  ['AREASEARCH_ROOT=/elsewhere areasearch-check areas/utils.htm']=1
+)
+man_page=$here/../../docs/man/areasearch-check.1.scd
+cp -r "$sample" "$work/site"
+examples=0
+while IFS= read -r command; do
+  examples=$((examples + 1))
+  want=${example_codes[$command]-}
+  [ -n "$want" ] || {
+    fail "man page example '$command' is not run by this test"
+    continue
+  }
+  (cd "$work/site" && PATH=$(dirname "$check"):$PATH bash -c "$command") >"$work/out" 2>&1
+  code=$?
+  [ "$code" = "$want" ] || fail "man page example '$command': exit code $code, want $want: $(cat "$work/out")"
+done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$man_page" | sed -n 's/^\t//p' | sed 's/\\\*/*/g')
+[ "$examples" = "${#example_codes[@]}" ] || fail "the man page shows $examples examples"
+grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example: no report.json"
+(cd "$work/site" && AREASEARCH_ROOT=/elsewhere "$check" areas/utils.htm) >"$work/out"
+grep -qF 'warning: the page lies outside the allowed root /elsewhere' "$work/out" ||
+  fail "man page example: the root is not named: $(cat "$work/out")"
+
 # --- areasearch-form ---------------------------------------------------------
 run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \
   --dir 'C:\web\areas' --action /cgi-bin/areasearch.cgi
