@@ -40,9 +40,7 @@ class PlatformWrapper : public Platform {
     return target_.FindFirst(path);
   }
 
-  std::string EnvironmentValue(const char* name) override {
-    return target_.EnvironmentValue(name);
-  }
+  std::string EnvironmentValue(const char* name) override { return target_.EnvironmentValue(name); }
 
   std::size_t ExecutableName(char* out, std::size_t capacity) override {
     return target_.ExecutableName(out, capacity);
