@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs the two commands of README.md on a fresh minimal Debian 12: makes a chroot with
+# `debootstrap --variant=minbase bookworm`, clones the project into it and, inside it,
+# starts `bash scripts/serve.sh` (checked without a person: it must print the form's URL
+# and answer a search, then it is stopped) and runs `bash scripts/test.sh`.
+#
+# Run by hand, as root (it downloads a base system and every package the commands install,
+# so the test command does not run it):
+#
+#     bash scripts/test-fresh-debian.sh [CLONE_SOURCE]
+#
+# CLONE_SOURCE is the repository to clone (default: this checkout; its committed HEAD is
+# what gets tested). Environment: MIRROR (default http://deb.debian.org/debian),
+# KEEP=1 keeps the chroot afterwards. The chroot runs in mount and PID namespaces of its
+# own: its /proc, /sys and /dev mounts and every process started inside it end with it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+source_repo=${1:-$here}
+mirror=${MIRROR:-http://deb.debian.org/debian}
+security_mirror=${SECURITY_MIRROR:-http://deb.debian.org/debian-security}
+[ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
+. "$here/scripts/lib/packages.sh"
+need_packages debootstrap git
+
+root=$(mktemp -d /var/tmp/areasearch-fresh-debian.XXXXXX)
+cleanup() {
+  if [ "${KEEP:-}" = 1 ]; then
+    echo "kept: $root" >&2
+  else
+    rm -rf --one-file-system "$root"
+  fi
+}
+trap cleanup EXIT
+started=$SECONDS
+
+echo "=== debootstrap --variant=minbase bookworm $root $mirror" >&2
+debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 || {
+  tail -30 "$root.debootstrap.log" >&2
+  exit 1
+}
+rm -f "$root.debootstrap.log"
+# What a Debian 12 installation has: the release, its updates and its security fixes.
+cat >"$root/etc/apt/sources.list" <<EOF
+deb $mirror bookworm main
+deb $mirror bookworm-updates main
+deb $security_mirror bookworm-security main
+EOF
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+# This machine reaches the package registries through its own certificate bundle; the
+# chroot gets a copy, and every variable that points at the bundle here points at the
+# copy there.
+bundle=${SSL_CERT_FILE:-/etc/ssl/certs/ca-certificates.crt}
+chroot_bundle=/usr/local/share/machine-ca/ca-bundle.crt
+cert_env=()
+if [ -f "$bundle" ]; then
+  mkdir -p "$root$(dirname "$chroot_bundle")"
+  cp "$bundle" "$root$chroot_bundle"
+  while IFS='=' read -r name value; do
+    [ "$value" = "$bundle" ] && cert_env+=("$name=$chroot_bundle")
+  done < <(env | grep -E '^[A-Z_]+=' || true)
+  # The two that Node and OpenSSL read, also when this machine sets neither.
+  printf '%s\n' "${cert_env[@]}" | grep -q '^NODE_EXTRA_CA_CERTS=' ||
+    cert_env+=("NODE_EXTRA_CA_CERTS=$chroot_bundle")
+  printf '%s\n' "${cert_env[@]}" | grep -q '^SSL_CERT_FILE=' ||
+    cert_env+=("SSL_CERT_FILE=$chroot_bundle")
+fi
+echo "certificate settings in the chroot: ${cert_env[*]:-none}" >&2
+
+echo "=== git clone $source_repo" >&2
+git clone -q "$source_repo" "$root/root/areasearch"
+git -C "$root/root/areasearch" log --oneline -1 >&2
+
+# Inside the chroot: the serve command, checked without a person, then the test command.
+cat >"$root/root/readme-commands.sh" <<'EOF'
+#!/bin/bash
+set -uo pipefail
+cd /root/areasearch
+status=0
+echo "=== bash scripts/serve.sh 8080" >&2
+serve_started=$SECONDS
+coproc SERVE { exec bash scripts/serve.sh 8080 2>&1; }
+url=
+while IFS= read -r -t 1800 line <&"${SERVE[0]}"; do
+  echo "serve.sh: $line" >&2
+  if [[ $line == http://*index.html ]]; then url=$line; break; fi
+done
+if [ -z "$url" ]; then
+  echo "serve.sh: FAILED, no URL" >&2
+  status=1
+else
+  # Drain the rest of its output while the search runs.
+  cat <&"${SERVE[0]}" >&2 &
+  page=$(python3 - "$url" <<'PY'
+import sys, urllib.request
+base = sys.argv[1].rsplit("/", 1)[0]
+body = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
+with urllib.request.urlopen(urllib.request.Request(base + "/cgi-bin/areasearch", data=body),
+                            timeout=30) as r:
+    sys.stdout.write(r.read().decode("latin-1"))
+PY
+  ) || true
+  if grep -q 'Found 6 matching file descriptions' <<<"$page"; then
+    echo "serve.sh: PASSED, $url answered a search for editor with 6 rows" \
+      "($((SECONDS - serve_started)) s, the build included)" >&2
+  else
+    echo "serve.sh: FAILED, the search gave: ${page:0:300}" >&2
+    status=1
+  fi
+fi
+kill -INT "$SERVE_PID" 2>/dev/null
+wait "$SERVE_PID" 2>/dev/null
+echo "=== bash scripts/test.sh" >&2
+bash scripts/test.sh || status=1
+exit $status
+EOF
+chmod +x "$root/root/readme-commands.sh"
+
+echo "=== the README commands in the chroot" >&2
+status=0
+unshare --mount --pid --fork --propagation private bash -c '
+  set -e
+  root=$1
+  shift
+  mount -t proc proc "$root/proc"
+  mount -t sysfs sysfs "$root/sys"
+  mount --rbind /dev "$root/dev"
+  mount -t tmpfs tmpfs "$root/run"
+  mount -t tmpfs tmpfs "$root/tmp"
+  chmod 1777 "$root/tmp"
+  exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" /root/readme-commands.sh
+' _ "$root" "${cert_env[@]}" || status=$?
+if [ "$status" -eq 0 ]; then
+  echo "fresh Debian 12 (minbase): both README commands PASSED in $((SECONDS - started)) s" >&2
+else
+  echo "fresh Debian 12 (minbase): FAILED (exit $status) after $((SECONDS - started)) s" >&2
+fi
+exit "$status"
