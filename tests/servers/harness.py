@@ -1,12 +1,16 @@
 """Runs the sample site behind a real web server, for tests and for scripts/serve.sh.
 
-A site is a temporary directory:
+Everything comes out of docs/deployment.md, as its unprivileged set-ups print it, with only
+the substitutions that the guide names (guide.py): the site directory is made by the
+guide's commands, each server's configuration is the guide's block, and the server is
+started by the guide's command line. A site is a temporary directory:
 
-    WORKDIR/htdocs/           the document root (a copy of examples/htdocs, or a symlink to it)
-    WORKDIR/cgi-bin/areasearch  a copy of the built program
-    WORKDIR/cgi-bin/areas     a symlink to htdocs/areas, so that the form's directory "areas"
-                              resolves from the program's working directory
-    WORKDIR/*.conf            the server's configuration, filled in from templates/
+    WORKDIR/htdocs/             the document root (a copy of examples/htdocs)
+    WORKDIR/cgi-bin/areasearch  a copy of the program under test
+    WORKDIR/cgi-bin/areas       a symlink to htdocs/areas, so that the form's directory "areas"
+                                resolves from the program's working directory
+    WORKDIR/var/                what the servers write: logs, pid files, sockets
+    WORKDIR/*.conf              the servers' configurations
 
 Each server runs in a process group of its own and is stopped by signalling that group; stop()
 then checks that no process of the group, and none that works inside WORKDIR, is left.
@@ -14,6 +18,7 @@ then checks that no process of the group, and none that works inside WORKDIR, is
 
 import os
 import re
+import shlex
 import shutil
 import signal
 import socket
@@ -22,9 +27,11 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guide  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
-TEMPLATES = os.path.join(HERE, "templates")
 SAMPLE_DOCROOT = os.path.join(REPO, "examples", "htdocs")
 # A server process run from a clean environment sees only this.
 CLEAN_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
@@ -52,49 +59,50 @@ def serves(port, path, want):
 
 
 class Site:
-    """The temporary directory that a server serves."""
+    """The temporary directory that a server serves, made by the guide's commands."""
 
-    def __init__(self, program, docroot=SAMPLE_DOCROOT, copy_docroot=True):
+    def __init__(self, program, docroot=SAMPLE_DOCROOT):
         self.workdir = os.path.realpath(tempfile.mkdtemp(prefix="areasearch-site-"))
         # Servers drop to an unprivileged user for their workers and CGI runs.
         os.chmod(self.workdir, 0o755)
+        self._run_guide_commands(program, docroot)
         self.docroot = os.path.join(self.workdir, "htdocs")
-        if copy_docroot:
-            shutil.copytree(docroot, self.docroot)
-            for base, dirs, files in os.walk(self.docroot):
-                for name in dirs:
-                    os.chmod(os.path.join(base, name), 0o755)
-                for name in files:
-                    os.chmod(os.path.join(base, name), 0o644)
-        else:
-            os.symlink(os.path.realpath(docroot), self.docroot)
         self.cgibin = os.path.join(self.workdir, "cgi-bin")
-        os.mkdir(self.cgibin, 0o755)
-        os.chmod(self.cgibin, 0o755)
         self.program = os.path.join(self.cgibin, "areasearch")
-        shutil.copyfile(program, self.program)
+        self.vardir = os.path.join(self.workdir, "var")
+        # The allowed root that every configuration of the guide sets.
+        self.root = os.path.realpath(os.path.join(self.docroot, "areas"))
+        for base, dirs, files in os.walk(self.workdir):
+            for name in dirs:
+                os.chmod(os.path.join(base, name), 0o755)
+            for name in files:
+                os.chmod(os.path.join(base, name), 0o644)
         os.chmod(self.program, 0o755)
-        os.symlink(os.path.join(self.docroot, "areas"), os.path.join(self.cgibin, "areas"))
-        # The servers' logs; a server started as root writes them as nobody.
-        self.logdir = os.path.join(self.workdir, "logs")
-        os.mkdir(self.logdir, 0o755)
+
+    def _run_guide_commands(self, program, docroot):
+        """Runs the guide's "local-site" commands as printed, in a directory that looks like
+        the checkout to them: examples/htdocs is the document root to serve and
+        build/src/areasearch the program under test."""
+        view = tempfile.mkdtemp(prefix="areasearch-checkout-")
+        try:
+            # A copy, not a symlink: "cp -r" copies a symlink as it is.
+            shutil.copytree(docroot, os.path.join(view, "examples", "htdocs"), symlinks=True)
+            os.makedirs(os.path.join(view, "build", "src"))
+            os.symlink(os.path.realpath(program), os.path.join(view, "build", "src", "areasearch"))
+            script = guide.local("local-site", self.workdir, 0)
+            subprocess.run(["bash", "-euc", script], cwd=view, check=True)
+        finally:
+            shutil.rmtree(view, ignore_errors=True)
+
+    def configure(self, kind, port):
+        """Writes the guide's configuration of kind, for this site and port, where the guide
+        saves it; started as root, with the lines the guide adds for root."""
+        text = guide.local(f"{kind}-local-conf", self.workdir, port)
         if os.geteuid() == 0:
-            import pwd
-
-            nobody = pwd.getpwnam("nobody")
-            os.chown(self.logdir, nobody.pw_uid, nobody.pw_gid)
-
-    def fill(self, template, port, **extra):
-        with open(os.path.join(TEMPLATES, template), encoding="ascii") as f:
-            text = f.read()
-        values = {"PORT": str(port), "WORKDIR": self.workdir,
-                  "DOCROOT": os.path.realpath(self.docroot), "CGIBIN": self.cgibin}
-        values.update(extra)
-        for key, value in values.items():
-            text = text.replace("@" + key + "@", value)
-        left = re.findall(r"@[A-Z_]+@", text)
-        assert not left, f"{template}: no value for {left}"
-        path = os.path.join(self.workdir, template[: -len(".in")])
+            lines = guide.block(f"{kind}-root-lines")
+            # nginx's user directive belongs to its main context: the top of the file.
+            text = lines + text if kind == "nginx" else text + lines
+        path = os.path.join(self.workdir, CONFIG_FILES[kind])
         with open(path, "w", encoding="ascii") as f:
             f.write(text)
         return path
@@ -103,15 +111,8 @@ class Site:
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 
-def user_lines(kind):
-    """Running as root, the servers hand requests to an unprivileged account."""
-    if os.geteuid() != 0:
-        return ""
-    if kind == "apache":
-        return "User nobody\nGroup nogroup"
-    if kind == "lighttpd":
-        return 'server.username = "nobody"\nserver.groupname = "nogroup"'
-    return "user nobody nogroup;"
+# Where the guide saves each server's configuration, in the site directory.
+CONFIG_FILES = {"apache": "apache2.conf", "nginx": "nginx.conf", "lighttpd": "lighttpd.conf"}
 
 
 class Group:
@@ -222,7 +223,7 @@ class Server:
 
     def logs(self):
         text = []
-        for folder in (self.site.workdir, self.site.logdir):
+        for folder in (self.site.workdir, self.site.vardir):
             for name in sorted(os.listdir(folder)):
                 if name.endswith(".log"):
                     with open(os.path.join(folder, name), "rb") as f:
@@ -236,39 +237,45 @@ class Server:
         return group
 
 
-class Lighttpd(Server):
+class GuideServer(Server):
+    """A server started as the guide's unprivileged set-up prints it."""
+
+    def launch(self):
+        self.site.configure(self.kind, self.port)
+        run = guide.commands(guide.local(f"{self.kind}-local-run", self.site.workdir, self.port))
+        if os.geteuid() == 0 and f"{self.kind}-root-commands" in guide.blocks():
+            # Root's commands come first; a background command among them takes the place of
+            # the one that starts the same program.
+            extra = guide.commands(
+                guide.local(f"{self.kind}-root-commands", self.site.workdir, self.port))
+            for line, background in extra:
+                if not background:
+                    subprocess.run(shlex.split(line), check=True, env=CLEAN_ENV)
+                    continue
+                program = next(w for w in shlex.split(line) if w.startswith("/usr/sbin/"))
+                run = [(line, True) if shlex.split(old)[0] == program else (old, bg)
+                       for old, bg in run]
+        for line, background in run:
+            argv = shlex.split(line)
+            group = self._group(os.path.basename(argv[0]) + str(len(self.groups)), argv)
+            socket_path = re.search(r"-s unix:(\S+)", line)
+            if background and socket_path:
+                deadline = time.monotonic() + 10.0
+                while (not os.path.exists(socket_path.group(1)) and group.alive() and
+                       time.monotonic() < deadline):
+                    time.sleep(0.02)
+
+
+class Lighttpd(GuideServer):
     kind = "lighttpd"
-    packages = ["lighttpd"]
-
-    def launch(self):
-        conf = self.site.fill("lighttpd.conf.in", self.port, USER_LINES=user_lines("lighttpd"))
-        self._group("lighttpd", ["/usr/sbin/lighttpd", "-D", "-f", conf])
 
 
-class Apache(Server):
+class Apache(GuideServer):
     kind = "apache"
-    packages = ["apache2"]
-
-    def launch(self):
-        conf = self.site.fill("apache2.conf.in", self.port, USER_LINES=user_lines("apache"))
-        self._group("apache2", ["/usr/sbin/apache2", "-DFOREGROUND", "-f", conf])
 
 
-class Nginx(Server):
+class Nginx(GuideServer):
     kind = "nginx"
-    packages = ["nginx", "fcgiwrap"]
-
-    def launch(self):
-        sock = os.path.join(self.site.workdir, "fcgiwrap.sock")
-        # umask 0: the socket must be writable by nginx's unprivileged workers.
-        wrap = self._group("fcgiwrap", ["/usr/sbin/fcgiwrap", "-c", "2", "-s", "unix:" + sock,
-                                        "-p", self.site.program], umask=0)
-        deadline = time.monotonic() + 10.0
-        while not os.path.exists(sock) and wrap.alive() and time.monotonic() < deadline:
-            time.sleep(0.02)
-        conf = self.site.fill("nginx.conf.in", self.port, USER_LINES=user_lines("nginx"))
-        self._group("nginx", ["/usr/sbin/nginx", "-p", self.site.workdir, "-e",
-                              os.path.join(self.site.workdir, "nginx-error.log"), "-c", conf])
 
 
 SERVERS = {cls.kind: cls for cls in (Lighttpd, Apache, Nginx)}
@@ -297,13 +304,12 @@ def serve(argv):
     parser.add_argument("kind", choices=sorted(SERVERS))
     parser.add_argument("program")
     parser.add_argument("--port", type=int, default=8080, help="0 takes a free port")
-    parser.add_argument("--copy", action="store_true", help="serve a copy of examples/htdocs")
+    parser.add_argument("--copy", action="store_true",
+                        help="(always so now) serve a copy of examples/htdocs")
     parser.add_argument("--watch-stdin", action="store_true",
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
-    # Run as root, the server and the program run as nobody, who may not be able to read
-    # the checkout: they get a copy of the sample site that they can read.
-    site = Site(args.program, copy_docroot=args.copy or os.geteuid() == 0)
+    site = Site(args.program)
     stop = []
     signal.signal(signal.SIGINT, lambda *_: stop.append(1))
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))

@@ -55,7 +55,7 @@ def main():
             f.write(large_listing())
         os.chmod(listing, 0o644)
         direct = subprocess.run([site.program], input=BODY, capture_output=True, cwd=site.cgibin,
-                                env={"AREASEARCH_ROOT": os.path.realpath(site.docroot)},
+                                env={"AREASEARCH_ROOT": site.root},
                                 timeout=120)
         assert direct.returncode == 0 and direct.stdout.startswith(CGI_HEADER), direct
         want = direct.stdout[len(CGI_HEADER):]

@@ -21,6 +21,10 @@ CGI_HEADER = b"Content-type: text/html\r\n\r\n"
 FORM_TAIL = b"&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 
 
+# What every server answers to a body over the configured cap.
+OVER_CAP = {"lighttpd": 413, "apache": 413, "nginx": 413}
+
+
 def form(search, tail=FORM_TAIL):
     return b"search=" + search + tail
 
@@ -44,6 +48,9 @@ CASES = [
      "not found"),
     ("listing outside the document root", "POST",
      b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=..%2Foutside", "error"),
+    # The allowed root is the directory of the areas, not the whole document root.
+    ("a page of the document root outside the areas", "POST",
+     b"search=form&area=Utilities&listing=index.html&base=%2F&dir=areas%2F..", "error"),
     ("absolute path to a system file", "POST",
      b"search=root&area=Utilities&listing=passwd&base=%2F&dir=%2Fetc", "error"),
     ("wildcard listing name", "POST",
@@ -55,11 +62,16 @@ CASES = [
     ("CR LF and a second line", "POST", form(b"editor") + b"\r\nsearch=disk" + FORM_TAIL,
      "results"),
     ("line feed at the end", "POST", form(b"editor") + b"\n", "error"),
-    ("long search text", "POST", form(b"x" * 200000), "not found"),
+    ("long search text under the 64 KB cap", "POST", form(b"x" * 60000), "not found"),
+    # Every configuration caps a body at 64 KB: the server answers 413 itself.
+    ("search text over the 64 KB cap", "POST", form(b"x" * 200000), "not found", OVER_CAP),
     # The program reads its one line and ends without reading the rest of the body.
-    # fcgiwrap then fails writing the rest to the program and answers 502.
-    ("long body after the line", "POST", form(b"disk") + b"\r\n" + b"y" * 300000, "results",
-     {"nginx": 502}),
+    # fcgiwrap may then fail writing the rest to the program and answer 502, or have written
+    # it all into the pipe first and pass the page: a race between the two.
+    ("body after the line, under the cap", "POST", form(b"disk") + b"\r\n" + b"y" * 60000,
+     "results", {"nginx": (200, 502)}),
+    ("body after the line, over the cap", "POST", form(b"disk") + b"\r\n" + b"y" * 300000,
+     "results", OVER_CAP),
     ("GET with the form's fields", "GET", b"search=editor" + FORM_TAIL, "error"),
     ("GET without a query", "GET", b"", "error"),
 ]
@@ -84,7 +96,7 @@ def page_kind(page):
 
 def run_direct(site, method, data):
     """The program run as a CGI server runs it, without the server."""
-    env = {"AREASEARCH_ROOT": os.path.realpath(site.docroot), "PATH": "/usr/bin:/bin"}
+    env = {"AREASEARCH_ROOT": site.root, "PATH": "/usr/bin:/bin"}
     stdin = b""
     if method == "POST":
         env["CONTENT_LENGTH"] = str(len(data))
@@ -126,9 +138,13 @@ def check_cases(server, site):
             path = "/cgi-bin/areasearch" + ("?" + data.decode("ascii") if data else "")
             status, reason, headers, body = request(server.port, "GET", path)
         header_map = {k.lower(): v for k, v in headers}
-        if server.kind in refused_by:
-            if status != refused_by[server.kind]:
-                problems.append(f"status {status} {reason}, expected {refused_by[server.kind]}")
+        allowed = refused_by.get(server.kind)
+        if isinstance(allowed, tuple) and status == 200:
+            allowed = None  # the page itself, checked below
+        if allowed is not None:
+            allowed = allowed if isinstance(allowed, tuple) else (allowed,)
+            if status not in allowed:
+                problems.append(f"status {status} {reason}, expected one of {allowed}")
         else:
             if status != 200:
                 problems.append(f"status {status} {reason}")
