@@ -23,6 +23,8 @@ security_mirror=${SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 need_packages debootstrap git
 
 root=$(mktemp -d /var/tmp/areasearch-fresh-debian.XXXXXX)
+# The chroot's / : unprivileged users in it (the servers' workers) must get through.
+chmod 755 "$root"
 cleanup() {
   if [ "${KEEP:-}" = 1 ]; then
     echo "kept: $root" >&2
@@ -80,6 +82,7 @@ status=0
 echo "=== bash scripts/serve.sh 8080" >&2
 serve_started=$SECONDS
 coproc SERVE { exec bash scripts/serve.sh 8080 2>&1; }
+serve_pid=$SERVE_PID
 url=
 while IFS= read -r -t 1800 line <&"${SERVE[0]}"; do
   echo "serve.sh: $line" >&2
@@ -108,8 +111,8 @@ PY
     status=1
   fi
 fi
-kill -INT "$SERVE_PID" 2>/dev/null
-wait "$SERVE_PID" 2>/dev/null
+kill -INT "$serve_pid" 2>/dev/null
+wait "$serve_pid" 2>/dev/null
 echo "=== bash scripts/test.sh" >&2
 bash scripts/test.sh || status=1
 exit $status
