@@ -332,11 +332,15 @@ struct Listing {
   const char* name;
 };
 const Listing kListings[] = {
-    {TOOLS_FIXTURE_DIR, "clean.htm"},     {TOOLS_FIXTURE_DIR, "line_feeds.htm"},
-    {TOOLS_FIXTURE_DIR, "no_table.htm"},  {TOOLS_FIXTURE_DIR, "lower_case.htm"},
-    {TOOLS_FIXTURE_DIR, "no_opener.htm"}, {TOOLS_FIXTURE_DIR, "anchor_on_row_end.htm"},
-    {TOOLS_FIXTURE_DIR, "unended.htm"},   {TOOLS_FIXTURE_DIR, "high_bytes.htm"},
-    {TOOLS_FIXTURE_DIR, "ctrl_z.htm"},    {SAMPLE_LISTING_DIR, "utils.htm"},
+    {TOOLS_FIXTURE_DIR, "clean.htm"},         {TOOLS_FIXTURE_DIR, "line_feeds.htm"},
+    {TOOLS_FIXTURE_DIR, "no_table.htm"},      {TOOLS_FIXTURE_DIR, "lower_case.htm"},
+    {TOOLS_FIXTURE_DIR, "no_opener.htm"},     {TOOLS_FIXTURE_DIR, "anchor_on_row_end.htm"},
+    {TOOLS_FIXTURE_DIR, "unended.htm"},       {TOOLS_FIXTURE_DIR, "high_bytes.htm"},
+    {TOOLS_FIXTURE_DIR, "ctrl_z.htm"},        {TOOLS_FIXTURE_DIR, "opener_text.htm"},
+    {TOOLS_FIXTURE_DIR, "cell_tags.htm"},     {TOOLS_FIXTURE_DIR, "date_slashes.htm"},
+    {TOOLS_FIXTURE_DIR, "inline_markup.htm"}, {TOOLS_FIXTURE_DIR, "row_end_tags.htm"},
+    {TOOLS_FIXTURE_DIR, "missing_file.htm"},  {TOOLS_FIXTURE_DIR, "all_lower.htm"},
+    {SAMPLE_LISTING_DIR, "utils.htm"},
 };
 
 // The rows the check shows are the entries the program's own steps give for
@@ -355,7 +359,43 @@ TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
     ASSERT_EQ(report.rows.size(), entries.Count()) << name;
     for (std::size_t i = 0; i < entries.Count(); ++i) {
       EXPECT_EQ(report.rows[i].Name, entries.Object(i).Name) << name;
+      EXPECT_EQ(report.rows[i].Date, entries.Object(i).Date) << name;
+      EXPECT_EQ(report.rows[i].Size, entries.Object(i).Size) << name;
       EXPECT_EQ(report.rows[i].description_lines, entries.Object(i).Desc.Count()) << name;
+    }
+  }
+}
+
+// The check refuses exactly the pages that the program's existence test
+// refuses, and shows the rows of every other one.
+TEST(ListingCheck, RefusesWhatTheProgramRefuses) {
+  const std::string page = Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s"});
+  const std::string long_path = std::string(256, 'd') + "/p.htm";
+  FakePlatform platform;
+  for (const auto& [path, year] :
+       std::initializer_list<std::pair<std::string, int>>{{"1979.htm", 1979},
+                                                          {"1980.htm", 1980},
+                                                          {"2107.htm", 2107},
+                                                          {"2108.htm", 2108},
+                                                          {"outside.htm", 2024},
+                                                          {long_path.substr(3), 2024},
+                                                          {long_path, 2024}}) {
+    platform.files[path].content = page;
+    platform.files[path].local_year = year;
+  }
+  platform.files["dir"].is_directory = true;
+  platform.refused["outside.htm"] = Platform::RootRefusal{"/elsewhere/outside.htm", "/srv"};
+  for (const char* path : {"1979.htm", "1980.htm", "2107.htm", "2108.htm", "outside.htm", "dir",
+                           "missing.htm", long_path.c_str() + 3, long_path.c_str()}) {
+    bool there = false;
+    {
+      TextIo io(platform);
+      there = io.FileIsThere(path);
+    }
+    ListingReport report = CheckListing(platform, path);
+    EXPECT_EQ(report.readable && !report.rows.empty(), there) << path;
+    if (!there && report.readable) {
+      EXPECT_EQ(report.warnings.size(), 1u) << path;
     }
   }
 }
