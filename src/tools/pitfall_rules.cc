@@ -382,11 +382,12 @@ bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_vie
       message += std::string("; end the line with the ") + cell.what +
                  " itself (no closing tags on the date and size lines)";
     } else {
-      message += std::string("; write the ") + cell.what + " without \"/\" (e.g. 11-12-2023)";
+      message += lines.date == cell.number ? "; write the date without \"/\" (e.g. 11-12-2023)"
+                                           : "; write the size as a plain number";
     }
     warnings.push_back(
         ListingWarning{cell.number, markup ? "cell-markup" : "cell-slash", std::move(message)});
-    warned = true;
+    warned = warned || slash;
   }
   return warned;
 }

@@ -65,7 +65,8 @@ class PitfallObserver final : public ListingObserver {
 
 // Warns of date and size lines whose markup or slashes change what the
 // results show for the row `entry`, which the results page links to `link`.
-// Gives true when it warned.
+// Gives true when a "/" moved the Name, which the warning then said of the
+// link.
 bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_view link,
                    bool link_reaches_file, std::vector<ListingWarning>& warnings);
 
