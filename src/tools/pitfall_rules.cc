@@ -141,6 +141,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       CheckSkippedMarkers(number, line);
       break;
     case ListingLineRole::kAnchor:
+      in_unseen_row_ = false;
       row_line_ = number;
       rows_.push_back(RowLines{number, 0, 0, {}, {}});
       break;
@@ -225,7 +226,15 @@ void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line
 }
 
 void PitfallObserver::CheckSkippedMarkers(std::size_t number, std::string_view line) {
-  if (AnchorOtherwise(line)) Warn(number, "marker", std::string(kAnchorOtherwise));
+  if (AnchorOtherwise(line)) {
+    Warn(number, "marker", std::string(kAnchorOtherwise));
+    in_unseen_row_ = true;
+  } else if (in_unseen_row_) {
+    // The lines of a row the search does not see: their markers would count
+    // once its anchor is mended, so they are named in this run too.
+    if (OpenerOtherwise(line)) Warn(number, "marker", std::string(kOpenerOtherwise));
+    if (RowTagOtherwise(line)) Warn(number, "marker", std::string(kRowTagOtherwise));
+  }
 }
 
 void PitfallObserver::CheckNoOpener(std::size_t number, std::string_view line) {

@@ -51,6 +51,8 @@ class PitfallObserver final : public ListingObserver {
   // never ends.
   std::vector<ListingWarning> head_markers_;
   bool saw_table_ = false;
+  // Since an anchor spelled otherwise, no row has started.
+  bool in_unseen_row_ = false;
   std::size_t last_line_ = 0;
   std::size_t row_line_ = 0;
   bool first_description_line_ = false;
