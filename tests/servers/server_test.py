@@ -84,6 +84,20 @@ PAGE_MARKS = [
     ("failure", b"Exception EInOutError in module areasearch"),
 ]
 
+# Requests whose search-error page leaves a line for the operator, which must reach the
+# server's error log: name, extra request headers, the body, and a text of the line.
+LOG_CASES = [
+    ("a post from another site", {"Origin": "http://evil.example"}, form(b"editor"),
+     b"request from another site refused: origin http://evil.example"),
+    ("a listing outside the allowed root", {},
+     b"search=root&area=Utilities&listing=passwd&base=%2F&dir=%2Fetc",
+     b"refused: /etc/passwd lies outside the allowed root"),
+]
+
+# Where each server of the guide keeps the program's standard error, in the site directory.
+ERROR_LOGS = {"lighttpd": "var/lighttpd-cgi-stderr.log", "apache": "var/apache2-error.log",
+              "nginx": "var/nginx-error.log"}
+
 STATIC_FILES = ["index.html", "areas/utils.htm", "areas/utils/qedit35.zip"]
 
 
@@ -106,10 +120,10 @@ def run_direct(site, method, data):
     return done.returncode, done.stdout
 
 
-def request(port, method, path, body=None):
+def request(port, method, path, body=None, extra_headers=None):
     conn = http.client.HTTPConnection("127.0.0.1", port, timeout=30)
     try:
-        headers = {"Connection": "close"}
+        headers = {"Connection": "close", **(extra_headers or {})}
         if method == "POST":
             headers["Content-Type"] = "application/x-www-form-urlencoded"
         conn.request(method, path, body=body, headers=headers)
@@ -168,6 +182,28 @@ def check_cases(server, site):
     return failures, notes
 
 
+def post_log_cases(server):
+    """Posts each request of LOG_CASES; each must get the search-error page."""
+    failures = []
+    for name, headers, body, _ in LOG_CASES:
+        status, _, _, page = request(server.port, "POST", "/cgi-bin/areasearch", body, headers)
+        if status != 200 or page_kind(page) != "error":
+            failures.append(f"{name}: status {status}, the {page_kind(page)} page")
+    return failures
+
+
+def check_error_log(kind, site):
+    """After the server stopped: each line of LOG_CASES is in the server's error log."""
+    path = os.path.join(site.workdir, ERROR_LOGS[kind])
+    try:
+        with open(path, "rb") as f:
+            log = f.read()
+    except OSError as e:
+        return [f"error log {ERROR_LOGS[kind]}: {e}"]
+    return [f"{name}: no line {line!r} in {ERROR_LOGS[kind]}"
+            for name, _, _, line in LOG_CASES if line not in log]
+
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -193,10 +229,12 @@ def main(argv):
     try:
         server = harness.start_server(kind, site)
         failures, notes = check_cases(server, site)
+        failures += post_log_cases(server)
     finally:
         if server:
             left = server.stop()
             logs = server.logs()
+            failures += check_error_log(kind, site)
         site.remove()
     if left:
         failures.append(f"processes left running: {left}")
@@ -209,7 +247,8 @@ def main(argv):
         print(f"{kind}: FAILED", *failures, sep="\n  ")
         print(logs)
         return 1
-    print(f"{kind}: all pages arrived byte for byte")
+    print(f"{kind}: all pages arrived byte for byte; the program's lines for "
+          f"{len(LOG_CASES)} search-error pages are in {ERROR_LOGS[kind]}")
     return 0
 
 
