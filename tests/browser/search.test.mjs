@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { once } from 'node:events';
-import { mkdtempSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -139,8 +139,8 @@ for (const kind of ['lighttpd', 'apache', 'nginx']) {
       assert.deepEqual(cells, [4, ...editorRows.map(() => 4), 0]);
       const firstRow = await page.$$eval('table tr:nth-child(2) td', (tds) => tds.map((td) => td.textContent.trim()));
       assert.equal(firstRow[0], 'qedit35.zip');
-      assert.equal(firstRow[1], '03-14-97');
-      assert.equal(firstRow[2], '219872');
+      assert.equal(firstRow[1], '1997-03-14');
+      assert.equal(firstRow[2], String(statSync(path.join(sampleFiles, 'qedit35.zip')).size));
       assert.match(firstRow[3], /full-screen text editor for DOS/);
   
       mkdirSync(artifacts, { recursive: true });

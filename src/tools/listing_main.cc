@@ -1,0 +1,266 @@
+// areasearch-listing: writes the listing page of a directory of files, with
+// the descriptions of its FILES.BBS or DESCRIPT.ION, in the row format that
+// the search reads.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/platform.h"
+#include "tools/area_rows.h"
+#include "tools/charset.h"
+#include "tools/description_file.h"
+#include "tools/listing_page.h"
+#include "tools/page_text.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+using areasearch::Platform;
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-listing [--title TITLE] [--base URL] [--descriptions FILE]\n"
+    "                          [--charset NAME] [--sort listed|name|date] DIR\n"
+    "Writes on standard output the listing page of the regular files in DIR, with\n"
+    "their descriptions, in the row format the search reads. Save it beside DIR as\n"
+    "DIR's name plus \".htm\", so that the search's result links reach the files.\n"
+    "\n"
+    "  --title TITLE        the page's title (default: DIR's name)\n"
+    "  --base URL           write a <BASE HREF> line with this URL\n"
+    "  --descriptions FILE  take the descriptions from FILE (default: the FILES.BBS\n"
+    "                       or DESCRIPT.ION in DIR, in any letter case); a FILE named\n"
+    "                       DESCRIPT.ION is read as one, any other as a FILES.BBS\n"
+    "  --charset NAME       the descriptions' character set: UTF-8, CP437, CP850,\n"
+    "                       CP866 or CP1252 (default: UTF-8 when the file is valid\n"
+    "                       UTF-8, else CP437)\n"
+    "  --sort ORDER         listed (the description file's order, then the other\n"
+    "                       files by name; the default), name, or date (newest first)\n"
+    "  --help               print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "Exit status: 0 with the page, 1 when the page was written with warnings on\n"
+    "standard error, 2 when DIR or the description file cannot be read or the\n"
+    "command line is wrong.\n";
+
+constexpr std::string_view kFilesBbs = "files.bbs";
+constexpr std::string_view kDescriptIon = "descript.ion";
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+int Fail(Platform& platform, const std::string& message) {
+  platform.ShowNote("areasearch-listing: " + message);
+  return 2;
+}
+
+struct Options {
+  std::optional<std::string> title;
+  std::optional<std::string> base;
+  std::optional<std::string> descriptions;
+  std::optional<std::string> charset;
+  std::optional<std::string> sort;
+  std::optional<std::string> directory;
+};
+
+// The description file in the directory: a FILES.BBS before a DESCRIPT.ION,
+// and of several spellings the first in byte order. The others are named in
+// `ignored`.
+std::optional<std::string> FoundDescriptionFile(
+    const std::vector<areasearch::DirectoryEntry>& entries, std::vector<std::string>& ignored) {
+  std::optional<std::string> chosen;
+  for (std::string_view wanted : {kFilesBbs, kDescriptIon}) {
+    std::vector<std::string> found;
+    for (const areasearch::DirectoryEntry& entry : entries) {
+      if (entry.is_regular_file && areasearch::FoldedName(entry.name) == wanted) {
+        found.push_back(entry.name);
+      }
+    }
+    std::sort(found.begin(), found.end());
+    for (std::string& name : found) {
+      if (!chosen) {
+        chosen = std::move(name);
+      } else {
+        ignored.push_back(std::move(name));
+      }
+    }
+  }
+  return chosen;
+}
+
+int Run(Platform& platform, const std::vector<std::string_view>& args) {
+  Options options;
+  struct Option {
+    std::string_view name;
+    std::optional<std::string>* value;
+  };
+  const Option known[] = {{"--title", &options.title},
+                          {"--base", &options.base},
+                          {"--descriptions", &options.descriptions},
+                          {"--charset", &options.charset},
+                          {"--sort", &options.sort}};
+  bool options_done = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      if (options.directory) {
+        return Fail(platform, "one directory only (see areasearch-listing --help)");
+      }
+      options.directory.emplace(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    if (arg == "--help") {
+      return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
+    }
+    if (arg == "--version") {
+      return areasearch::WriteToolOutput(platform,
+                                         "areasearch-listing " AREASEARCH_VERSION "\n") == 0
+                 ? 0
+                 : 2;
+    }
+    const Option* option = nullptr;
+    std::optional<std::string_view> value;
+    for (const Option& candidate : known) {
+      if (arg == candidate.name) {
+        option = &candidate;
+      } else if (arg.size() > candidate.name.size() &&
+                 arg.substr(0, candidate.name.size()) == candidate.name &&
+                 arg[candidate.name.size()] == '=') {
+        option = &candidate;
+        value = arg.substr(candidate.name.size() + 1);
+      }
+    }
+    if (option == nullptr) {
+      return Fail(platform,
+                  "unknown option " + std::string(arg) + " (see areasearch-listing --help)");
+    }
+    if (!value) {
+      if (i + 1 == args.size()) return Fail(platform, std::string(option->name) + " needs a value");
+      value = args[++i];
+    }
+    option->value->emplace(*value);
+  }
+  if (!options.directory) {
+    return Fail(platform, "no directory given (see areasearch-listing --help)");
+  }
+
+  areasearch::AreaSettings settings;
+  std::optional<areasearch::Charset> charset;
+  if (options.charset) {
+    charset = areasearch::CharsetNamed(*options.charset);
+    if (!charset) {
+      return Fail(platform, "unknown character set " + areasearch::ShownName(*options.charset) +
+                                " (UTF-8, CP437, CP850, CP866 or CP1252)");
+    }
+  }
+  if (options.sort) {
+    const std::optional<areasearch::RowOrder> order = areasearch::RowOrderNamed(*options.sort);
+    if (!order) {
+      return Fail(platform, "unknown order " + areasearch::ShownName(*options.sort) +
+                                " (listed, name or date)");
+    }
+    settings.order = *order;
+  }
+
+  // The page links each file as the directory's name, "/" and the file's.
+  std::string directory = *options.directory;
+  while (directory.size() > 1 && IsSeparator(directory.back())) directory.pop_back();
+  std::size_t name_start = directory.size();
+  while (name_start > 0 && !IsSeparator(directory[name_start - 1])) --name_start;
+  const std::string directory_name = directory.substr(name_start);
+  if (directory_name.empty() || directory_name == "." || directory_name == "..") {
+    return Fail(platform,
+                "give the directory by its name, as in ../files: the page links to NAME/FILE");
+  }
+
+  std::vector<areasearch::DirectoryEntry> entries;
+  const areasearch::FileProblem listed = areasearch::ListDirectory(directory, entries);
+  if (!listed.empty()) {
+    return Fail(platform,
+                "cannot read the directory " + areasearch::ShownName(directory) + ": " + listed);
+  }
+
+  std::vector<std::string> warnings;
+  std::optional<std::string> descriptions_path = options.descriptions;
+  settings.left_out = {std::string(kFilesBbs), std::string(kDescriptIon), directory_name + ".htm"};
+  if (!descriptions_path) {
+    std::vector<std::string> ignored;
+    const std::optional<std::string> found = FoundDescriptionFile(entries, ignored);
+    if (found) descriptions_path = directory + "/" + *found;
+    for (const std::string& name : ignored) {
+      warnings.push_back(areasearch::ShownName(directory + "/" + name) +
+                         " is left out: the descriptions come from " +
+                         areasearch::ShownName(*descriptions_path));
+    }
+  }
+  std::string description_bytes;
+  std::vector<areasearch::FileDescription> descriptions;
+  if (descriptions_path) {
+    const areasearch::FileProblem problem =
+        areasearch::ReadWholeFile(*descriptions_path, description_bytes);
+    if (!problem.empty()) {
+      return Fail(platform, "cannot read the descriptions " +
+                                areasearch::ShownName(*descriptions_path) + ": " + problem);
+    }
+    settings.descriptions_label = areasearch::ShownName(*descriptions_path);
+    settings.description_charset =
+        charset ? *charset
+                : (areasearch::IsValidUtf8(description_bytes) ? areasearch::Charset::kUtf8
+                                                              : areasearch::Charset::kCp437);
+    const std::size_t slash = descriptions_path->find_last_of("/\\");
+    if (slash != std::string::npos && descriptions_path->substr(0, slash) == directory) {
+      settings.left_out.push_back(descriptions_path->substr(slash + 1));
+    }
+    // A name in the file is matched against the directory's without regard to case.
+    std::vector<std::string> folded_names;
+    for (const areasearch::DirectoryEntry& entry : entries) {
+      if (entry.is_regular_file) folded_names.push_back(areasearch::FoldedName(entry.name));
+    }
+    std::sort(folded_names.begin(), folded_names.end());
+    const areasearch::NamesAFile names_a_file = [&](std::string_view name) {
+      return std::binary_search(folded_names.begin(), folded_names.end(),
+                                areasearch::FoldedName(name));
+    };
+    descriptions = areasearch::FormatOfFile(*descriptions_path) ==
+                           areasearch::DescriptionFormat::kDescriptIon
+                       ? areasearch::ParseDescriptIon(description_bytes)
+                       : areasearch::ParseFilesBbs(description_bytes, names_a_file);
+  } else if (charset) {
+    settings.description_charset = *charset;
+  }
+
+  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions, settings);
+  warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
+  if (directory_name.find('.') != std::string::npos) {
+    warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
+                       " holds a \".\": the search links a file as the listing page's path up "
+                       "to its first \".\", so no result link would reach the files; rename "
+                       "the directory");
+  }
+
+  areasearch::ListingPageHead head;
+  const std::string title = options.title ? *options.title : directory_name;
+  head.title = areasearch::PageText(
+      title, areasearch::IsValidUtf8(title) ? areasearch::Charset::kUtf8
+                                            : settings.description_charset);
+  if (options.base) head.base = areasearch::HrefUrl(*options.base);
+  head.directory = areasearch::HrefSegment(directory_name);
+  if (areasearch::WriteToolOutput(platform, areasearch::WriteListingPage(head, rows.files)) != 0) {
+    return Fail(platform, "cannot write the page to standard output");
+  }
+  for (const std::string& warning : warnings) {
+    platform.ShowNote("areasearch-listing: warning: " + warning);
+  }
+  return warnings.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}
