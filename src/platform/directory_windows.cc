@@ -81,8 +81,8 @@ FileProblem ListDirectory(std::string_view path, std::vector<DirectoryEntry>& en
 
 FileProblem ReadWholeFile(std::string_view path, std::string& bytes) {
   const std::string name(path);
-  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Problem(GetLastError());
   FileProblem problem;
   BY_HANDLE_FILE_INFORMATION info;

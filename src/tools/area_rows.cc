@@ -16,7 +16,8 @@ LocalDate CivilDay(std::int64_t days) {
   const std::int64_t of_era = days - era * 146097;
   const std::int64_t year_of_era =
       (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
-  const std::int64_t day_of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t day_of_year =
+      of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const std::int64_t shifted_month = (5 * day_of_year + 2) / 153;
   const int day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
   const int month = static_cast<int>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
@@ -117,8 +118,9 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
     const std::string folded = FoldedName(description.name);
     const auto found = by_folded_name.find(folded);
     if (found == by_folded_name.end()) {
-      rows.warnings.push_back(where + ShownName(description.name) +
-                              " is described, but no such file is in the directory: it gets no row");
+      rows.warnings.push_back(
+          where + ShownName(description.name) +
+          " is described, but no such file is in the directory: it gets no row");
       continue;
     }
     // The file of exactly this name, else the first of those that differ in case only.
@@ -127,10 +129,10 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
       if (files[candidate]->name == description.name) file = candidate;
     }
     if (description_of[file] != kNone) {
-      rows.warnings.push_back(
-          where + ShownName(description.name) + " is described again (first at line " +
-          std::to_string(descriptions[description_of[file]].line_number) +
-          "): this description is left out");
+      rows.warnings.push_back(where + ShownName(description.name) +
+                              " is described again (first at line " +
+                              std::to_string(descriptions[description_of[file]].line_number) +
+                              "): this description is left out");
       continue;
     }
     description_of[file] = d;

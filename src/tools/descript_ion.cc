@@ -25,9 +25,8 @@ std::vector<FileDescription> ParseDescriptIon(std::string_view bytes) {
     entry.name = named.name;
     entry.line_number = number;
     std::string_view text = TrimBlanks(named.rest);
-    const bool many_lines =
-        text.size() >= kManyLinesEnd.size() &&
-        text.substr(text.size() - kManyLinesEnd.size()) == kManyLinesEnd;
+    const bool many_lines = text.size() >= kManyLinesEnd.size() &&
+                            text.substr(text.size() - kManyLinesEnd.size()) == kManyLinesEnd;
     if (many_lines) {
       text.remove_suffix(kManyLinesEnd.size());
       for (;;) {

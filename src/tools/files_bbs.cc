@@ -49,9 +49,8 @@ std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAF
     }
     const NamedLine named = SplitName(line);
     const bool quoted = line[0] == '"';
-    if (named.name.empty() ||
-        !(names_a_file(named.name) || quoted ||
-          BeginsAsFileName(static_cast<unsigned char>(line[0])))) {
+    if (named.name.empty() || !(names_a_file(named.name) || quoted ||
+                                BeginsAsFileName(static_cast<unsigned char>(line[0])))) {
       open = false;
       continue;
     }

@@ -117,8 +117,8 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
       return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
     }
     if (arg == "--version") {
-      return areasearch::WriteToolOutput(platform,
-                                         "areasearch-listing " AREASEARCH_VERSION "\n") == 0
+      return areasearch::WriteToolOutput(platform, "areasearch-listing " AREASEARCH_VERSION "\n") ==
+                     0
                  ? 0
                  : 2;
     }
@@ -225,10 +225,10 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
       return std::binary_search(folded_names.begin(), folded_names.end(),
                                 areasearch::FoldedName(name));
     };
-    descriptions = areasearch::FormatOfFile(*descriptions_path) ==
-                           areasearch::DescriptionFormat::kDescriptIon
-                       ? areasearch::ParseDescriptIon(description_bytes)
-                       : areasearch::ParseFilesBbs(description_bytes, names_a_file);
+    descriptions =
+        areasearch::FormatOfFile(*descriptions_path) == areasearch::DescriptionFormat::kDescriptIon
+            ? areasearch::ParseDescriptIon(description_bytes)
+            : areasearch::ParseFilesBbs(description_bytes, names_a_file);
   } else if (charset) {
     settings.description_charset = *charset;
   }
@@ -244,9 +244,9 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
 
   areasearch::ListingPageHead head;
   const std::string title = options.title ? *options.title : directory_name;
-  head.title = areasearch::PageText(
-      title, areasearch::IsValidUtf8(title) ? areasearch::Charset::kUtf8
-                                            : settings.description_charset);
+  head.title =
+      areasearch::PageText(title, areasearch::IsValidUtf8(title) ? areasearch::Charset::kUtf8
+                                                                 : settings.description_charset);
   if (options.base) head.base = areasearch::HrefUrl(*options.base);
   head.directory = areasearch::HrefSegment(directory_name);
   if (areasearch::WriteToolOutput(platform, areasearch::WriteListingPage(head, rows.files)) != 0) {

@@ -14,8 +14,8 @@ void AppendPercent(std::string& out, unsigned char byte) {
 
 void AppendReference(std::string& out, char32_t code) {
   char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits,
-                                 static_cast<unsigned long>(code)).ptr;
+  const auto end =
+      std::to_chars(digits, digits + sizeof digits, static_cast<unsigned long>(code)).ptr;
   out += "&#";
   out.append(digits, end);
   out += ';';
