@@ -88,6 +88,17 @@ std::optional<std::string> FoundDescriptionFile(
   return chosen;
 }
 
+// Whether the descriptions' texts are UTF-8 (the bytes that end a
+// DESCRIPT.ION entry of several lines are not part of its text).
+bool DescriptionsAreUtf8(const std::vector<areasearch::FileDescription>& descriptions) {
+  for (const areasearch::FileDescription& description : descriptions) {
+    for (const std::string& line : description.lines) {
+      if (!areasearch::IsValidUtf8(line)) return false;
+    }
+  }
+  return true;
+}
+
 int Run(Platform& platform, const std::vector<std::string_view>& args) {
   Options options;
   struct Option {
@@ -207,10 +218,6 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
                                 areasearch::ShownName(*descriptions_path) + ": " + problem);
     }
     settings.descriptions_label = areasearch::ShownName(*descriptions_path);
-    settings.description_charset =
-        charset ? *charset
-                : (areasearch::IsValidUtf8(description_bytes) ? areasearch::Charset::kUtf8
-                                                              : areasearch::Charset::kCp437);
     const std::size_t slash = descriptions_path->find_last_of("/\\");
     if (slash != std::string::npos && descriptions_path->substr(0, slash) == directory) {
       settings.left_out.push_back(descriptions_path->substr(slash + 1));
@@ -229,6 +236,10 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
         areasearch::FormatOfFile(*descriptions_path) == areasearch::DescriptionFormat::kDescriptIon
             ? areasearch::ParseDescriptIon(description_bytes)
             : areasearch::ParseFilesBbs(description_bytes, names_a_file);
+    settings.description_charset =
+        charset ? *charset
+                : (DescriptionsAreUtf8(descriptions) ? areasearch::Charset::kUtf8
+                                                     : areasearch::Charset::kCp437);
   } else if (charset) {
     settings.description_charset = *charset;
   }
