@@ -39,8 +39,9 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 grep -q '^ Package: areasearch$' <<<"$info" || fail "no package name"
 grep -q '^ Maintainer: .*<.*@.*>$' <<<"$info" || fail "no maintainer address"
 for file in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
-  usr/share/man/man1/areasearch.1.gz usr/share/man/man1/areasearch-check.1.gz \
-  usr/share/man/man1/areasearch-form.1.gz usr/share/doc/areasearch/copyright \
+  usr/bin/areasearch-listing usr/share/man/man1/areasearch.1.gz \
+  usr/share/man/man1/areasearch-check.1.gz usr/share/man/man1/areasearch-form.1.gz \
+  usr/share/man/man1/areasearch-listing.1.gz usr/share/doc/areasearch/copyright \
   usr/share/doc/areasearch/changelog.Debian.gz usr/share/doc/areasearch/README.md \
   usr/share/doc/areasearch/deployment.md; do
   grep -qx "./$file" <<<"$contents" || fail "the package lacks /$file"
@@ -48,7 +49,8 @@ done
 dpkg-deb --extract "$deb" "$work/root"
 [ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
   fail "the packaged program answers differently"
-for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form; do
+for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
+  usr/bin/areasearch-listing; do
   path=$work/root/$program
   readelf -h "$path" | grep -q 'Type: *DYN' || fail "/$program is not position-independent"
   readelf -lW "$path" | grep -q GNU_RELRO || fail "/$program has no RELRO segment"
