@@ -92,13 +92,19 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
   for (const std::string& name : settings.left_out) left_out.push_back(FoldedName(name));
   // The files that may get a row, in name order, and where each folded name stands.
   std::vector<Candidate> candidates;
+  // Names of subdirectories and the like, which DESCRIPT.ION describes too.
+  std::vector<std::string> other_names;
   for (const DirectoryEntry& entry : entries) {
-    if (!entry.is_regular_file) continue;
+    if (!entry.is_regular_file) {
+      other_names.push_back(FoldedName(entry.name));
+      continue;
+    }
     std::string folded = FoldedName(entry.name);
     if (std::find(left_out.begin(), left_out.end(), folded) != left_out.end()) continue;
     candidates.push_back(Candidate{&entry, std::move(folded)});
   }
   std::sort(candidates.begin(), candidates.end(), NameBefore);
+  std::sort(other_names.begin(), other_names.end());
   std::vector<const DirectoryEntry*> files;
   files.reserve(candidates.size());
   std::unordered_map<std::string_view, std::vector<std::size_t>> by_folded_name;
@@ -118,6 +124,7 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
     const std::string folded = FoldedName(description.name);
     const auto found = by_folded_name.find(folded);
     if (found == by_folded_name.end()) {
+      if (std::binary_search(other_names.begin(), other_names.end(), folded)) continue;
       rows.warnings.push_back(
           where + ShownName(description.name) +
           " is described, but no such file is in the directory: it gets no row");

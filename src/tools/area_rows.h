@@ -41,7 +41,9 @@ struct AreaRows {
 // The rows of the regular files among `entries`, each with the description
 // whose name matches its own: exactly when one does, else without regard to
 // A-Z case. A file without a description gets a row with an empty one; a
-// file whose name begins with "." gets a row only when it is described.
+// file whose name begins with "." gets a row only when it is described. A
+// description of a subdirectory (or anything else that is no regular file)
+// is passed over without a word.
 AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
                        const std::vector<FileDescription>& descriptions,
                        const AreaSettings& settings);

@@ -9,6 +9,7 @@
 
 #include "platform/directory.h"
 #include "platform/platform.h"
+#include "tools/area_descriptions.h"
 #include "tools/area_rows.h"
 #include "tools/charset.h"
 #include "tools/description_file.h"
@@ -44,9 +45,6 @@ constexpr std::string_view kUsage =
     "standard error, 2 when DIR or the description file cannot be read or the\n"
     "command line is wrong.\n";
 
-constexpr std::string_view kFilesBbs = "files.bbs";
-constexpr std::string_view kDescriptIon = "descript.ion";
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 int Fail(Platform& platform, const std::string& message) {
@@ -62,42 +60,6 @@ struct Options {
   std::optional<std::string> sort;
   std::optional<std::string> directory;
 };
-
-// The description file in the directory: a FILES.BBS before a DESCRIPT.ION,
-// and of several spellings the first in byte order. The others are named in
-// `ignored`.
-std::optional<std::string> FoundDescriptionFile(
-    const std::vector<areasearch::DirectoryEntry>& entries, std::vector<std::string>& ignored) {
-  std::optional<std::string> chosen;
-  for (std::string_view wanted : {kFilesBbs, kDescriptIon}) {
-    std::vector<std::string> found;
-    for (const areasearch::DirectoryEntry& entry : entries) {
-      if (entry.is_regular_file && areasearch::FoldedName(entry.name) == wanted) {
-        found.push_back(entry.name);
-      }
-    }
-    std::sort(found.begin(), found.end());
-    for (std::string& name : found) {
-      if (!chosen) {
-        chosen = std::move(name);
-      } else {
-        ignored.push_back(std::move(name));
-      }
-    }
-  }
-  return chosen;
-}
-
-// Whether the descriptions' texts are UTF-8 (the bytes that end a
-// DESCRIPT.ION entry of several lines are not part of its text).
-bool DescriptionsAreUtf8(const std::vector<areasearch::FileDescription>& descriptions) {
-  for (const areasearch::FileDescription& description : descriptions) {
-    for (const std::string& line : description.lines) {
-      if (!areasearch::IsValidUtf8(line)) return false;
-    }
-  }
-  return true;
-}
 
 int Run(Platform& platform, const std::vector<std::string_view>& args) {
   Options options;
@@ -195,56 +157,30 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
                 "cannot read the directory " + areasearch::ShownName(directory) + ": " + listed);
   }
 
-  std::vector<std::string> warnings;
-  std::optional<std::string> descriptions_path = options.descriptions;
-  settings.left_out = {std::string(kFilesBbs), std::string(kDescriptIon), directory_name + ".htm"};
-  if (!descriptions_path) {
-    std::vector<std::string> ignored;
-    const std::optional<std::string> found = FoundDescriptionFile(entries, ignored);
-    if (found) descriptions_path = directory + "/" + *found;
-    for (const std::string& name : ignored) {
-      warnings.push_back(areasearch::ShownName(directory + "/" + name) +
-                         " is left out: the descriptions come from " +
-                         areasearch::ShownName(*descriptions_path));
-    }
+  const areasearch::AreaDescriptions descriptions =
+      areasearch::ReadAreaDescriptions(directory, entries, options.descriptions, charset);
+  if (!descriptions.problem.empty()) {
+    return Fail(platform, "cannot read the descriptions " +
+                              areasearch::ShownName(*descriptions.path) + ": " +
+                              descriptions.problem);
   }
-  std::string description_bytes;
-  std::vector<areasearch::FileDescription> descriptions;
-  if (descriptions_path) {
-    const areasearch::FileProblem problem =
-        areasearch::ReadWholeFile(*descriptions_path, description_bytes);
-    if (!problem.empty()) {
-      return Fail(platform, "cannot read the descriptions " +
-                                areasearch::ShownName(*descriptions_path) + ": " + problem);
+  std::vector<std::string> warnings;
+  for (const std::string& path : descriptions.left_out_files) {
+    warnings.push_back(areasearch::ShownName(path) + " is left out: the descriptions come from " +
+                       areasearch::ShownName(*descriptions.path));
+  }
+  settings.description_charset = descriptions.charset;
+  settings.left_out = {"files.bbs", "descript.ion", directory_name + ".htm"};
+  if (descriptions.path) {
+    settings.descriptions_label = areasearch::ShownName(*descriptions.path);
+    // A description file given inside the directory is not listed either.
+    const std::size_t slash = descriptions.path->find_last_of("/\\");
+    if (slash != std::string::npos && descriptions.path->substr(0, slash) == directory) {
+      settings.left_out.push_back(descriptions.path->substr(slash + 1));
     }
-    settings.descriptions_label = areasearch::ShownName(*descriptions_path);
-    const std::size_t slash = descriptions_path->find_last_of("/\\");
-    if (slash != std::string::npos && descriptions_path->substr(0, slash) == directory) {
-      settings.left_out.push_back(descriptions_path->substr(slash + 1));
-    }
-    // A name in the file is matched against the directory's without regard to case.
-    std::vector<std::string> folded_names;
-    for (const areasearch::DirectoryEntry& entry : entries) {
-      if (entry.is_regular_file) folded_names.push_back(areasearch::FoldedName(entry.name));
-    }
-    std::sort(folded_names.begin(), folded_names.end());
-    const areasearch::NamesAFile names_a_file = [&](std::string_view name) {
-      return std::binary_search(folded_names.begin(), folded_names.end(),
-                                areasearch::FoldedName(name));
-    };
-    descriptions =
-        areasearch::FormatOfFile(*descriptions_path) == areasearch::DescriptionFormat::kDescriptIon
-            ? areasearch::ParseDescriptIon(description_bytes)
-            : areasearch::ParseFilesBbs(description_bytes, names_a_file);
-    settings.description_charset =
-        charset ? *charset
-                : (DescriptionsAreUtf8(descriptions) ? areasearch::Charset::kUtf8
-                                                     : areasearch::Charset::kCp437);
-  } else if (charset) {
-    settings.description_charset = *charset;
   }
 
-  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions, settings);
+  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings);
   warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
   if (directory_name.find('.') != std::string::npos) {
     warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +

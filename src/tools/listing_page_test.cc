@@ -156,9 +156,9 @@ TEST(AreaRows, MatchesNamesWithoutCaseAndWarnsOfMissingFiles) {
       File("zeta.zip"),  File("Alpha.ZIP"), File("beta.zip"),   File("FILES.BBS"), directory,
       File(".htaccess"), File("utils.htm"), File("README.TXT"), File("readme.txt")};
   const std::vector<FileDescription> descriptions = {
-      Description("BETA.ZIP", {"Beta"}, 3), Description("gone.zip", {"Gone"}, 4),
+      Description("BETA.ZIP", {"Beta"}, 3),          Description("gone.zip", {"Gone"}, 4),
       Description("alpha.zip", {"Alpha", "two"}, 5), Description("beta.zip", {"Again"}, 7),
-      Description("readme.txt", {"lower"}, 8)};
+      Description("readme.txt", {"lower"}, 8),       Description("SUB", {"A directory"}, 9)};
   AreaSettings settings;
   settings.descriptions_label = "utils/FILES.BBS";
   settings.left_out = {"files.bbs", "descript.ion", "utils.htm"};
