@@ -48,19 +48,28 @@ bool SameComponent(std::string_view a, std::string_view b, PathStyle style) {
 
 }  // namespace
 
-bool IsInsideRoot(std::string_view root, std::string_view path, PathStyle style) {
+std::optional<std::string_view> BelowRoot(std::string_view root, std::string_view path,
+                                          PathStyle style) {
   if (style == PathStyle::kWindows) {
     bool root_unc = false, path_unc = false;
     root = WithoutLongPrefix(root, root_unc);
     path = WithoutLongPrefix(path, path_unc);
-    if (root_unc != path_unc) return false;
+    if (root_unc != path_unc) return std::nullopt;
   }
   for (;;) {
     std::string_view want = NextComponent(root, style);
+    while (!path.empty() && IsSeparator(path.front(), style)) path.remove_prefix(1);
+    if (want.empty()) {
+      if (path.empty()) return std::nullopt;
+      return path;
+    }
     std::string_view have = NextComponent(path, style);
-    if (want.empty()) return !have.empty();
-    if (!SameComponent(want, have, style)) return false;
+    if (!SameComponent(want, have, style)) return std::nullopt;
   }
+}
+
+bool IsInsideRoot(std::string_view root, std::string_view path, PathStyle style) {
+  return BelowRoot(root, path, style).has_value();
 }
 
 }  // namespace areasearch

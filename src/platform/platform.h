@@ -7,13 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_style.h"
+
 namespace areasearch {
 
-// Everything the program needs of the operating system. Exactly one real
-// implementation is compiled in (POSIX or Windows); tests may substitute a fake.
+// Everything the program needs of the operating system, and nothing more:
+// each half (POSIX, Windows) makes the system calls and maps their results,
+// while the rules on top (the allowed root, which listing paths are refused,
+// the end of the request) live once in AccessPolicy. Exactly one real
+// implementation is compiled in; tests may substitute a fake.
+//
 // Error numbers are the platform's own: the POSIX half maps errno onto the
-// numbers of the original platform in one place, the Windows half passes
-// GetLastError through.
+// numbers of Windows in one place, the Windows half passes GetLastError
+// through.
+//
+// The code above this interface must stay exception-neutral: a fake platform
+// (and the operators' check tool) may throw out of ExitProcess, through
+// TextIo and the reader, so nothing above may swallow an exception or hold a
+// resource that only a normal return releases.
 class Platform {
  public:
   using Handle = std::intptr_t;
@@ -25,39 +36,57 @@ class Platform {
     int error = 0;
   };
 
+  // What a name or an open handle stands for. Only a regular file can be a
+  // listing page: a FIFO, a device or a socket could hang the request or
+  // never end.
+  enum class FileKind { kRegularFile, kDirectory, kOther };
+
   struct OpenResult {
     Handle handle = -1;
     int error = 0;
+    // What the open handle turned out to be.
+    FileKind kind = FileKind::kRegularFile;
   };
 
   // What standard output turned out to be when it was first written.
   enum class OutputKind { kFileOrPipe, kCharacterDevice, kUnknown };
 
-  // Why a path was refused: it lies outside the allowed root.
-  struct RootRefusal {
-    std::string resolved_path;
-    std::string root;
-  };
-
-  // The first entry of a directory search.
+  // The first entry of a directory search, its symlink followed.
   struct FoundEntry {
-    bool is_directory = false;
+    FileKind kind = FileKind::kOther;
     // Year of the time of last change in local time; 0 when it could not be
     // converted.
     int local_year = 0;
-    // Set when an allowed root is in force and the path, symlinks resolved,
-    // does not lie inside it; the other fields then mean nothing.
-    std::optional<RootRefusal> refusal;
+  };
+
+  // A path with every symlink (on Windows every reparse point) resolved.
+  struct ResolvedPath {
+    enum class Outcome {
+      kResolved,      // `path` is the absolute resolved path
+      kMissing,       // the path, or a directory on its way, does not exist
+      kUnresolvable,  // too long, a loop, a component that cannot be searched
+    };
+    Outcome outcome = Outcome::kUnresolvable;
+    std::string path;
   };
 
   virtual ~Platform() = default;
 
+  // How this platform's resolved paths are written.
+  virtual PathStyle path_style() const = 0;
+
   // Opens an existing file for reading only, letting other processes read and
-  // write it meanwhile. The path is the text the program built (backslashes,
-  // maybe a drive letter), already cut at its first byte 0 and at 259 bytes.
-  // With an allowed root, a file that turns out, once open, to lie outside it
-  // is refused as access denied (it was swapped after the existence test).
+  // write it meanwhile, without waiting for a writer (a FIFO) or a device.
+  // The path is the text the program built (backslashes, maybe a drive
+  // letter), already cut at its first byte 0 and at 259 bytes. A directory
+  // is refused as access denied.
   virtual OpenResult OpenForReading(std::string_view path) = 0;
+  // The same for `below`, the rest of a resolved path under the resolved
+  // directory `root` (its components separated as path_style() writes them),
+  // such that the file opened lies inside `root` even when a symlink on the
+  // way is swapped meanwhile; a file that would lie outside is refused as
+  // access denied. No check made before the open can give this promise.
+  virtual OpenResult OpenBeneath(std::string_view root, std::string_view below) = 0;
   virtual ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) = 0;
   // Gives 0 or an error number.
   virtual int CloseFile(Handle handle) = 0;
@@ -74,12 +103,15 @@ class Platform {
   // Hands everything still held to the system; gives 0 or an error number.
   virtual int FlushStandardOutput() = 0;
 
-  // The directory search of the existence test: the last component of the
-  // path may hold "*" and "?". Gives the first match, or nothing, or a
-  // refusal. With an allowed root (AREASEARCH_ROOT, else DOCUMENT_ROOT), the
-  // path as it will be opened, or for a wildcard its directory and the name
-  // found there, is resolved and must lie strictly inside the resolved root.
+  // The directory search of the existence test, on the path as built: the
+  // last component may hold "*" and "?". Gives the first match (in byte
+  // order of the names on POSIX, in the system's order on Windows), or
+  // nothing.
   virtual std::optional<FoundEntry> FindFirst(std::string_view path) = 0;
+
+  // Resolves the path as built (a relative one from the working directory)
+  // when all of it exists.
+  virtual ResolvedPath ResolveExisting(std::string_view path) = 0;
 
   // The value of an environment variable; empty when it is unset.
   virtual std::string EnvironmentValue(const char* name) = 0;

@@ -1,10 +1,14 @@
 // The POSIX half of the platform. Paths arrive as the program built them, in
-// the original platform's form (backslashes, maybe a drive letter), and are
-// mapped here; errno values are mapped onto the original platform's numbers.
+// the form Windows uses (backslashes, maybe a drive letter), and are mapped
+// here; errno values are mapped onto the numbers of Windows. On Linux the
+// open beneath the allowed root is confined by the kernel (openat2); where
+// that call is missing, by a walk that follows no symlink. Nothing here
+// reads /proc but the executable's name, which has a fallback.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -17,16 +21,18 @@
 #include <cstring>
 #include <string>
 
+#if defined(__linux__) && __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#define AREASEARCH_HAVE_OPENAT2 1
+#endif
+
 #include "platform/block_io.h"
-#include "platform/inside_root.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "platform/platform_common.h"
-#include "platform/request_limit.h"
 
 namespace areasearch {
 namespace {
-
-constexpr int kInvalidName = 123;
 
 // The one place where errno becomes a number of the failure report.
 int PlatformError(int error) {
@@ -50,48 +56,9 @@ int PlatformError(int error) {
   }
 }
 
-// Backslashes become slashes and a leading drive ("C:") is dropped.
-std::string FileSystemPath(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'))) {
-    path.remove_prefix(2);
-  }
-  std::string mapped(path);
-  for (char& c : mapped) {
-    if (c == '\\') c = '/';
-  }
-  return mapped;
-}
-
-std::string_view LastComponent(std::string_view path) {
+std::string_view LastName(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
-
-// "*" matches any run of bytes, "?" exactly one; every other byte itself.
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0;
-  std::size_t star = std::string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 std::string_view EnvironmentView(const char* name) {
@@ -99,66 +66,105 @@ std::string_view EnvironmentView(const char* name) {
   return value == nullptr ? std::string_view() : std::string_view(value);
 }
 
-// Appends one component to an absolute path without a trailing slash.
-void AppendComponent(std::string& path, std::string_view component) {
-  if (path != "/") path += '/';
-  path.append(component);
+Platform::FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return Platform::FileKind::kRegularFile;
+  if (S_ISDIR(mode)) return Platform::FileKind::kDirectory;
+  return Platform::FileKind::kOther;
 }
 
-// The absolute path with every symlink resolved as far as the path exists;
-// the components behind the first one that does not exist are joined as
-// written, "." dropped and ".." taking one component away. The result has no
-// empty, "." or ".." component and no trailing slash. Nothing when the
-// working directory cannot be named.
-std::optional<std::string> Resolve(std::string_view path) {
-  std::string whole(path);
-  if (char* real = realpath(whole.c_str(), nullptr)) {
-    whole = real;
-    std::free(real);
-    return whole;
-  }
-  std::string resolved = "/";
-  if (path.empty() || path.front() != '/') {
-    char* cwd = getcwd(nullptr, 0);
-    if (cwd == nullptr) return std::nullopt;
-    resolved = cwd;
-    std::free(cwd);
-  }
-  bool exists = true;
-  while (!path.empty()) {
-    std::size_t slash = path.find('/');
-    std::string_view component = path.substr(0, slash);
-    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
-    if (component.empty() || component == ".") continue;
-    if (exists) {
-      std::string candidate = resolved;
-      AppendComponent(candidate, component);
-      if (char* real = realpath(candidate.c_str(), nullptr)) {
-        resolved = real;
-        std::free(real);
-        continue;
-      }
-      exists = false;
-    }
-    if (component == "..") {
-      std::size_t last = resolved.rfind('/');
-      resolved.resize(last == 0 ? 1 : last);
-    } else {
-      AppendComponent(resolved, component);
-    }
-  }
-  return resolved;
-}
-
-std::optional<Platform::FoundEntry> Describe(const std::string& path) {
+std::optional<Platform::FoundEntry> Status(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
   Platform::FoundEntry entry;
-  entry.is_directory = S_ISDIR(info.st_mode);
+  entry.kind = KindOf(info.st_mode);
   time_t changed = info.st_mtime;
   struct tm local;
   if (localtime_r(&changed, &local) != nullptr) entry.local_year = local.tm_year + 1900;
   return entry;
+}
+
+int OpenRetried(int directory, const char* name, int flags) {
+  int fd;
+  do {
+    fd = openat(directory, name, flags, 0);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The flags of every open of a listing: read only, without waiting for a
+// FIFO's writer, never becoming the controlling terminal.
+constexpr int kListingFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+#ifdef O_PATH
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// openat2 beneath `directory`: no "..", absolute path or symlink may lead out
+// of it, and no /proc link counts. -1 with errno ENOSYS where the kernel or
+// the headers lack it.
+int OpenBeneathByKernel(int directory, const char* below) {
+#if defined(AREASEARCH_HAVE_OPENAT2) && defined(SYS_openat2)
+  struct open_how how;
+  std::memset(&how, 0, sizeof how);
+  how.flags = static_cast<std::uint64_t>(kListingFlags);
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  long fd;
+  do {
+    fd = syscall(SYS_openat2, directory, below, &how, sizeof how);
+  } while (fd < 0 && errno == EINTR);
+  return static_cast<int>(fd);
+#else
+  (void)directory;
+  (void)below;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
+
+// Without openat2: one component at a time from `directory`, following no
+// symlink; `below` is already resolved, so a symlink met now was swapped in.
+// The opened file must then still be the one its name gives (device and
+// inode). -1 with errno on failure; EACCES for every sign of a swap.
+int OpenBeneathByWalk(int directory, std::string_view below) {
+  int current = directory;
+  auto release = [&current, directory]() {
+    if (current != directory) close(current);
+  };
+  for (;;) {
+    std::size_t slash = below.find('/');
+    std::string name(below.substr(0, slash));
+    if (name.empty() || name == "." || name == "..") {
+      release();
+      errno = EACCES;
+      return -1;
+    }
+    if (slash == std::string_view::npos) {
+      int fd = OpenRetried(current, name.c_str(), kListingFlags | O_NOFOLLOW);
+      int error = errno;
+      struct stat opened, named;
+      if (fd >= 0 && (fstat(fd, &opened) != 0 ||
+                      fstatat(current, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                      opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)) {
+        close(fd);
+        fd = -1;
+        error = EACCES;
+      }
+      release();
+      errno = error == ELOOP ? EACCES : error;
+      return fd;
+    }
+    int next = OpenRetried(current, name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    int error = errno;
+    release();
+    if (next < 0) {
+      errno = error == ELOOP || error == ENOTDIR ? EACCES : error;
+      return -1;
+    }
+    current = next;
+    below.remove_prefix(slash + 1);
+  }
 }
 
 // Writes all of the bytes to standard output; gives 0 or an error number.
@@ -177,23 +183,31 @@ int WriteAllToStandardOutput(const char* bytes, std::size_t size) {
 
 class PosixPlatform final : public Platform {
  public:
-  PosixPlatform() : request_limit_(EnvironmentView("CONTENT_LENGTH")) {
+  PosixPlatform() {
     // A vanished client makes writes fail with EPIPE instead of killing us.
     signal(SIGPIPE, SIG_IGN);
   }
 
+  PathStyle path_style() const override { return PathStyle::kPosix; }
+
   OpenResult OpenForReading(std::string_view path) override {
     std::string mapped = FileSystemPath(path);
-    if (HasWildcard(LastComponent(mapped))) return {-1, kInvalidName};
-    OpenResult opened = OpenMapped(mapped);
-    if (opened.error != 0) return opened;
-    int fd = static_cast<int>(opened.handle);
-    if (!OpenedInsideRoot(fd, mapped)) {
-      close(fd);
-      return {-1, PlatformError(EACCES)};
+    int fd = OpenRetried(AT_FDCWD, mapped.c_str(), kListingFlags);
+    return Opened(fd, errno);
+  }
+
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+    int directory = RootDirectory(root);
+    if (directory < 0) return {-1, PlatformError(errno)};
+    std::string name(below);
+    int fd = OpenBeneathByKernel(directory, name.c_str());
+    if (fd < 0 && (errno == ENOSYS || errno == EINVAL || errno == E2BIG)) {
+      fd = OpenBeneathByWalk(directory, below);
+    } else if (fd < 0 && (errno == EXDEV || errno == ELOOP)) {
+      // The way leads out of the root: swapped after the existence test.
+      errno = EACCES;
     }
-    read_ahead_.Start(opened.handle);
-    return opened;
+    return Opened(fd, errno);
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
@@ -210,11 +224,7 @@ class PosixPlatform final : public Platform {
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
-    size = request_limit_.Allow(size);
-    if (size == 0) return {0, 0};
-    ReadResult read = ReadDescriptor(STDIN_FILENO, buffer, size);
-    request_limit_.Took(read.count);
-    return read;
+    return ReadDescriptor(STDIN_FILENO, buffer, size);
   }
 
   bool StandardInputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
@@ -240,21 +250,10 @@ class PosixPlatform final : public Platform {
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     std::string mapped = FileSystemPath(path);
-    std::string_view name = LastComponent(mapped);
-    if (!HasWildcard(name)) {
-      if (std::optional<FoundEntry> refused = CheckRoot(mapped)) return refused;
-      return Describe(mapped);
-    }
+    std::string_view name = LastName(mapped);
+    if (!HasWildcard(name)) return Status(mapped);
 
     std::string directory = mapped.substr(0, mapped.size() - name.size());
-    if (AllowedRoot()) {
-      // Search the directory that was checked, not whatever its name later
-      // points to; the name of the match is checked again below.
-      std::string pattern_path = Resolve(directory).value_or(directory);
-      AppendComponent(pattern_path, name);
-      if (std::optional<FoundEntry> refused = CheckRoot(pattern_path)) return refused;
-      directory = pattern_path.substr(0, pattern_path.size() - name.size());
-    }
     DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
     if (listing == nullptr) return std::nullopt;
     // The first match in byte order of the names decides.
@@ -269,8 +268,20 @@ class PosixPlatform final : public Platform {
     }
     closedir(listing);
     if (!found) return std::nullopt;
-    if (std::optional<FoundEntry> refused = CheckRoot(directory + first)) return refused;
-    return Describe(directory + first);
+    return Status(directory + first);
+  }
+
+  ResolvedPath ResolveExisting(std::string_view path) override {
+    const std::string mapped = FileSystemPath(path);
+    ResolvedPath resolved;
+    if (char* real = realpath(mapped.empty() ? "." : mapped.c_str(), nullptr)) {
+      resolved.outcome = ResolvedPath::Outcome::kResolved;
+      resolved.path = real;
+      std::free(real);
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+      resolved.outcome = ResolvedPath::Outcome::kMissing;
+    }
+    return resolved;
   }
 
   std::string EnvironmentValue(const char* name) override {
@@ -281,7 +292,7 @@ class PosixPlatform final : public Platform {
     char path[PATH_MAX];
     ssize_t size = readlink("/proc/self/exe", path, sizeof path);
     std::string_view name = "areasearch";
-    if (size > 0) name = LastComponent(std::string_view(path, static_cast<std::size_t>(size)));
+    if (size > 0) name = LastName(std::string_view(path, static_cast<std::size_t>(size)));
     return CopyName(name, out, capacity);
   }
 
@@ -294,72 +305,39 @@ class PosixPlatform final : public Platform {
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }
 
  private:
-  static OpenResult OpenMapped(const std::string& mapped) {
-    // Non-blocking, so that a FIFO without a writer reads as empty instead of
-    // hanging the request.
-    int fd;
-    do {
-      fd = open(mapped.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return {-1, PlatformError(errno)};
+  // The result of an open of a listing: blocking reads switched back on, the
+  // kind of file told, a directory refused, and the standard handles'
+  // numbers kept free.
+  OpenResult Opened(int fd, int error) {
+    if (fd < 0) return {-1, PlatformError(error)};
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+      error = S_ISDIR(info.st_mode) ? EISDIR : errno;
       close(fd);
       return {-1, PlatformError(error)};
     }
     int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    // Keep the standard handles' numbers free even when the server left them
-    // closed, so that no write meant for standard output lands in the listing.
+    // Even when the server left them closed, so that no write meant for
+    // standard output lands in the listing.
     if (fd <= 2) {
       int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-      int error = errno;
+      error = errno;
       close(fd);
       if (high < 0) return {-1, PlatformError(error)};
       fd = high;
     }
-    return {fd, 0};
+    read_ahead_.Start(fd);
+    return {fd, 0, KindOf(info.st_mode)};
   }
 
-  // The allowed root, resolved once: nothing when no root is in force.
-  const std::optional<std::string>& AllowedRoot() {
-    if (!root_read_) {
-      root_read_ = true;
-      std::string_view root = EnvironmentView("AREASEARCH_ROOT");
-      if (root.empty()) root = EnvironmentView("DOCUMENT_ROOT");
-      // A root whose place cannot be named holds nothing.
-      if (!root.empty()) root_ = Resolve(root).value_or(std::string());
-    }
-    return root_;
-  }
-
-  // Nothing when the path may be used; otherwise the refusal that says why.
-  std::optional<FoundEntry> CheckRoot(std::string_view path) {
-    const std::optional<std::string>& root = AllowedRoot();
-    if (!root) return std::nullopt;
-    std::optional<std::string> resolved = Resolve(path);
-    if (resolved && !root->empty() && IsInsideRoot(*root, *resolved, PathStyle::kPosix)) {
-      return std::nullopt;
-    }
-    FoundEntry refused;
-    refused.refusal = RootRefusal{resolved.value_or(std::string(path)), *root};
-    return refused;
-  }
-
-  // The file behind an open descriptor, as the kernel names it, must lie
-  // inside the root; a symlink swapped in after the existence test is caught
-  // here.
-  bool OpenedInsideRoot(int fd, const std::string& mapped) {
-    if (!AllowedRoot()) return true;
-    char link[64];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    char target[PATH_MAX];
-    ssize_t size = readlink(link, target, sizeof target);
-    std::string opened = size > 0 && static_cast<std::size_t>(size) < sizeof target
-                             ? std::string(target, static_cast<std::size_t>(size))
-                             : mapped;
-    return !CheckRoot(opened);
+  // A handle of the resolved root, opened once; -1 with errno on failure.
+  int RootDirectory(std::string_view root) {
+    if (root_fd_ >= 0 && root == root_path_) return root_fd_;
+    if (root_fd_ >= 0) close(root_fd_);
+    root_path_.assign(root);
+    root_fd_ = OpenRetried(AT_FDCWD, root_path_.c_str(), kDirectoryFlags);
+    return root_fd_;
   }
 
   static ReadResult ReadDescriptor(int fd, char* buffer, std::size_t size) {
@@ -385,10 +363,8 @@ class PosixPlatform final : public Platform {
   ReadAhead read_ahead_;
   OutputGather output_;
   std::optional<OutputKind> output_kind_;
-  RequestLimit request_limit_;
-  bool root_read_ = false;
-  // Empty when a root was given but could not be resolved: nothing is inside.
-  std::optional<std::string> root_;
+  std::string root_path_;
+  int root_fd_ = -1;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Windows half of the platform. Paths are used as the program built them,
 // through the ANSI file API; error numbers are GetLastError's own. Standard
 // handles are read and written with ReadFile and WriteFile, so no C runtime
-// text mode ever touches the bytes.
+// text mode ever touches the bytes. Windows has no open confined beneath a
+// directory: an open beneath the allowed root checks the final path of the
+// handle it opened, in which every link and reparse point is resolved.
 #include <windows.h>
 
 #include <optional>
@@ -10,9 +12,9 @@
 #include "platform/block_io.h"
 #include "platform/device_names.h"
 #include "platform/inside_root.h"
+#include "platform/path_text.h"
 #include "platform/platform.h"
 #include "platform/platform_common.h"
-#include "platform/request_limit.h"
 
 namespace areasearch {
 namespace {
@@ -20,14 +22,29 @@ namespace {
 // The largest piece handed to one ReadFile or WriteFile call.
 constexpr std::size_t kMaxTransfer = 1u << 30;
 
-std::string_view LastComponent(std::string_view path) {
-  std::size_t separator = path.find_last_of("\\/");
-  return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
+// A handle that closes itself, so that no road through a function can leave
+// one open.
+class OwnedHandle final {
+ public:
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() {
+    if (valid()) CloseHandle(handle_);
+  }
 
-bool HasWildcard(std::string_view name) {
-  return name.find_first_of("*?") != std::string_view::npos;
-}
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return handle_; }
+  // Hands the handle over to the caller, who closes it.
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+
+ private:
+  HANDLE handle_;
+};
 
 HANDLE ToHandle(Platform::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -99,67 +116,53 @@ std::optional<std::string> FinalName(HANDLE handle) {
   return name;
 }
 
-// The path as Windows opens it (absolute; "." and ".." taken away by text,
-// as the file API does), its links resolved as far as it exists, the rest
-// joined as written. Nothing when it cannot be named.
-std::optional<std::string> Resolve(const std::string& path) {
-  std::string full(MAX_PATH + 1, '\0');
-  DWORD size =
-      GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (size >= full.size()) {
-    full.resize(size);
-    size = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+// Opens a file or directory to learn its final name; attributes only.
+OwnedHandle OpenToName(const std::string& path) {
+  return OwnedHandle(CreateFileA(path.c_str(), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+Platform::FileKind KindOfFile(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) {
+    return Platform::FileKind::kOther;
   }
-  if (size == 0 || size >= full.size()) return std::nullopt;
-  full.resize(size);
-  std::string head = full;
-  std::string tail;
-  for (;;) {
-    HANDLE found =
-        CreateFileA(head.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (found != INVALID_HANDLE_VALUE) {
-      std::optional<std::string> name = FinalName(found);
-      CloseHandle(found);
-      if (name) *name += tail;
-      return name;
-    }
-    std::size_t cut = head.find_last_of("\\/");
-    // Down to "C:\" or "\\server\share" nothing exists: the text stands.
-    if (cut == std::string::npos || cut < 3) return full;
-    tail.insert(0, head, cut, std::string::npos);
-    head.resize(cut);
-  }
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Platform::FileKind::kDirectory
+                                                                 : Platform::FileKind::kRegularFile;
 }
 
 class WindowsPlatform final : public Platform {
  public:
-  WindowsPlatform() : request_limit_(ReadEnvironment("CONTENT_LENGTH")) {
+  WindowsPlatform() {
     // A CGI process has nobody to close a dialog: a drive without a medium
     // or a crash must fail at once instead of waiting for a click.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
   }
 
+  PathStyle path_style() const override { return PathStyle::kWindows; }
+
   OpenResult OpenForReading(std::string_view path) override {
     if (NamesDevice(path) || HasColonPastDrive(path)) return {-1, ERROR_FILE_NOT_FOUND};
-    // Refused here rather than by CreateFileA, so that the number is the
-    // same on every Windows and on Wine.
-    if (HasWildcard(LastComponent(path))) return {-1, ERROR_INVALID_NAME};
-    std::string name(path);
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return {-1, static_cast<int>(GetLastError())};
-    // A link swapped in after the existence test is caught on the open file.
-    if (AllowedRoot()) {
-      std::optional<std::string> opened = FinalName(file);
-      if (!opened || !IsInsideRoot(*AllowedRoot(), *opened, PathStyle::kWindows)) {
-        CloseHandle(file);
-        return {-1, ERROR_ACCESS_DENIED};
-      }
+    OwnedHandle file = OpenListingFile(std::string(path));
+    if (!file.valid()) return {-1, static_cast<int>(GetLastError())};
+    return Opened(file);
+  }
+
+  // The final path of what was opened, every link and reparse point
+  // resolved, must lie inside the root: a link swapped in after the
+  // existence test is caught on the open file itself.
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+    std::string name(root);
+    name += '\\';
+    name.append(below);
+    OwnedHandle file = OpenListingFile(name);
+    if (!file.valid()) return {-1, static_cast<int>(GetLastError())};
+    std::optional<std::string> opened = FinalName(file.get());
+    if (!opened || !IsInsideRoot(root, *opened, PathStyle::kWindows)) {
+      return {-1, ERROR_ACCESS_DENIED};
     }
-    const Handle handle = reinterpret_cast<Handle>(file);
-    read_ahead_.Start(handle);
-    return {handle, 0};
+    return Opened(file);
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
@@ -176,11 +179,7 @@ class WindowsPlatform final : public Platform {
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
-    size = request_limit_.Allow(size);
-    if (size == 0) return {0, 0};
-    ReadResult read = ReadHandle(GetStdHandle(STD_INPUT_HANDLE), buffer, size);
-    request_limit_.Took(read.count);
-    return read;
+    return ReadHandle(GetStdHandle(STD_INPUT_HANDLE), buffer, size);
   }
 
   // Only a console answers GetConsoleMode.
@@ -205,19 +204,13 @@ class WindowsPlatform final : public Platform {
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     if (NamesDevice(path) || HasColonPastDrive(path)) return std::nullopt;
     std::string pattern(path);
-    if (std::optional<FoundEntry> refused = CheckRoot(pattern)) return refused;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return std::nullopt;
     FindClose(search);
-    if (HasWildcard(LastComponent(pattern))) {
-      // The directory was checked with the pattern; now the name it found.
-      std::string match = pattern.substr(0, pattern.size() - LastComponent(pattern).size());
-      match += found.cFileName;
-      if (std::optional<FoundEntry> refused = CheckRoot(match)) return refused;
-    }
     FoundEntry entry;
-    entry.is_directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory
+                                                                          : FileKind::kRegularFile;
     FILETIME local;
     SYSTEMTIME parts;
     if (FileTimeToLocalFileTime(&found.ftLastWriteTime, &local) &&
@@ -225,6 +218,36 @@ class WindowsPlatform final : public Platform {
       entry.local_year = parts.wYear;
     }
     return entry;
+  }
+
+  // The path as Windows opens it (absolute; "." and ".." taken away as text,
+  // as the file API does), with its links resolved.
+  ResolvedPath ResolveExisting(std::string_view path) override {
+    ResolvedPath resolved;
+    if (NamesDevice(path) || HasColonPastDrive(path)) return resolved;
+    std::string given(path.empty() ? "." : path);
+    std::string full(MAX_PATH + 1, '\0');
+    DWORD size =
+        GetFullPathNameA(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (size >= full.size()) {
+      full.resize(size);
+      size = GetFullPathNameA(given.c_str(), size, full.data(), nullptr);
+    }
+    if (size == 0 || size >= full.size()) return resolved;
+    full.resize(size);
+    OwnedHandle found = OpenToName(full);
+    if (!found.valid()) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        resolved.outcome = ResolvedPath::Outcome::kMissing;
+      }
+      return resolved;
+    }
+    if (std::optional<std::string> name = FinalName(found.get())) {
+      resolved.outcome = ResolvedPath::Outcome::kResolved;
+      resolved.path = std::move(*name);
+    }
+    return resolved;
   }
 
   std::string EnvironmentValue(const char* name) override { return ReadEnvironment(name); }
@@ -246,29 +269,17 @@ class WindowsPlatform final : public Platform {
   [[noreturn]] void ExitProcess(int code) override { ::ExitProcess(static_cast<UINT>(code)); }
 
  private:
-  // AREASEARCH_ROOT, else DOCUMENT_ROOT, resolved once: nothing when no root
-  // is in force, empty when it cannot be named (nothing is then inside).
-  const std::optional<std::string>& AllowedRoot() {
-    if (!root_read_) {
-      root_read_ = true;
-      std::string root = ReadEnvironment("AREASEARCH_ROOT");
-      if (root.empty()) root = ReadEnvironment("DOCUMENT_ROOT");
-      if (!root.empty()) root_ = Resolve(root).value_or(std::string());
-    }
-    return root_;
+  static OwnedHandle OpenListingFile(const std::string& name) {
+    return OwnedHandle(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
 
-  // Nothing when the path may be used; otherwise the refusal that says why.
-  std::optional<FoundEntry> CheckRoot(const std::string& path) {
-    const std::optional<std::string>& root = AllowedRoot();
-    if (!root) return std::nullopt;
-    std::optional<std::string> resolved = Resolve(path);
-    if (resolved && !root->empty() && IsInsideRoot(*root, *resolved, PathStyle::kWindows)) {
-      return std::nullopt;
-    }
-    FoundEntry refused;
-    refused.refusal = RootRefusal{resolved.value_or(path), *root};
-    return refused;
+  // The open file handed over, with its kind; read ahead from now on.
+  OpenResult Opened(OwnedHandle& file) {
+    const FileKind kind = KindOfFile(file.get());
+    const Handle handle = reinterpret_cast<Handle>(file.release());
+    read_ahead_.Start(handle);
+    return {handle, 0, kind};
   }
 
   // The same bytes as on Linux: the text and one line feed.
@@ -281,9 +292,6 @@ class WindowsPlatform final : public Platform {
   ReadAhead read_ahead_;
   OutputGather output_;
   std::optional<OutputKind> output_kind_;
-  RequestLimit request_limit_;
-  bool root_read_ = false;
-  std::optional<std::string> root_;
 };
 
 }  // namespace

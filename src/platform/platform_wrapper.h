@@ -20,7 +20,12 @@ class PlatformWrapper : public Platform {
 
   Platform& target() { return target_; }
 
+  PathStyle path_style() const override { return target_.path_style(); }
+
   OpenResult OpenForReading(std::string_view path) override { return target_.OpenForReading(path); }
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+    return target_.OpenBeneath(root, below);
+  }
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
     return target_.ReadFile(handle, buffer, size);
   }
@@ -38,6 +43,9 @@ class PlatformWrapper : public Platform {
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     return target_.FindFirst(path);
+  }
+  ResolvedPath ResolveExisting(std::string_view path) override {
+    return target_.ResolveExisting(path);
   }
 
   std::string EnvironmentValue(const char* name) override { return target_.EnvironmentValue(name); }

@@ -43,6 +43,11 @@ TEST(PlatformWrapper, ForwardsEveryCall) {
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(found->local_year, 1999);
   EXPECT_FALSE(wrapper.FindFirst("missing.htm").has_value());
+  EXPECT_EQ(wrapper.ResolveExisting("p.htm").path, "C:\\site\\p.htm");
+  EXPECT_EQ(wrapper.path_style(), PathStyle::kWindows);
+  Platform::OpenResult beneath = wrapper.OpenBeneath("C:\\site", "p.htm");
+  EXPECT_EQ(beneath.error, 0);
+  EXPECT_EQ(fake.opened_beneath, std::vector<std::string>{"C:\\site|p.htm"});
 
   EXPECT_EQ(wrapper.EnvironmentValue("AREASEARCH_ROOT"), "/srv");
   EXPECT_EQ(wrapper.EnvironmentValue("TZ"), "");

@@ -18,12 +18,12 @@ RequestLimit::RequestLimit(std::string_view value) {
   left_ = n;
 }
 
-std::size_t RequestLimit::Allow(std::size_t wanted) const {
+std::size_t RequestLimit::NextReadSize(std::size_t wanted) const {
   if (!limited_ || wanted <= left_) return wanted;
   return static_cast<std::size_t>(left_);
 }
 
-void RequestLimit::Took(std::size_t count) {
+void RequestLimit::CountRead(std::size_t count) {
   if (limited_) left_ -= count < left_ ? count : left_;
 }
 

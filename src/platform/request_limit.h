@@ -11,8 +11,8 @@ namespace areasearch {
 // the form body in CONTENT_LENGTH and may keep standard input open after it
 // (IIS does), so a program that waits for the end of its input would hang.
 // When CONTENT_LENGTH is a plain decimal number, standard input ends after
-// that many bytes; otherwise it is read to its real end. Both halves of the
-// platform share this rule.
+// that many bytes; otherwise it is read to its real end. AccessPolicy applies
+// this rule to every read of the request.
 class RequestLimit final {
  public:
   // `value` is the value of CONTENT_LENGTH; unset counts as empty.
@@ -21,9 +21,9 @@ class RequestLimit final {
   bool limited() const { return limited_; }
   // How many of `wanted` bytes the next read may ask for; 0 once the
   // announced length has been read.
-  std::size_t Allow(std::size_t wanted) const;
+  std::size_t NextReadSize(std::size_t wanted) const;
   // Counts the bytes a read gave.
-  void Took(std::size_t count);
+  void CountRead(std::size_t count);
 
  private:
   bool limited_ = false;

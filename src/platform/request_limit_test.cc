@@ -30,26 +30,26 @@ TEST(RequestLimitTest, OnlyPlainDecimalNumbersLimit) {
   for (const auto& c : kCases) {
     RequestLimit limit(c.value);
     EXPECT_EQ(limit.limited(), c.limited) << "'" << c.value << "'";
-    EXPECT_EQ(limit.Allow(128), c.allowed) << "'" << c.value << "'";
+    EXPECT_EQ(limit.NextReadSize(128), c.allowed) << "'" << c.value << "'";
   }
 }
 
 TEST(RequestLimitTest, ReadsCountDownToTheEnd) {
   RequestLimit limit("300");
-  EXPECT_EQ(limit.Allow(128), 128u);
-  limit.Took(128);
-  limit.Took(100);
-  EXPECT_EQ(limit.Allow(128), 72u);
-  limit.Took(72);
-  EXPECT_EQ(limit.Allow(128), 0u);
-  limit.Took(5);  // never below the end
-  EXPECT_EQ(limit.Allow(128), 0u);
+  EXPECT_EQ(limit.NextReadSize(128), 128u);
+  limit.CountRead(128);
+  limit.CountRead(100);
+  EXPECT_EQ(limit.NextReadSize(128), 72u);
+  limit.CountRead(72);
+  EXPECT_EQ(limit.NextReadSize(128), 0u);
+  limit.CountRead(5);  // never below the end
+  EXPECT_EQ(limit.NextReadSize(128), 0u);
 }
 
 TEST(RequestLimitTest, WithoutALimitReadsAreNotCounted) {
   RequestLimit limit("");
-  limit.Took(1000);
-  EXPECT_EQ(limit.Allow(128), 128u);
+  limit.CountRead(1000);
+  EXPECT_EQ(limit.NextReadSize(128), 128u);
 }
 
 }  // namespace

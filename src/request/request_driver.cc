@@ -42,15 +42,26 @@ namespace {
   }
 
   FormValues& form = run.form;
-  if (!DecodeForm(run.RequestLine, form)) WriteErrorPage(io, run.FoundFiles);
+  if (!DecodeForm(run.RequestLine, form)) {
+    io.TellOperator("request has no five fields");
+    WriteErrorPage(io, run.FoundFiles);
+  }
 
   form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
 
-  if (!io.FileIsThere(form.ListingPath)) WriteErrorPage(io, run.FoundFiles);
+  const ListingVerdict verdict = io.policy().JudgeListing(form.ListingPath);
+  if (!verdict.there()) {
+    io.TellOperator(AbsenceLine(verdict));
+    WriteErrorPage(io, run.FoundFiles);
+  }
   // The page is searched as it is read: only the matching rows are kept.
   const std::size_t rows =
       SearchListing(io, run.ListingFile, form.ListingPath, form.SearchTarget, run.FoundFiles);
-  if (rows == 0) WriteErrorPage(io, run.FoundFiles);
+  if (rows == 0) {
+    // When the reader's own existence test failed, its note said why.
+    if (io.last_test_passed()) io.TellOperator("listing " + verdict.path + " has no rows");
+    WriteErrorPage(io, run.FoundFiles);
+  }
   run.MatchCountText = IntText(static_cast<std::int32_t>(run.FoundFiles.Count()));
   if (run.FoundFiles.Count() == 0) {
     WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.FoundFiles);

@@ -9,9 +9,6 @@
 namespace areasearch {
 namespace {
 
-// The longest path the original platform's directory search accepts; a longer
-// name would be cut by OpenTextFile and could open another file.
-constexpr std::size_t kMaxPath = 259;
 constexpr std::size_t kMaxModuleName = 63;
 
 constexpr int kErrorNotOpen = 103;
@@ -75,11 +72,11 @@ void AddIoMessage(FixedText& text, int error) {
 TextIo::TextIo(Platform& platform) : platform_(platform) {}
 
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
-  std::string_view name = CutAtNul(path).substr(0, kMaxPath);
+  std::string_view name = CutAtNul(path).substr(0, kMaxListingPath);
   file.name_.assign(name);
   file.pos_ = file.end_ = file.marker_ = 0;
   file.mode_ = TTextFile::Mode::kClosed;
-  Platform::OpenResult opened = platform_.OpenForReading(name);
+  Platform::OpenResult opened = policy_.OpenListing(name);
   if (opened.error != 0) {
     SetError(opened.error);
     return;
@@ -91,7 +88,7 @@ void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
 bool TextIo::Fill(TTextFile& file) {
   Platform::ReadResult read =
       file.role_ == TTextFile::Role::kStandardInput
-          ? platform_.ReadStandardInput(file.buffer_, TTextFile::kBufferSize)
+          ? policy_.ReadRequest(file.buffer_, TTextFile::kBufferSize)
           : platform_.ReadFile(file.handle_, file.buffer_, TTextFile::kBufferSize);
   file.pos_ = 0;
   if (read.error != 0) {
@@ -229,25 +226,6 @@ void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
     if (!Put(out, "\r\n")) return;
   }
   if (out.flush_each_line_) Flush(out);
-}
-
-bool TextIo::FileIsThere(std::string_view path) {
-  path = CutAtNul(path);
-  if (path.size() > kMaxPath) return false;
-  std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
-  if (entry && entry->refusal) {
-    // The one line the operator gets; the path came from a visitor.
-    std::string line(path);
-    line += " refused: ";
-    line += entry->refusal->resolved_path;
-    line += " lies outside the allowed root ";
-    line += entry->refusal->root;
-    platform_.ShowNote(EscapeControlBytes(line));
-    return false;
-  }
-  if (!entry || entry->is_directory) return false;
-  // The range of a packed date whose year counts from 1980 in 7 bits.
-  return entry->local_year >= 1980 && entry->local_year <= 2107;
 }
 
 void TextIo::TellOperator(std::string_view line) { platform_.ShowNote(EscapeControlBytes(line)); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/access_policy.h"
 #include "platform/platform.h"
 #include "text/failure.h"
 #include "text/text_file.h"
@@ -22,6 +23,9 @@ class TextIo final {
   TextIo& operator=(const TextIo&) = delete;
 
   Platform& platform() { return platform_; }
+  // The rules on what the run may read: the allowed root, the existence
+  // test's verdict, the end of the request.
+  AccessPolicy& policy() { return policy_; }
   TTextFile& StandardInput() { return standard_input_; }
 
   // Where a failure report goes: standard output when on, else the platform's
@@ -71,10 +75,15 @@ class TextIo final {
   void EmitLine(std::initializer_list<std::string_view> pieces);
   void EmitLine(std::string_view text) { EmitLine({text}); }
 
-  // True when the path names an existing file that is not a directory and
-  // whose time of last change lies within 1980 to 2107 in local time. A path
-  // outside the allowed root is not there; the refusal goes out as a note.
-  bool FileIsThere(std::string_view path);
+  // True when the path names a listing page that the search may read: a
+  // regular file, its time of last change within 1980 to 2107 in local time,
+  // within the allowed root. AccessPolicy::JudgeListing tells why not.
+  bool FileIsThere(std::string_view path) {
+    last_test_passed_ = policy_.JudgeListing(path).there();
+    return last_test_passed_;
+  }
+  // Whether the latest FileIsThere gave true.
+  bool last_test_passed() const { return last_test_passed_; }
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.
@@ -113,6 +122,8 @@ class TextIo final {
   [[noreturn]] void ReportPendingError(CheckSite site);
 
   Platform& platform_;
+  AccessPolicy policy_{platform_};
+  bool last_test_passed_ = false;
   TTextFile standard_input_{TTextFile::Role::kStandardInput};
   TTextFile standard_output_{TTextFile::Role::kStandardOutput};
   int pending_error_ = 0;

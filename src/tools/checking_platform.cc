@@ -8,6 +8,12 @@ Platform::OpenResult CheckingPlatform::OpenForReading(std::string_view path) {
   return opened;
 }
 
+Platform::OpenResult CheckingPlatform::OpenBeneath(std::string_view root, std::string_view below) {
+  OpenResult opened = target().OpenBeneath(root, below);
+  if (opened.error == 0) listing_ = opened.handle;
+  return opened;
+}
+
 Platform::ReadResult CheckingPlatform::ReadFile(Handle handle, char* buffer, std::size_t size) {
   ReadResult read = target().ReadFile(handle, buffer, size);
   if (handle == listing_ && read.error == 0) given.append(buffer, read.count);

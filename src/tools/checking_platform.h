@@ -24,6 +24,7 @@ class CheckingPlatform final : public PlatformWrapper {
   explicit CheckingPlatform(Platform& target) : PlatformWrapper(target) {}
 
   OpenResult OpenForReading(std::string_view path) override;
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override;
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override;
   int CloseFile(Handle handle) override;
   void ShowNote(std::string_view text) override { notes.emplace_back(text); }

@@ -27,17 +27,16 @@ std::string ComposedPath(std::string_view path) {
 }
 
 // True when a file (not a directory) stands at `path`, as the program's
-// platform finds paths. A path the allowed root refuses counts as there:
-// the web server, not the program, serves the files.
+// platform finds paths. The allowed root plays no part: the web server, not
+// the program, serves the files.
 bool FileStandsAt(Platform& platform, std::string_view path) {
   std::optional<Platform::FoundEntry> entry = platform.FindFirst(path);
-  if (!entry) return false;
-  return entry->refusal || !entry->is_directory;
+  return entry && entry->kind != Platform::FileKind::kDirectory;
 }
 
 bool DirectoryStandsAt(Platform& platform, std::string_view path) {
   std::optional<Platform::FoundEntry> entry = platform.FindFirst(path);
-  return entry && (entry->refusal || entry->is_directory);
+  return entry && entry->kind == Platform::FileKind::kDirectory;
 }
 
 // Checks that each row's link reaches a file, and that the cells keep the

@@ -108,23 +108,29 @@ struct PageCase {
   const char* name;
   std::string request;
   std::string expected;  // after the header
+  // The operator's one line on standard error: why the search failed.
+  std::string expected_err = "";
 };
 
 // Every case runs against areas/games.htm as above.
 TEST(Boundary, PagesForRequests) {
   const PageCase cases[] = {
-      {"empty request", "", kErrorPage},
-      {"no delimiters", "hello world", kErrorPage},
-      {"fifth field without '='", "t=a&a=b&f=c&b=d&r", kErrorPage},
-      {"listing missing", Request("vga", "&a=Games&f=nothere.htm&b=%2F&r=areas"), kErrorPage},
+      {"empty request", "", kErrorPage, "request has no five fields\n"},
+      {"no delimiters", "hello world", kErrorPage, "request has no five fields\n"},
+      {"fifth field without '='", "t=a&a=b&f=c&b=d&r", kErrorPage, "request has no five fields\n"},
+      {"listing missing", Request("vga", "&a=Games&f=nothere.htm&b=%2F&r=areas"), kErrorPage,
+       "listing areas\\nothere.htm is missing\n"},
       // A directory that exists nowhere: on no platform may ".." undo it, or
       // its text would become the start of every link on the page.
       {"directory through a scheme",
        Request("vga", "&a=Games&f=games.htm&b=%2F&r=javascript%3Aalert(1).x%2F..%2Fareas"),
-       kErrorPage},
-      {"listing is a directory", Request("vga", "&a=Games&f=sub&b=%2F&r=areas"), kErrorPage},
-      {"page without rows", Request("vga", "&a=Games&f=empty.htm&b=%2F&r=areas"), kErrorPage},
-      {"line feeds only", Request("vga", "&a=Games&f=unix.htm&b=%2F&r=areas"), kErrorPage},
+       kErrorPage, "listing javascript:alert(1).x\\..\\areas\\games.htm is missing\n"},
+      {"listing is a directory", Request("vga", "&a=Games&f=sub&b=%2F&r=areas"), kErrorPage,
+       "listing areas\\sub is a directory\n"},
+      {"page without rows", Request("vga", "&a=Games&f=empty.htm&b=%2F&r=areas"), kErrorPage,
+       "listing areas\\empty.htm has no rows\n"},
+      {"line feeds only", Request("vga", "&a=Games&f=unix.htm&b=%2F&r=areas"), kErrorPage,
+       "listing areas\\unix.htm has no rows\n"},
       {"nothing matches", Request("pinball"), NotFoundPage("pinball", "Games")},
       {"empty target", Request(""), NotFoundPage("", "Games")},
       {"target across lines", Request("blocks+needs"), NotFoundPage("blocks needs", "Games")},
@@ -157,7 +163,7 @@ TEST(Boundary, PagesForRequests) {
     ProgramResult result = RunSearch(dir, c.request);
     EXPECT_EQ(result.stdout_bytes, kHeader + c.expected);
     EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.stderr_bytes, "");
+    EXPECT_EQ(result.stderr_bytes, c.expected_err);
   }
 }
 

@@ -119,7 +119,8 @@ struct ListingCase {
   int exit_code;
 };
 
-// A FIFO that nobody writes reads as an empty page; devices are files too.
+// Only a regular file is a listing page: a FIFO (with or without a writer)
+// or a device is not there, so none can hang the request or fill memory.
 TEST(Faults, ListingsThatAreNotRegularFiles) {
   FixtureDir dir;
   dir.MakeDirectory("areas");
@@ -127,6 +128,7 @@ TEST(Faults, ListingsThatAreNotRegularFiles) {
   const ListingCase cases[] = {
       {"FIFO without a writer", "fifo.htm", "areas", ex::kErrorPage, 0},
       {"empty device", "null", "/dev", ex::kErrorPage, 0},
+      {"endless device", "zero", "/dev", ex::kErrorPage, 0},
   };
   for (const ListingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,23 +136,12 @@ TEST(Faults, ListingsThatAreNotRegularFiles) {
     ExpectNoSignalNoHang(result);
     EXPECT_EQ(result.stdout_bytes, ex::kHeader + c.expected);
     EXPECT_EQ(result.exit_code, c.exit_code);
-    EXPECT_EQ(result.stderr_bytes, "");
+    std::string path = c.directory + "\\" + c.listing;
+    for (char& byte : path) {
+      if (byte == '/') byte = '\\';
+    }
+    EXPECT_EQ(result.stderr_bytes, "listing " + path + " is not a regular file\n");
   }
-}
-
-// An endless device as the listing is one endless line, until memory runs
-// out. (AddressSanitizer reserves more address space than the limit allows.)
-TEST(Faults, EndlessDeviceListingRunsOutOfMemory) {
-#ifdef AREASEARCH_SANITIZED
-  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
-#endif
-  FixtureDir dir;
-  ProgramRequest run = Search(dir, Request("zero", "/dev"));
-  run.memory_limit = 64ull << 20;
-  ProgramResult result = RunProgram(run);
-  ExpectNoSignalNoHang(result);
-  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kOutOfMemoryReport);
-  EXPECT_EQ(result.exit_code, 1);
 }
 
 // The existence test only needs the directory; opening needs the right to

@@ -28,7 +28,7 @@ const std::string kSecret = ex::Lines({
     "<TR>",
 });
 
-enum class Outcome { kResults, kRefused, kNotThere, kInvalidName };
+enum class Outcome { kResults, kRefused, kNotThere, kWildcard };
 
 struct RootCase {
   const char* name;
@@ -50,13 +50,16 @@ std::string Expand(std::string text, const std::string& fixture) {
 }
 
 std::string ComposedPath(const std::string& directory, const std::string& listing) {
-  std::string path = directory;
   // The directory field's "%3A" is the only escape these cases use.
-  for (std::size_t at; (at = path.find("%3A")) != std::string::npos;) path.replace(at, 3, ":");
-  path += '\\';
-  path += listing;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
+  const std::string joined = directory + '\\' + listing;
+  std::string path;
+  for (std::size_t at = 0; at < joined.size(); ++at) {
+    if (joined.compare(at, 3, "%3A") == 0) {
+      path += ':';
+      at += 2;
+    } else {
+      path += joined[at] == '/' ? '\\' : joined[at];
+    }
   }
   return path;
 }
@@ -89,7 +92,8 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
       {"drive letter, relative", "site", "", "games.htm", "C%3Asite/areas", O::kResults},
       {"root '/' holds everything", "/", "", "secret.htm", "outside", O::kResults, "", "/"},
       {"missing inside", "site", "", "nothere.htm", "site/areas", O::kNotThere},
-      {"wildcard inside", "site", "", "gam*.htm", "site/areas", O::kInvalidName},
+      // Wildcards could probe the names in a directory: refused as such.
+      {"wildcard inside", "site", "", "gam*.htm", "site/areas", O::kWildcard},
       {"'..' out", "site", "", "../../outside/secret.htm", "site/areas", O::kRefused,
        "@/outside/secret.htm"},
       {"'..' out through the directory", "site", "", "secret.htm", "site/../outside", O::kRefused,
@@ -112,11 +116,10 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
       {"missing directories outside", "site", "", "../../../../b/c.htm", "site/x/y/z", O::kRefused,
        "@/b/c.htm"},
       {"the root itself", "site", "", "", "site", O::kRefused, "@/site"},
-      {"wildcard matching a symlink out", "site", "", "link-o*", "site/areas", O::kRefused,
-       "@/outside/secret.htm"},
-      {"wildcard matching '..'", "site", "", ".?", "site", O::kRefused, "@"},
-      {"wildcard in a directory outside", "site", "", "*.htm", "@/outside", O::kRefused,
-       "@/outside/*.htm"},
+      {"wildcard matching a symlink out", "site", "", "link-o*", "site/areas", O::kWildcard},
+      {"wildcard matching '..'", "site", "", ".?", "site", O::kWildcard},
+      {"wildcard in a directory outside", "site", "", "*.htm", "@/outside", O::kWildcard},
+      {"wildcard in a directory component", "site", "", "games.htm", "site/are?s", O::kWildcard},
       {"root set wins over document root", "site", "site2", "games.htm", "site2", O::kRefused,
        "@/site2/games.htm"},
       {"empty root gives way to document root", "", "site2", "games.htm", "site/areas", O::kRefused,
@@ -147,13 +150,18 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
       // The head is enough to tell the page; the rows show the path.
       expected_out = ex::kHeader + ex::ResultsHead("Games", "/files/", "chess", "1");
       out = out.substr(0, expected_out.size());
-    } else if (c.outcome == O::kInvalidName) {
-      expected_out = ex::kHeader + ex::IoReport("00402010", "I/O error 123");
-      expected_code = 1;
-    } else if (c.outcome == O::kRefused) {
+    } else {
       std::string path = ComposedPath(directory, listing);
-      expected_err = path.substr(0, path.find('\0')) + " refused: " + Expand(c.resolved, real) +
-                     " lies outside the allowed root " + Expand(c.resolved_root, real) + "\n";
+      path = path.substr(0, path.find('\0'));
+      if (c.outcome == O::kRefused) {
+        expected_err = path + " refused: " + Expand(c.resolved, real) +
+                       " lies outside the allowed root " + Expand(c.resolved_root, real) + "\n";
+      } else if (c.outcome == O::kWildcard) {
+        expected_err = path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
+                       Expand(c.resolved_root, real) + "\n";
+      } else {
+        expected_err = "listing " + path + " is missing\n";
+      }
     }
     EXPECT_EQ(out, expected_out);
     EXPECT_EQ(result.exit_code, expected_code);

@@ -23,6 +23,8 @@ class FakePlatform final : public Platform {
   struct File {
     std::string content;
     bool is_directory = false;
+    // A FIFO, a device or a socket: neither a regular file nor a directory.
+    bool is_special = false;
     int local_year = 2024;
     int open_error = 0;
     // The read with this number (1-based) fails with read_error.
@@ -54,17 +56,27 @@ class FakePlatform final : public Platform {
   int reads = 0;
   // When not 0, every read gives at most this many bytes, as a pipe may.
   std::size_t max_read = 0;
-  // Paths that an allowed root refuses, with the refusal FindFirst gives.
-  std::map<std::string, RootRefusal> refused;
+  // The working directory as ResolveExisting gives it, and resolutions that
+  // differ from the plain rule: "." is the working directory, a path of
+  // `files` is the working directory, a backslash and the path, anything
+  // else is missing.
+  std::string working_directory = "C:\\site";
+  std::map<std::string, ResolvedPath> resolved;
+  // The opens beneath a root, as "root|below".
+  std::vector<std::string> opened_beneath;
+
+  PathStyle path_style() const override { return PathStyle::kWindows; }
 
   OpenResult OpenForReading(std::string_view path) override {
     opened_paths.emplace_back(path);
-    auto it = files.find(std::string(path));
-    if (it == files.end()) return {-1, 2};
-    if (it->second.open_error != 0) return {-1, it->second.open_error};
-    if (it->second.is_directory) return {-1, 5};
-    handles_.push_back({&it->second, 0, 0});
-    return {static_cast<Handle>(handles_.size() - 1), 0};
+    return Open(std::string(path));
+  }
+
+  // Only the working directory holds files beneath it.
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+    opened_beneath.push_back(std::string(root) + "|" + std::string(below));
+    if (root != working_directory) return {-1, 2};
+    return Open(std::string(below));
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
@@ -103,12 +115,6 @@ class FakePlatform final : public Platform {
   }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
-    auto refusal = refused.find(std::string(path));
-    if (refusal != refused.end()) {
-      FoundEntry entry;
-      entry.refusal = refusal->second;
-      return entry;
-    }
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;
     auto vanish = vanish_after_finds.find(it->first);
@@ -117,9 +123,19 @@ class FakePlatform final : public Platform {
       return std::nullopt;
     }
     FoundEntry entry;
-    entry.is_directory = it->second.is_directory;
+    entry.kind = KindOf(it->second);
     entry.local_year = it->second.local_year;
     return entry;
+  }
+
+  ResolvedPath ResolveExisting(std::string_view path) override {
+    auto given = resolved.find(std::string(path));
+    if (given != resolved.end()) return given->second;
+    if (path == ".") return {ResolvedPath::Outcome::kResolved, working_directory};
+    if (files.count(std::string(path)) != 0) {
+      return {ResolvedPath::Outcome::kResolved, working_directory + "\\" + std::string(path)};
+    }
+    return {ResolvedPath::Outcome::kMissing, ""};
   }
 
   std::string EnvironmentValue(const char* name) override {
@@ -146,6 +162,20 @@ class FakePlatform final : public Platform {
     std::size_t offset;
     int reads;
   };
+
+  static FileKind KindOf(const File& file) {
+    if (file.is_directory) return FileKind::kDirectory;
+    return file.is_special ? FileKind::kOther : FileKind::kRegularFile;
+  }
+
+  OpenResult Open(const std::string& path) {
+    auto it = files.find(path);
+    if (it == files.end()) return {-1, 2};
+    if (it->second.open_error != 0) return {-1, it->second.open_error};
+    if (it->second.is_directory) return {-1, 5};
+    handles_.push_back({&it->second, 0, 0});
+    return {static_cast<Handle>(handles_.size() - 1), 0, KindOf(it->second)};
+  }
 
   ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,
                   std::size_t size) const {

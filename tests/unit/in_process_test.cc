@@ -63,12 +63,16 @@ TEST(InProcess, ListingVanishesBeforeTheOpen) {
 TEST(InProcess, RefusedListingGivesTheNoteAndTheErrorPage) {
   FakePlatform platform = WithListing();
   const std::string path = "areas\n\\games.htm";
-  platform.refused[path] = {"/srv/areas\n/games.htm", "/srv/site"};
+  platform.environment["AREASEARCH_ROOT"] = "C:\\srv\\site";
+  platform.resolved["C:\\srv\\site"] = {Platform::ResolvedPath::Outcome::kResolved,
+                                        "C:\\srv\\site"};
+  platform.resolved[path] = {Platform::ResolvedPath::Outcome::kResolved,
+                             "C:\\srv\\areas\n\\games.htm"};
   EXPECT_EQ(RunWith(platform, "t=chess&a=Games&f=games.htm&b=&r=areas\n").code, 0);
   EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
   EXPECT_EQ(platform.notes, std::vector<std::string>{
-                                "areas\\x0a\\games.htm refused: /srv/areas\\x0a/games.htm lies "
-                                "outside the allowed root /srv/site"});
+                                "areas\\x0a\\games.htm refused: C:\\srv\\areas\\x0a\\games.htm "
+                                "lies outside the allowed root C:\\srv\\site"});
 }
 
 // Only the last flush fails: the page did not arrive whole, so the run does

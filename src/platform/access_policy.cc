@@ -1,0 +1,174 @@
+#include "platform/access_policy.h"
+
+#include "platform/inside_root.h"
+#include "platform/path_text.h"
+
+namespace areasearch {
+namespace {
+
+constexpr int kAccessDenied = 5;
+// Windows' number for an invalid name, which a wildcard in a name to open is.
+constexpr int kInvalidName = 123;
+
+std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.find('\0')); }
+
+}  // namespace
+
+std::string AbsenceLine(const ListingVerdict& verdict) {
+  const std::string& path = verdict.path;
+  switch (verdict.absence) {
+    case ListingAbsence::kThere:
+      return std::string();
+    case ListingAbsence::kTooLong:
+      return "listing " + path + " is longer than " + std::to_string(kMaxListingPath) + " bytes";
+    case ListingAbsence::kNoRoot:
+      return path +
+             " refused: no allowed root; set AREASEARCH_ROOT to the directory that holds the "
+             "file areas";
+    case ListingAbsence::kWildcard:
+      return path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
+             verdict.root;
+    case ListingAbsence::kUnresolvable:
+      return path + " refused: it cannot be resolved inside the allowed root " + verdict.root;
+    case ListingAbsence::kOutsideRoot:
+      return path + " refused: " + verdict.resolved_path + " lies outside the allowed root " +
+             verdict.root;
+    case ListingAbsence::kMissing:
+      return "listing " + path + " is missing";
+    case ListingAbsence::kDirectory:
+      return "listing " + path + " is a directory";
+    case ListingAbsence::kNotRegularFile:
+      return "listing " + path + " is not a regular file";
+    case ListingAbsence::kFileTime:
+      return "listing " + path + " has a time outside " + std::to_string(kFirstListingYear) +
+             " to " + std::to_string(kLastListingYear) + " (year " +
+             std::to_string(verdict.local_year) + ")";
+  }
+  return std::string();
+}
+
+const AccessPolicy::Root& AccessPolicy::AllowedRoot() {
+  if (root_) return *root_;
+  Root root;
+  root.given = platform_.EnvironmentValue("AREASEARCH_ROOT");
+  if (root.given.empty()) root.given = platform_.EnvironmentValue("DOCUMENT_ROOT");
+  if (!root.given.empty()) {
+    root.state = Root::State::kGiven;
+    root.resolved = Resolve(root.given);
+  } else if (!platform_.EnvironmentValue("GATEWAY_INTERFACE").empty()) {
+    // A server that passes neither variable never leaves the program
+    // unconfined.
+    root.state = Root::State::kMissing;
+  }
+  root_ = std::move(root);
+  return *root_;
+}
+
+std::optional<std::string> AccessPolicy::Resolve(std::string_view path) {
+  // Take components away from the end until what is left exists; a failure
+  // other than a missing name fails the whole resolution.
+  std::string_view head = path;
+  for (;;) {
+    Platform::ResolvedPath resolved = platform_.ResolveExisting(head.empty() ? "." : head);
+    switch (resolved.outcome) {
+      case Platform::ResolvedPath::Outcome::kResolved:
+        return JoinResolved(std::move(resolved.path), path.substr(head.size()),
+                            platform_.path_style());
+      case Platform::ResolvedPath::Outcome::kUnresolvable:
+        return std::nullopt;
+      case Platform::ResolvedPath::Outcome::kMissing:
+        break;
+    }
+    if (head.empty() || IsRootOnly(head)) return std::nullopt;
+    head = ParentPath(head);
+  }
+}
+
+ListingAbsence AccessPolicy::CheckRoot(std::string_view path, std::string& resolved_path) {
+  const Root& root = AllowedRoot();
+  if (!root.resolved) return ListingAbsence::kUnresolvable;
+  std::optional<std::string> resolved = Resolve(path);
+  if (!resolved) return ListingAbsence::kUnresolvable;
+  resolved_path = std::move(*resolved);
+  return IsInsideRoot(*root.resolved, resolved_path, platform_.path_style())
+             ? ListingAbsence::kThere
+             : ListingAbsence::kOutsideRoot;
+}
+
+ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
+  ListingVerdict verdict;
+  path = CutAtNul(path);
+  verdict.path.assign(path);
+  if (path.size() > kMaxListingPath) {
+    verdict.absence = ListingAbsence::kTooLong;
+    return verdict;
+  }
+  const Root& root = AllowedRoot();
+  if (root.state == Root::State::kMissing) {
+    verdict.absence = ListingAbsence::kNoRoot;
+    return verdict;
+  }
+  if (root.state == Root::State::kGiven) {
+    verdict.root = root.resolved.value_or(root.given);
+    // No probing of the names in a directory through the difference between
+    // the search-error page and the failure report of a wildcard open.
+    if (HasWildcard(path)) {
+      verdict.absence = ListingAbsence::kWildcard;
+      return verdict;
+    }
+    verdict.absence = CheckRoot(path, verdict.resolved_path);
+    if (verdict.absence != ListingAbsence::kThere) return verdict;
+  }
+  std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
+  if (!entry) {
+    verdict.absence = ListingAbsence::kMissing;
+  } else if (entry->kind == Platform::FileKind::kDirectory) {
+    verdict.absence = ListingAbsence::kDirectory;
+  } else if (entry->kind != Platform::FileKind::kRegularFile) {
+    verdict.absence = ListingAbsence::kNotRegularFile;
+  } else {
+    verdict.local_year = entry->local_year;
+    verdict.absence =
+        entry->local_year >= kFirstListingYear && entry->local_year <= kLastListingYear
+            ? ListingAbsence::kThere
+            : ListingAbsence::kFileTime;
+  }
+  return verdict;
+}
+
+Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
+  if (HasWildcard(LastComponent(path))) return {-1, kInvalidName};
+  const Root& root = AllowedRoot();
+  Platform::OpenResult opened;
+  if (root.state == Root::State::kMissing) return {-1, kAccessDenied};
+  if (root.state == Root::State::kGiven) {
+    // Resolved again: what counts is the path as it stands now, and the open
+    // beneath the root holds even if it changes once more.
+    if (HasWildcard(path) || !root.resolved) return {-1, kAccessDenied};
+    std::optional<std::string> resolved = Resolve(path);
+    if (!resolved) return {-1, kAccessDenied};
+    std::optional<std::string_view> below =
+        BelowRoot(*root.resolved, *resolved, platform_.path_style());
+    if (!below) return {-1, kAccessDenied};
+    opened = platform_.OpenBeneath(*root.resolved, *below);
+  } else {
+    opened = platform_.OpenForReading(path);
+  }
+  if (opened.error == 0 && opened.kind != Platform::FileKind::kRegularFile) {
+    // Swapped in after the existence test: a FIFO, a device, a directory.
+    platform_.CloseFile(opened.handle);
+    return {-1, kAccessDenied};
+  }
+  return opened;
+}
+
+Platform::ReadResult AccessPolicy::ReadRequest(char* buffer, std::size_t size) {
+  if (!request_limit_) request_limit_.emplace(platform_.EnvironmentValue("CONTENT_LENGTH"));
+  size = request_limit_->NextReadSize(size);
+  if (size == 0) return {0, 0};
+  Platform::ReadResult read = platform_.ReadStandardInput(buffer, size);
+  request_limit_->CountRead(read.count);
+  return read;
+}
+
+}  // namespace areasearch

@@ -1,0 +1,119 @@
+#ifndef AREASEARCH_PLATFORM_ACCESS_POLICY_H_
+#define AREASEARCH_PLATFORM_ACCESS_POLICY_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "platform/request_limit.h"
+
+namespace areasearch {
+
+// The longest listing path, counted on the path as built after its cut at
+// byte 0: the longest name the Windows directory search accepts. OpenTextFile
+// cuts the name it binds at this length, so the existence test refuses a
+// longer path, which could otherwise open another file than it tested.
+inline constexpr std::size_t kMaxListingPath = 259;
+
+// The range of a listing page's year of last change in local time: that of
+// a packed date whose year counts from 1980 in 7 bits.
+inline constexpr int kFirstListingYear = 1980;
+inline constexpr int kLastListingYear = 2107;
+
+// Why a listing path is not a listing page that the search will read.
+// kThere is the one verdict under which the search goes on.
+enum class ListingAbsence {
+  kThere,           // a regular file within the rules: the search reads it
+  kTooLong,         // longer than kMaxListingPath bytes
+  kNoRoot,          // run by a web server (GATEWAY_INTERFACE) without a root
+  kWildcard,        // "*" or "?" in the path while an allowed root is in force
+  kUnresolvable,    // with a root: the path (or the root) cannot be resolved
+  kOutsideRoot,     // with a root: the resolved path does not lie inside it
+  kMissing,         // no file stands at the path
+  kDirectory,       // the path names a directory
+  kNotRegularFile,  // a FIFO, a device, a socket or anything else
+  kFileTime,        // its time of last change lies outside 1980 to 2107
+};
+
+// The verdict of the existence test on one listing path, with what the
+// operator needs to know about it.
+struct ListingVerdict {
+  ListingAbsence absence = ListingAbsence::kMissing;
+  // The path as tested: as built, cut at its first byte 0.
+  std::string path;
+  // With an allowed root: the root as resolved (as given when it could not
+  // be resolved), and for kOutsideRoot the path as resolved.
+  std::string root;
+  std::string resolved_path;
+  // For kFileTime and kThere: the year of the time of last change in local
+  // time (0 when it could not be converted).
+  int local_year = 0;
+
+  bool there() const { return absence == ListingAbsence::kThere; }
+};
+
+// The one line for the operator's error log that says why the listing was
+// refused; empty for kThere. Control bytes are not escaped yet (TextIo's
+// TellOperator does that).
+std::string AbsenceLine(const ListingVerdict& verdict);
+
+// The rules the program applies to what it reads, on top of the platform's
+// system calls, compiled once for every platform:
+// - the allowed root: AREASEARCH_ROOT when set and not empty, else
+//   DOCUMENT_ROOT; a relative root is taken from the working directory.
+//   Without one, a run by a web server (GATEWAY_INTERFACE set and not empty)
+//   refuses every listing, and a run from a shell is unconfined.
+// - the existence test of a listing path (JudgeListing), and the open that
+//   matches it (OpenListing): with a root, wildcards are refused, the path
+//   must resolve (fail closed) to a place strictly inside the resolved root,
+//   and the open itself is confined beneath the root by the platform.
+// - the end of the request on standard input (CONTENT_LENGTH).
+// The environment is read on first use.
+class AccessPolicy final {
+ public:
+  explicit AccessPolicy(Platform& platform) : platform_(platform) {}
+  AccessPolicy(const AccessPolicy&) = delete;
+  AccessPolicy& operator=(const AccessPolicy&) = delete;
+
+  // Why the listing at `path` (as built) is not there, or kThere. The one
+  // place that decides it: FileIsThere and the operators' check tool both
+  // take their verdict from here. Never fails, never sets an error.
+  ListingVerdict JudgeListing(std::string_view path);
+
+  // Opens the listing at `path` (as built, cut at byte 0 and at 259 bytes)
+  // for reading. Refused with error 123 (an invalid name) when its last
+  // component holds "*" or "?"; with 5 (access denied) when it lies outside
+  // the allowed root, cannot be resolved, is refused for want of a root, or
+  // turns out, once open, not to be a regular file.
+  Platform::OpenResult OpenListing(std::string_view path);
+
+  // One read of standard input, never past the announced length.
+  Platform::ReadResult ReadRequest(char* buffer, std::size_t size);
+
+ private:
+  // The allowed root as the environment gives it.
+  struct Root {
+    enum class State { kUnconfined, kMissing, kGiven };
+    State state = State::kUnconfined;
+    std::string given;
+    // The resolved root; nothing when it cannot be resolved.
+    std::optional<std::string> resolved;
+  };
+
+  const Root& AllowedRoot();
+  // The absolute path with every symlink resolved as far as it exists, the
+  // rest joined as written; nothing when it cannot be resolved.
+  std::optional<std::string> Resolve(std::string_view path);
+  // With a root in force: kThere when the path may be used, else why not.
+  ListingAbsence CheckRoot(std::string_view path, std::string& resolved_path);
+
+  Platform& platform_;
+  std::optional<Root> root_;
+  std::optional<RequestLimit> request_limit_;
+};
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_PLATFORM_ACCESS_POLICY_H_
