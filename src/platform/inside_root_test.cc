@@ -44,5 +44,26 @@ TEST(IsInsideRoot, ComparesByComponents) {
   }
 }
 
+TEST(BelowRoot, TheRestAfterTheRootsComponents) {
+  static const struct {
+    const char* root;
+    const char* path;
+    PathStyle style;
+    std::optional<std::string_view> below;
+  } cases[] = {
+      {"/srv/site", "/srv/site/a.htm", PathStyle::kPosix, "a.htm"},
+      {"/srv/site/", "/srv/site//areas/a.htm", PathStyle::kPosix, "areas/a.htm"},
+      {"/", "/a/b", PathStyle::kPosix, "a/b"},
+      {"/srv/site", "/srv/site", PathStyle::kPosix, std::nullopt},
+      {"/srv/site", "/srv/site/", PathStyle::kPosix, std::nullopt},
+      {"/srv/site", "/srv/site2/a", PathStyle::kPosix, std::nullopt},
+      {"\\\\?\\C:\\site", "\\\\?\\c:\\SITE\\areas\\a.htm", PathStyle::kWindows, "areas\\a.htm"},
+      {"C:\\site", "C:\\site2\\a.htm", PathStyle::kWindows, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BelowRoot(c.root, c.path, c.style), c.below) << c.root << " | " << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace areasearch

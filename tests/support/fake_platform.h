@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "platform/platform.h"
 
 namespace areasearch {
@@ -57,9 +58,9 @@ class FakePlatform final : public Platform {
   // When not 0, every read gives at most this many bytes, as a pipe may.
   std::size_t max_read = 0;
   // The working directory as ResolveExisting gives it, and resolutions that
-  // differ from the plain rule: "." is the working directory, a path of
-  // `files` is the working directory, a backslash and the path, anything
-  // else is missing.
+  // differ from the plain rule: "." and the working directory's own name
+  // are the working directory, a path of `files` is joined to the working
+  // directory (".." taking one component away), anything else is missing.
   std::string working_directory = "C:\\site";
   std::map<std::string, ResolvedPath> resolved;
   // The opens beneath a root, as "root|below".
@@ -131,9 +132,12 @@ class FakePlatform final : public Platform {
   ResolvedPath ResolveExisting(std::string_view path) override {
     auto given = resolved.find(std::string(path));
     if (given != resolved.end()) return given->second;
-    if (path == ".") return {ResolvedPath::Outcome::kResolved, working_directory};
+    if (path == "." || path == working_directory) {
+      return {ResolvedPath::Outcome::kResolved, working_directory};
+    }
     if (files.count(std::string(path)) != 0) {
-      return {ResolvedPath::Outcome::kResolved, working_directory + "\\" + std::string(path)};
+      return {ResolvedPath::Outcome::kResolved,
+              JoinResolved(working_directory, path, PathStyle::kWindows)};
     }
     return {ResolvedPath::Outcome::kMissing, ""};
   }
