@@ -390,7 +390,9 @@ TEST(ListingCheck, RefusesWhatTheProgramRefuses) {
     platform.files[path].local_year = year;
   }
   platform.files["dir"].is_directory = true;
-  platform.refused["outside.htm"] = Platform::RootRefusal{"/elsewhere/outside.htm", "/srv"};
+  platform.environment["AREASEARCH_ROOT"] = platform.working_directory;
+  platform.resolved["outside.htm"] = {Platform::ResolvedPath::Outcome::kResolved,
+                                      "C:\\elsewhere\\outside.htm"};
   for (const char* path : {"1979.htm", "1980.htm", "2107.htm", "2108.htm", "outside.htm", "dir",
                            "missing.htm", long_path.c_str() + 3, long_path.c_str()}) {
     bool there = false;

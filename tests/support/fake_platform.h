@@ -77,7 +77,12 @@ class FakePlatform final : public Platform {
   OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
     opened_beneath.push_back(std::string(root) + "|" + std::string(below));
     if (root != working_directory) return {-1, 2};
-    return Open(std::string(below));
+    // The file whose name, resolved as ResolveExisting resolves it, is this.
+    const std::string wanted = JoinResolved(std::string(root), below, PathStyle::kWindows);
+    for (const auto& [name, file] : files) {
+      if (JoinResolved(working_directory, name, PathStyle::kWindows) == wanted) return Open(name);
+    }
+    return {-1, 2};
   }
 
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
