@@ -38,9 +38,11 @@ std::vector<std::string_view> DescriptionLines(std::string_view bytes) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
   bytes = bytes.substr(0, bytes.find('\x1A'));
+  // A file without a single line feed was written with CR line ends alone.
+  const char line_end = bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
   std::vector<std::string_view> lines;
   while (!bytes.empty()) {
-    const std::size_t end = bytes.find('\n');
+    const std::size_t end = bytes.find(line_end);
     std::string_view line = bytes.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);

@@ -25,8 +25,9 @@ enum class DescriptionFormat { kFilesBbs, kDescriptIon };
 DescriptionFormat FormatOfFile(std::string_view path);
 
 // The lines of a description file: each ends at a line feed, with a carriage
-// return before it dropped; a byte 26 ends the data, as it did on DOS. A
-// UTF-8 byte order mark at the start is dropped.
+// return before it dropped (at a carriage return in a file that holds no line
+// feed at all); a byte 26 ends the data, as it did on DOS. A UTF-8 byte order
+// mark at the start is dropped.
 std::vector<std::string_view> DescriptionLines(std::string_view bytes);
 
 // The line without the blanks and tabs at both ends.

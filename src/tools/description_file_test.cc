@@ -63,6 +63,8 @@ TEST(FilesBbs, ReadsEntriesAsRealFilesHoldThem) {
        "A.ZIP <TR> and <A HREF=\"x\">\r\n",
        {"A.ZIP@1|<TR> and <A HREF=\"x\">"}},
       {"a lone CR stays in the line", "A.ZIP one\rtwo\r\n", {"A.ZIP@1|one\rtwo"}},
+      {"CR line ends alone, where no LF is", "A.ZIP one\r   | two\rB.ZIP three\r",
+       {"A.ZIP@1|one|two", "B.ZIP@3|three"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Described(ParseFilesBbs(c.bytes, NoFiles)), c.want) << c.what;
