@@ -61,8 +61,10 @@ struct Options {
   std::optional<std::string> directory;
 };
 
-int Run(Platform& platform, const std::vector<std::string_view>& args) {
-  Options options;
+// Reads the command line into `options`; gives the exit code when the run
+// ends here (--help, --version, a wrong command line).
+std::optional<int> ParseArguments(Platform& platform, const std::vector<std::string_view>& args,
+                                  Options& options) {
   struct Option {
     std::string_view name;
     std::optional<std::string>* value;
@@ -120,6 +122,12 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
   if (!options.directory) {
     return Fail(platform, "no directory given (see areasearch-listing --help)");
   }
+  return std::nullopt;
+}
+
+int Run(Platform& platform, const std::vector<std::string_view>& args) {
+  Options options;
+  if (const std::optional<int> code = ParseArguments(platform, args, options)) return *code;
 
   areasearch::AreaSettings settings;
   std::optional<areasearch::Charset> charset;
