@@ -43,7 +43,9 @@ hyperfine --warmup 3 --min-runs 20 --export-json "$work/result.json" \
 python3 - "$work/result.json" "$files" "$(stat -c %s "$work/area.htm")" <<'PY'
 import json, sys
 result = json.load(open(sys.argv[1]))["results"][0]
+# On a busy machine the wall time waits for the processor; user and system time do not.
 print(f"areasearch-listing, {int(sys.argv[2]):,} files: median {result['median'] * 1000:.1f} ms "
-      f"(min {result['min'] * 1000:.1f} ms, max {result['max'] * 1000:.1f} ms), "
+      f"(min {result['min'] * 1000:.1f} ms, max {result['max'] * 1000:.1f} ms; "
+      f"user {result['user'] * 1000:.1f} ms, system {result['system'] * 1000:.1f} ms), "
       f"page {int(sys.argv[3]):,} bytes")
 PY
