@@ -176,6 +176,25 @@ grep -q 'year' "$out" && fail "outside the root: a file time is named"
 AREASEARCH_ROOT="$fixtures" run "$check" --files files clean.htm
 [ "$code" = 0 ] || fail "inside the root: exit code $code: $(cat "$out")"
 
+# The other refusals of the program's existence test, as a table: a setting,
+# the directory and the page, and the start of the check's warning. The
+# program answers each one with its search-error page.
+mkfifo "$work/fifo.htm"
+page_refusals=(
+  "GATEWAY_INTERFACE=CGI/1.1|$fixtures|clean.htm|GATEWAY_INTERFACE is set and neither AREASEARCH_ROOT nor DOCUMENT_ROOT"
+  "AREASEARCH_ROOT=$fixtures|$fixtures|c*.htm|the path holds \"*\" or \"?\": under the allowed root $fixtures"
+  "TZ=UTC|$work|fifo.htm|this path names no regular file (a FIFO, a device or a socket)"
+)
+for refusal in "${page_refusals[@]}"; do
+  IFS='|' read -r setting dir page want <<<"$refusal"
+  export "${setting?}"
+  run "$check" "$dir/$page"
+  [ "$code" = 1 ] && grep -qF "$dir/$page: warning: $want" "$out" ||
+    fail "refusal $setting $page: $code $(cat "$out")"
+  [ "$(found_by_program "$dir" "$page")" = 0 ] || fail "refusal $setting $page: the program finds entries"
+  unset "${setting%%=*}"
+done
+
 # --- pages that cannot be read -----------------------------------------------
 run "$check" clean.htm missing.htm
 [ "$code" = 2 ] || fail "missing page: exit code $code"
