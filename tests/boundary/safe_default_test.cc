@@ -2,10 +2,16 @@
 // page or visitor could reach a file, a hang or another site's texts is
 // refused with the search-error page (exit code 0) and exactly one line on
 // standard error, beside controls that are still served.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
@@ -100,6 +106,230 @@ TEST(RequestsFromOtherSites, RefusedWhateverTheBody) {
   EXPECT_EQ(result.stdout_bytes, kRefused);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.stderr_bytes.find("request from another site refused"), std::string::npos);
+}
+
+// Outside the root, found by the same search: an escape shows as a results
+// page that holds "secret".
+const std::string kSecret = ex::Lines({
+    "<TABLE>",
+    "<A HREF=\"x/secret.zip\">",
+    ">1-1-99",
+    ">1",
+    "<TD ALIGN=LEFT>",
+    "chess secret",
+    "<TR>",
+});
+
+// A chain of directories below `base`, made one component at a time, so that
+// its whole path may be longer than any path the system resolves. Gives the
+// chain's text relative to `base`.
+std::string MakeChain(const std::string& base, char letter, int components) {
+  const std::string name(200, letter);
+  std::string chain;
+  int directory = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+  for (int i = 0; i < components && directory >= 0; ++i) {
+    mkdirat(directory, name.c_str(), 0755);
+    int next = openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY);
+    close(directory);
+    directory = next;
+    chain += (i == 0 ? "" : "/") + name;
+  }
+  if (directory >= 0) close(directory);
+  return chain;
+}
+
+// Writes a file at the end of a chain that may be too long to name at once.
+void WriteBelow(const std::string& base, const std::string& chain, const std::string& name,
+                const std::string& bytes) {
+  int directory = open(base.c_str(), O_RDONLY | O_DIRECTORY);
+  std::size_t start = 0;
+  while (directory >= 0 && start < chain.size()) {
+    std::size_t end = chain.find('/', start);
+    if (end == std::string::npos) end = chain.size();
+    int next = openat(directory, chain.substr(start, end - start).c_str(), O_RDONLY | O_DIRECTORY);
+    close(directory);
+    directory = next;
+    start = end + 1;
+  }
+  ASSERT_GE(directory, 0);
+  int fd = openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  close(directory);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  close(fd);
+}
+
+// Removes everything below `directory` (a descriptor), however deep.
+void RemoveBelow(int directory) {
+  std::vector<std::string> names;
+  int copy = dup(directory);
+  DIR* listing = fdopendir(copy);
+  if (listing == nullptr) return;
+  while (struct dirent* item = readdir(listing)) {
+    std::string name = item->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(listing);
+  for (const std::string& name : names) {
+    int child = openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (child >= 0) {
+      RemoveBelow(child);
+      close(child);
+      unlinkat(directory, name.c_str(), AT_REMOVEDIR);
+    } else {
+      unlinkat(directory, name.c_str(), 0);
+    }
+  }
+}
+
+struct RoadCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  std::string request;
+  // The page after the header: the search-error page, unless the road is a
+  // control that is still served.
+  std::string expected_out;
+  // "@" stands for the fixture's resolved path.
+  std::string expected_err;
+  int exit_code = 0;
+};
+
+std::string Expand(std::string text, const std::string& fixture) {
+  for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; at += fixture.size()) {
+    text.replace(at, 1, fixture);
+  }
+  return text;
+}
+
+// Every road by which a hostile page or visitor reached a file, a hang or
+// another site's texts, each refused with its line; and the controls.
+TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
+  FixtureDir dir;
+  namespace fs = std::filesystem;
+  dir.Write("site/areas/games.htm", ex::kChessListing);
+  dir.Write("site/areas/x.htm", ex::kChessListing);
+  dir.Write("site/areas/old.htm", ex::kChessListing);
+  dir.SetModified("site/areas/old.htm", 157766400);  // 1975-01-01
+  dir.Write("outside/secret.htm", kSecret);
+  const std::string fixture = fs::canonical(dir.path()).string();
+  // A FIFO inside the root that a writer holds open: a read would wait for
+  // ever.
+  const std::string fifo = dir.PathOf("site/areas/fifo.htm");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  // A symlink inside the root to a directory whose real path is too long to
+  // resolve: outside/s names a long chain, and L goes on below it.
+  const std::string outside = dir.PathOf("outside");
+  const std::string first = MakeChain(outside, 'd', 15);
+  fs::create_symlink(first, outside + "/s");
+  const std::string second = MakeChain(outside + "/s", 'e', 5);
+  fs::create_symlink(fixture + "/outside/s/" + second, dir.PathOf("site/areas/L"));
+  WriteBelow(outside, first + "/" + second, "f.htm", kSecret);
+  WriteBelow(outside, first + "/" + second.substr(0, second.rfind('/')), "x.htm", kSecret);
+  fs::create_symlink("loop", dir.PathOf("site/areas/loop"));
+
+  const std::map<std::string, std::string> server = {{"GATEWAY_INTERFACE", "CGI/1.1"}};
+  const std::map<std::string, std::string> root = {{"GATEWAY_INTERFACE", "CGI/1.1"},
+                                                   {"AREASEARCH_ROOT", "site"}};
+  auto with = [](std::map<std::string, std::string> base, std::map<std::string, std::string> more) {
+    base.insert(more.begin(), more.end());
+    return base;
+  };
+  auto request = [](const std::string& listing, const std::string& directory) {
+    return "t=chess&a=Games&f=" + listing + "&b=&r=" + directory;
+  };
+  const std::string results = ex::kHeader + ex::ResultsHead("Games", "", "chess", "1") +
+                              ex::ChessResultRow("site\\areas\\games") + ex::kResultsTail;
+  const std::string other = " (AREASEARCH_ORIGINS lists the other sites allowed to post)\n";
+  const std::string no_root =
+      " refused: no allowed root; set AREASEARCH_ROOT to the directory that holds the file "
+      "areas\n";
+  const RoadCase roads[] = {
+      // 1. A server that passes no root.
+      {"server without a root: the request body as listing", server, request("0", "/proc/self/fd"),
+       kRefused, "\\proc\\self\\fd\\0" + no_root},
+      {"server without a root: an endless device", server, request("zero", "/dev"), kRefused,
+       "\\dev\\zero" + no_root},
+      {"server without a root: even a real page", server, request("games.htm", "site/areas"),
+       kRefused, "site\\areas\\games.htm" + no_root},
+      {"shell without a root: the request body is no regular file",
+       {},
+       request("0", "/proc/self/fd"),
+       kRefused,
+       "listing \\proc\\self\\fd\\0 is not a regular file\n"},
+      // 2. A cross-site post, text/plain with a foreign base URL.
+      {"cross-site post",
+       with(root, {{"HTTP_ORIGIN", "http://evil.example"}, {"HTTP_HOST", "example.org"}}),
+       "t=chess&a=<script>alert(1)</script>&f=games.htm&b=http://evil.example/&r=site/areas\r\n",
+       kRefused,
+       "request from another site refused: origin http://evil.example, host example.org" + other},
+      // 3. A FIFO inside the root that a writer holds open.
+      {"FIFO with a writer inside the root", root, request("fifo.htm", "site/areas"), kRefused,
+       "listing site\\areas\\fifo.htm is not a regular file\n"},
+      // 4. Wildcards inside the root.
+      {"wildcard inside the root", root, request("gam*.htm", "site/areas"), kRefused,
+       "site\\areas\\gam*.htm refused: \"*\" and \"?\" are not allowed under the allowed root "
+       "@/site\n"},
+      {"wildcard for a dotfile", root, request(".?*", "site/areas"), kRefused,
+       "site\\areas\\.?* refused: \"*\" and \"?\" are not allowed under the allowed root @/site\n"},
+      // 5. A symlink to a path longer than the system's limit is resolved
+      // all the same, never taken as written; one that cannot be resolved
+      // at all is refused.
+      {"symlink to a path longer than the limit", root, request("L/f.htm", "site/areas"), kRefused,
+       "site\\areas\\L\\f.htm refused: @/outside/" + first + "/" + second +
+           "/f.htm lies outside the allowed root @/site\n"},
+      {"'..' after such a symlink", root, request("L/../x.htm", "site/areas"), kRefused,
+       "site\\areas\\L\\..\\x.htm refused: @/outside/" + first + "/" +
+           second.substr(0, second.rfind('/')) + "/x.htm lies outside the allowed root @/site\n"},
+      {"symlink loop", root, request("loop/x.htm", "site/areas"), kRefused,
+       "site\\areas\\loop\\x.htm refused: it cannot be resolved inside the allowed root "
+       "@/site\n"},
+      // The other causes of the search-error page, each with its line.
+      {"time outside 1980 to 2107", root, request("old.htm", "site/areas"), kRefused,
+       "listing site\\areas\\old.htm has a time outside 1980 to 2107 (year 1975)\n"},
+      {"longer than 259 bytes", root, request(std::string(250, 'n'), "site/areas"), kRefused,
+       "listing site\\areas\\" + std::string(250, 'n') + " is longer than 259 bytes\n"},
+      {"outside the root", root, request("secret.htm", "outside"), kRefused,
+       "outside\\secret.htm refused: @/outside/secret.htm lies outside the allowed root @/site\n"},
+      // Controls, still served.
+      {"same-site post",
+       with(root, {{"HTTP_ORIGIN", "https://example.org"}, {"HTTP_HOST", "example.org"}}),
+       request("games.htm", "site/areas"), results, ""},
+      {"post without an origin", with(root, {{"HTTP_HOST", "example.org"}}),
+       request("games.htm", "site/areas"), results, ""},
+      {"shell without a root", {}, request("games.htm", "site/areas"), results, ""},
+      {"shell without a root: wildcards as before",
+       {},
+       request("gam*.htm", "site/areas"),
+       ex::kHeader + ex::IoReport("00402010", "I/O error 123"),
+       "",
+       1},
+      {"shell without a root: a wildcard that finds nothing",
+       {},
+       request("*.txt", "site/areas"),
+       kRefused,
+       "listing site\\areas\\*.txt is missing\n"},
+  };
+  for (const RoadCase& road : roads) {
+    SCOPED_TRACE(road.name);
+    ProgramRequest run;
+    run.program = AREASEARCH_EXE;
+    run.working_directory = dir.path();
+    run.stdin_bytes = road.request;
+    run.timeout_seconds = 10;
+    for (const auto& [name, value] : road.environment) run.environment[name] = value;
+    ProgramResult result = RunProgram(run);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.stdout_bytes.find("secret"), std::string::npos);
+    EXPECT_EQ(result.stdout_bytes, road.expected_out == kRefused ? kRefused : road.expected_out);
+    EXPECT_EQ(result.exit_code, road.exit_code);
+    EXPECT_EQ(result.stderr_bytes, Expand(road.expected_err, fixture));
+  }
+  close(writer);
+  int outside_fd = open(outside.c_str(), O_RDONLY | O_DIRECTORY);
+  RemoveBelow(outside_fd);
+  close(outside_fd);
 }
 
 }  // namespace
