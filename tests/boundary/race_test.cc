@@ -1,0 +1,129 @@
+// A symlink inside the allowed root swapped between a page inside and a page
+// outside while requests run: the open itself is confined, so no outside
+// byte is ever served, with /proc mounted and without it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/expected_pages.h"
+#include "support/fixture_dir.h"
+#include "support/run_program.h"
+
+namespace areasearch::testing {
+namespace {
+
+namespace ex = areasearch::expected;
+namespace fs = std::filesystem;
+
+constexpr int kMaxRuns = 150;
+constexpr auto kMaxTime = std::chrono::seconds(3);
+
+const std::string kSecret = ex::Lines({
+    "<TABLE>",
+    "<A HREF=\"x/secret.zip\">",
+    ">1-1-99",
+    ">1",
+    "<TD ALIGN=LEFT>",
+    "chess secret",
+    "<TR>",
+});
+
+// Runs the program directly, or in a mount namespace where /proc is an
+// empty file system.
+ProgramRequest Request(const FixtureDir& dir, bool without_proc) {
+  ProgramRequest run;
+  run.working_directory = dir.path();
+  run.environment["AREASEARCH_ROOT"] = "site";
+  run.environment["GATEWAY_INTERFACE"] = "CGI/1.1";
+  run.stdin_bytes = "t=chess&a=Games&f=link.htm&b=&r=site/areas";
+  run.timeout_seconds = 10;
+  if (without_proc) {
+    run.program = "/usr/bin/unshare";
+    run.arguments = {"--mount", "/bin/sh", "-c",
+                     "/usr/bin/mount -t tmpfs none /proc && exec \"$0\"", AREASEARCH_EXE};
+  } else {
+    run.program = AREASEARCH_EXE;
+  }
+  return run;
+}
+
+// Why /proc cannot be hidden here, or empty when it can.
+std::string CannotHideProc(const FixtureDir& dir) {
+  if (access("/usr/bin/unshare", X_OK) != 0 || access("/usr/bin/mount", X_OK) != 0) {
+    return "unshare or mount is missing";
+  }
+  ProgramRequest probe;
+  probe.program = "/usr/bin/unshare";
+  probe.arguments = {"--mount", "/bin/sh", "-c",
+                     "/usr/bin/mount -t tmpfs none /proc && test ! -e /proc/self"};
+  probe.working_directory = dir.path();
+  ProgramResult result = RunProgram(probe);
+  if (result.exit_code != 0) {
+    return "no mount namespace with an empty /proc on this machine: " + result.stderr_bytes;
+  }
+  return "";
+}
+
+struct RaceCount {
+  int runs = 0;
+  int inside = 0;
+  int outside = 0;
+};
+
+RaceCount Race(bool without_proc) {
+  FixtureDir dir;
+  dir.Write("site/areas/in.htm", ex::kChessListing);
+  dir.Write("outside/secret.htm", kSecret);
+  const std::string link = dir.PathOf("site/areas/link.htm");
+  const std::string swap = dir.PathOf("site/areas/swap.htm");
+  fs::create_symlink("in.htm", link);
+  const std::string targets[] = {"in.htm", dir.PathOf("outside/secret.htm")};
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (unsigned i = 0; !stop.load(); ++i) {
+      fs::remove(swap);
+      fs::create_symlink(targets[i % 2], swap);
+      std::rename(swap.c_str(), link.c_str());
+    }
+  });
+  RaceCount count;
+  const ProgramRequest run = Request(dir, without_proc);
+  const auto start = std::chrono::steady_clock::now();
+  while (count.runs < kMaxRuns && std::chrono::steady_clock::now() - start < kMaxTime) {
+    ProgramResult result = RunProgram(run);
+    ++count.runs;
+    if (result.stdout_bytes.find("secret") != std::string::npos) ++count.outside;
+    if (result.stdout_bytes.find("chess.zip") != std::string::npos) ++count.inside;
+  }
+  stop = true;
+  swapper.join();
+  return count;
+}
+
+TEST(SwappedSymlink, NoOutsideByteWithProc) {
+  RaceCount count = Race(false);
+  EXPECT_EQ(count.outside, 0) << count.runs << " runs";
+  // The race was run: some requests got the inside page.
+  EXPECT_GT(count.inside, 0) << count.runs << " runs";
+}
+
+TEST(SwappedSymlink, NoOutsideByteWithoutProc) {
+  {
+    FixtureDir dir;
+    std::string reason = CannotHideProc(dir);
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  }
+  RaceCount count = Race(true);
+  EXPECT_EQ(count.outside, 0) << count.runs << " runs";
+  EXPECT_GT(count.inside, 0) << count.runs << " runs";
+}
+
+}  // namespace
+}  // namespace areasearch::testing
