@@ -5,11 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <iterator>
+#endif
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "platform/inside_root.h"
 
 namespace areasearch {
 namespace {
@@ -156,6 +173,109 @@ TEST_F(PlatformTest, FindFirstGivesTheLocalYearOfTheLastChange) {
     EXPECT_EQ(entry->local_year, c.year);
   }
 }
+
+// The system calls under the allowed root: resolution, and the open beneath
+// the resolved root that no symlink can lead out of.
+TEST_F(PlatformTest, ResolvesAndOpensBeneathTheRoot) {
+  Write("page.htm", "inside");
+  Write("sub/deeper.htm", "deeper");
+  const Platform::ResolvedPath root = platform_.ResolveExisting(Built(""));
+  ASSERT_EQ(root.outcome, Platform::ResolvedPath::Outcome::kResolved);
+  const Platform::ResolvedPath page = platform_.ResolveExisting(Built("sub\\..\\page.htm"));
+  ASSERT_EQ(page.outcome, Platform::ResolvedPath::Outcome::kResolved);
+  EXPECT_EQ(BelowRoot(root.path, page.path, platform_.path_style()), "page.htm");
+  EXPECT_EQ(platform_.ResolveExisting(Built("missing.htm")).outcome,
+            Platform::ResolvedPath::Outcome::kMissing);
+  EXPECT_EQ(platform_.ResolveExisting(Built("missing\\page.htm")).outcome,
+            Platform::ResolvedPath::Outcome::kMissing);
+
+  const std::string separator = kWindows ? "\\" : "/";
+  Platform::OpenResult opened = platform_.OpenBeneath(root.path, "page.htm");
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_EQ(opened.kind, Platform::FileKind::kRegularFile);
+  EXPECT_EQ(ReadAll(opened.handle), "inside");
+  EXPECT_EQ(platform_.CloseFile(opened.handle), 0);
+  opened = platform_.OpenBeneath(root.path, "sub" + separator + "deeper.htm");
+  ASSERT_EQ(opened.error, 0);
+  EXPECT_EQ(ReadAll(opened.handle), "deeper");
+  EXPECT_EQ(platform_.CloseFile(opened.handle), 0);
+  EXPECT_EQ(platform_.OpenBeneath(root.path, "missing.htm").error, 2);
+  EXPECT_EQ(platform_.OpenBeneath(root.path, "sub").error, 5);
+}
+
+#ifndef _WIN32
+// A symlink met by the open beneath the root leads nowhere outside it; a
+// FIFO opens without waiting and is told for what it is.
+TEST_F(PlatformTest, OpenBeneathTheRootFollowsNoWayOut) {
+  Write("page.htm", "inside");
+  fs::create_directories(root_ / "root");
+  fs::create_symlink(root_ / "page.htm", root_ / "root" / "out.htm");
+  fs::create_symlink("..", root_ / "root" / "up");
+  const Platform::ResolvedPath root = platform_.ResolveExisting(Built("root"));
+  ASSERT_EQ(root.outcome, Platform::ResolvedPath::Outcome::kResolved);
+  EXPECT_EQ(platform_.OpenBeneath(root.path, "out.htm").error, 5);
+  EXPECT_EQ(platform_.OpenBeneath(root.path, "up/page.htm").error, 5);
+  EXPECT_EQ(platform_.OpenBeneath(root.path, "../page.htm").error, 5);
+
+  ASSERT_EQ(std::system(("mkfifo '" + (root_ / "fifo").string() + "'").c_str()), 0);
+  Platform::OpenResult fifo = platform_.OpenForReading(Built("fifo"));
+  ASSERT_EQ(fifo.error, 0);
+  EXPECT_EQ(fifo.kind, Platform::FileKind::kOther);
+  EXPECT_EQ(platform_.CloseFile(fifo.handle), 0);
+  std::optional<Platform::FoundEntry> found = platform_.FindFirst(Built("fifo"));
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->kind, Platform::FileKind::kOther);
+}
+#endif
+
+#ifdef __linux__
+// Where the kernel lacks openat2 (here made to answer ENOSYS by a seccomp
+// filter in a child process), the open beneath the root walks the resolved
+// path without following a symlink, with the same answers.
+TEST_F(PlatformTest, OpenBeneathTheRootWithoutOpenat2) {
+  Write("page.htm", "inside");
+  fs::create_directories(root_ / "root" / "sub");
+  Write("root/in.htm", "inside");
+  Write("root/sub/deeper.htm", "deeper");
+  fs::create_symlink(root_ / "page.htm", root_ / "root" / "out.htm");
+  fs::create_symlink("..", root_ / "root" / "up");
+  const Platform::ResolvedPath root = platform_.ResolveExisting(Built("root"));
+  ASSERT_EQ(root.outcome, Platform::ResolvedPath::Outcome::kResolved);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    struct sock_fprog program = {static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      _exit(100);
+    }
+    if (syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0) != -1 || errno != ENOSYS) _exit(101);
+    int failed = 0;
+    Platform::OpenResult opened = platform_.OpenBeneath(root.path, "in.htm");
+    if (opened.error != 0 || ReadAll(opened.handle) != "inside") failed |= 1;
+    if (opened.error == 0) platform_.CloseFile(opened.handle);
+    opened = platform_.OpenBeneath(root.path, "sub/deeper.htm");
+    if (opened.error != 0 || ReadAll(opened.handle) != "deeper") failed |= 2;
+    if (opened.error == 0) platform_.CloseFile(opened.handle);
+    if (platform_.OpenBeneath(root.path, "out.htm").error != 5) failed |= 4;
+    if (platform_.OpenBeneath(root.path, "up/page.htm").error != 5) failed |= 8;
+    if (platform_.OpenBeneath(root.path, "../page.htm").error != 5) failed |= 16;
+    if (platform_.OpenBeneath(root.path, "missing.htm").error != 2) failed |= 32;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no seccomp filter allowed here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits of the failed checks";
+}
+#endif
 
 TEST_F(PlatformTest, ExecutableNameHasNoDirectory) {
   char name[64];
