@@ -1,0 +1,136 @@
+"""Inside the namespaces of system_test.sh: the guide's Debian set-up of one server, run as
+printed, then the sample form posted to it on port 80.
+
+Usage: system_test.py KIND
+"""
+
+import http.client
+import os
+import re
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guide  # noqa: E402
+
+# Where the guide writes each server's configuration.
+SYSTEM_CONF = {"apache": "/etc/apache2/conf-available/areasearch.conf",
+               "nginx": "/etc/nginx/sites-available/areasearch",
+               "lighttpd": "/etc/lighttpd/conf-available/90-areasearch.conf"}
+# Where the program's standard error lands with the Debian service (lighttpd's goes to the
+# journal, which a system without systemd does not keep).
+SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log"}
+SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
+BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
+ROOT = "/var/www/html/areas"
+
+
+def run_block(name):
+    """Runs a shell block of the guide as printed, in the checkout."""
+    started = time.monotonic()
+    subprocess.run(["bash", "-euc", guide.block(name)], cwd=guide.REPO, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    print(f"--- {name}: {time.monotonic() - started:.1f} s", flush=True)
+
+
+def post(body, headers):
+    conn = http.client.HTTPConnection("127.0.0.1", 80, timeout=30)
+    try:
+        conn.request("POST", "/cgi-bin/areasearch", body=body,
+                     headers={"Content-Type": "application/x-www-form-urlencoded",
+                              "Connection": "close", **headers})
+        resp = conn.getresponse()
+        return resp.status, resp.read()
+    finally:
+        conn.close()
+
+
+def wait_for_form():
+    with open("/var/www/html/index.html", "rb") as f:
+        form = f.read()
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        try:
+            conn = http.client.HTTPConnection("127.0.0.1", 80, timeout=2)
+            conn.request("GET", "/index.html")
+            resp = conn.getresponse()
+            if resp.status == 200 and resp.read() == form:
+                return True
+        except OSError:
+            pass
+        time.sleep(0.1)
+    return False
+
+
+def man_page_example():
+    """The areasearch-form(1) example of a search from a shell, as the page prints it."""
+    with open(os.path.join(guide.REPO, "docs/man/areasearch-form.1.scd"), encoding="utf-8") as f:
+        text = f.read()
+    found = re.search(r"A search of the same area from a shell.*?```\n(.*?)```", text, re.S)
+    assert found, "areasearch-form(1) has no example of a search from a shell"
+    # scdoc writes "\\" as one backslash.
+    return found.group(1).replace("\\\\", "\\")
+
+
+def main(kind):
+    failures = []
+    run_block("system-install")
+    run_block("system-site")
+    print(f"--- {kind}-system-conf into {SYSTEM_CONF[kind]}", flush=True)
+    assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
+    with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
+        f.write(guide.block(f"{kind}-system-conf"))
+    if kind == "nginx" and not os.path.isdir("/run/systemd/system"):
+        run_block("nginx-system-no-systemd")
+    run_block(f"{kind}-system-commands")
+    run_block("system-tools")
+    if not wait_for_form():
+        failures.append("port 80 does not serve the form")
+    direct = subprocess.run(["/usr/lib/cgi-bin/areasearch"], input=BODY, capture_output=True,
+                            cwd="/usr/lib/cgi-bin", env={"AREASEARCH_ROOT": ROOT}, check=True)
+    want = direct.stdout.split(b"\r\n\r\n", 1)[1]
+    status, page = post(BODY, {"Origin": "http://127.0.0.1"})
+    if status != 200 or page != want or b"Found 6 matching file descriptions" not in page:
+        failures.append(f"the site's own form: status {status}, {len(page)} bytes, "
+                        f"expected the results page of {len(want)} bytes")
+    status, page = post(BODY, {"Origin": "http://evil.example"})
+    if status != 200 or b"An unrecoverable search error has occurred!" not in page:
+        failures.append(f"a post from another site: status {status}, not the search-error page")
+    status, _ = post(b"search=" + b"x" * 100000 + BODY[len("search=editor"):], {})
+    if status != 413:
+        failures.append(f"a body over 64 KB: status {status}, expected 413")
+    if kind == "apache":
+        example = man_page_example()
+        print(f"--- areasearch-form(1) example:\n{example}", flush=True)
+        shown = subprocess.run(["bash", "-euc", example], capture_output=True)
+        if b"Found 6 matching file descriptions" not in shown.stdout:
+            failures.append(f"the areasearch-form(1) example: exit {shown.returncode}, "
+                            f"{shown.stderr[-300:]!r}")
+    started = time.monotonic()
+    for service in SERVICES[kind]:
+        stopped = subprocess.run(["service", service, "stop"], stdin=subprocess.DEVNULL)
+        if stopped.returncode != 0:
+            failures.append(f"service {service} stop: exit {stopped.returncode}")
+    print(f"--- service stop: {time.monotonic() - started:.1f} s", flush=True)
+    log = SYSTEM_ERROR_LOG.get(kind)
+    if log:
+        with open(log, "rb") as f:
+            if b"request from another site refused: origin http://evil.example" not in f.read():
+                failures.append(f"no line for the refused post in {log}")
+    for failure in failures:
+        print("FAIL:", failure, file=sys.stderr)
+    if failures:
+        for log in SYSTEM_ERROR_LOG.values():
+            if os.path.exists(log):
+                print(f"--- {log}\n" + open(log, errors="replace").read()[-3000:],
+                      file=sys.stderr)
+        return 1
+    print(f"{kind}: the guide's Debian set-up as printed serves the form on port 80, finds "
+          "its files, refuses another site's post and bodies over 64 KB"
+          + (f", and logs the refusal in {log}" if log else ""))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
