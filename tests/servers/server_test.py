@@ -53,8 +53,9 @@ CASES = [
      b"search=form&area=Utilities&listing=index.html&base=%2F&dir=areas%2F..", "error"),
     ("absolute path to a system file", "POST",
      b"search=root&area=Utilities&listing=passwd&base=%2F&dir=%2Fetc", "error"),
+    # Under an allowed root a wildcard is refused, so that no visitor can probe names.
     ("wildcard listing name", "POST",
-     b"search=editor&area=Utilities&listing=u*.htm&base=%2F&dir=areas", "failure"),
+     b"search=editor&area=Utilities&listing=u*.htm&base=%2F&dir=areas", "error"),
     ("control and high bytes", "POST",
      b"search=\x00\x01\xff\xfe\x7f&area=\xe4\xf6\xfc\x00&listing=utils.htm&base=%2F&dir=areas",
      "not found"),
@@ -85,10 +86,17 @@ PAGE_MARKS = [
 ]
 
 # Requests whose search-error page leaves a line for the operator, which must reach the
-# server's error log: name, extra request headers, the body, and a text of the line.
+# server's error log: name, extra request headers, the body, and a text of the line (without
+# backslashes, which Apache doubles in its log).
 LOG_CASES = [
     ("a post from another site", {"Origin": "http://evil.example"}, form(b"editor"),
      b"request from another site refused: origin http://evil.example"),
+    ("a listing that does not exist", {},
+     b"search=editor&area=Utilities&listing=nosuch.htm&base=%2F&dir=areas",
+     b"nosuch.htm is missing"),
+    ("a wildcard under the allowed root", {},
+     b"search=editor&area=Utilities&listing=u*.htm&base=%2F&dir=areas",
+     b"u*.htm refused: \"*\" and \"?\" are not allowed under the allowed root"),
     ("a listing outside the allowed root", {},
      b"search=root&area=Utilities&listing=passwd&base=%2F&dir=%2Fetc",
      b"refused: /etc/passwd lies outside the allowed root"),
