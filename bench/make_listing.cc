@@ -2,10 +2,16 @@
 // for the same arguments on every machine.
 //
 //   make_listing ROWS          a page of ROWS rows, lines ending in CR LF
+//   make_listing --wide ROWS   the same, each description one wide line of 20
+//                              to 60 words, some in <B> markup, some with a
+//                              byte above 127
+//   make_listing --narrow ROWS the same, each description 6 to 12 narrow lines
+//                              of 1 to 4 words
 //   make_listing --single MB   a page of about MB megabytes in one single line
 //                              (its lines end in a line feed alone)
 //
-// Every row holds the description lines of natural-looking words. Three words
+// Every row holds description lines of natural-looking words: by default 2
+// to 6 lines of 6 to 11 words. Three words
 // have a known frequency: kRareWord stands in five rows whatever the size,
 // kCommonWord in about half of the rows (in varying letter case), and
 // kAbsentWord in none. No other word of the page holds any of them.
@@ -80,9 +86,20 @@ constexpr std::size_t CountOf(const T (&)[N]) {
   return N;
 }
 
+// How a row's description is laid out.
+struct Shape {
+  std::size_t min_lines, max_lines;  // lines per description
+  std::size_t min_words, max_words;  // words per line
+  bool markup;                       // some words in <B> markup or with a high byte
+};
+constexpr Shape kRegular{2, 6, 6, 11, false};
+constexpr Shape kWide{1, 1, 20, 60, true};
+constexpr Shape kNarrow{6, 12, 1, 4, false};
+
 class PageWriter {
  public:
-  explicit PageWriter(std::string_view line_end) : line_end_(line_end) {}
+  explicit PageWriter(std::string_view line_end, Shape shape = kRegular)
+      : line_end_(line_end), shape_(shape) {}
 
   void Head() {
     Line("<HTML>");
@@ -121,12 +138,14 @@ class PageWriter {
                   1000 + random_.Below(random_.Below(4) == 0 ? 4000000 : 400000));
     Line(cell);
     Line("<TD ALIGN=LEFT>");
-    const std::size_t lines = 2 + random_.Below(5);
+    const std::size_t lines =
+        shape_.min_lines + random_.Below(shape_.max_lines - shape_.min_lines + 1);
     const bool common = random_.Below(2) == 0;
     const std::size_t common_line = random_.Below(lines);
     const std::size_t rare_line = random_.Below(lines);
     for (std::size_t line = 0; line < lines; ++line) {
-      const std::size_t words = 6 + random_.Below(6);
+      const std::size_t words =
+          shape_.min_words + random_.Below(shape_.max_words - shape_.min_words + 1);
       const std::size_t common_word = random_.Below(words);
       const std::size_t rare_word = random_.Below(words);
       text_.clear();
@@ -138,6 +157,13 @@ class PageWriter {
           text_ += kForms[random_.Below(CountOf(kForms))];
         } else if (rare && line == rare_line && word == rare_word) {
           text_ += kRareWord;
+        } else if (shape_.markup && random_.Below(12) == 0) {
+          text_ += "<B>";
+          text_ += kWords[random_.Below(CountOf(kWords))];
+          text_ += "</B>";
+        } else if (shape_.markup && random_.Below(40) == 0) {
+          text_ += kWords[random_.Below(CountOf(kWords))];
+          text_ += "\xe9";
         } else {
           text_ += kWords[random_.Below(CountOf(kWords))];
         }
@@ -165,13 +191,15 @@ class PageWriter {
   }
 
   std::string_view line_end_;
+  Shape shape_;
   Random random_;
   std::string text_;
   std::size_t written_ = 0;
 };
 
 int Usage() {
-  std::fputs("usage: make_listing ROWS | make_listing --single MEGABYTES\n", stderr);
+  std::fputs("usage: make_listing [--wide | --narrow] ROWS | make_listing --single MEGABYTES\n",
+             stderr);
   return 2;
 }
 
@@ -189,10 +217,17 @@ int main(int argc, char** argv) {
     page.Tail();
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (argc != 2) return Usage();
-  const long rows = std::atol(argv[1]);
+  Shape shape = kRegular;
+  if (argc == 3 && std::strcmp(argv[1], "--wide") == 0) {
+    shape = kWide;
+  } else if (argc == 3 && std::strcmp(argv[1], "--narrow") == 0) {
+    shape = kNarrow;
+  } else if (argc != 2) {
+    return Usage();
+  }
+  const long rows = std::atol(argv[argc - 1]);
   if (rows < kRareRows) return Usage();
-  PageWriter page("\r\n");
+  PageWriter page("\r\n", shape);
   page.Head();
   // The rare word lands in kRareRows rows spread over the page.
   const long spacing = rows / kRareRows;

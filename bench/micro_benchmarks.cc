@@ -5,12 +5,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_reader.h"
 #include "request/form_decoder.h"
 #include "search/description_search.h"
 #include "support/fake_platform.h"
+#include "text/byte_marks.h"
 #include "text/text.h"
 #include "text/text_io.h"
 
@@ -63,7 +65,7 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// Reads the 10,000-row page with `read(io, file, list)` once per iteration.
+// Reads the 10,000-row page with `read(io, list)` once per iteration.
 template <typename Read>
 void MeasureReadingThePage(benchmark::State& state, Read read) {
   FakePlatform platform;
@@ -71,9 +73,8 @@ void MeasureReadingThePage(benchmark::State& state, Read read) {
   const std::size_t size = platform.files["page.htm"].content.size();
   TextIo io(platform);
   for (auto _ : state) {
-    TTextFile file(TTextFile::Role::kNamedFile);
     TFileObjList list;
-    benchmark::DoNotOptimize(read(io, file, list));
+    benchmark::DoNotOptimize(read(io, list));
     list.Release();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
@@ -81,9 +82,8 @@ void MeasureReadingThePage(benchmark::State& state, Read read) {
 
 // Every row kept, as the check tool reads a page.
 void BM_LoadAllFiles(benchmark::State& state) {
-  MeasureReadingThePage(state, [](TextIo& io, TTextFile& file, TFileObjList& list) {
-    return LoadAllFiles(io, file, list, "page.htm");
-  });
+  MeasureReadingThePage(
+      state, [](TextIo& io, TFileObjList& list) { return LoadAllFiles(io, list, "page.htm"); });
 }
 BENCHMARK(BM_LoadAllFiles);
 
@@ -120,30 +120,57 @@ void BM_DecodeForm(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeForm);
 
-// The search over a loaded list of 10,000 entries.
-void BM_SearchDescriptions(benchmark::State& state, std::string_view target) {
+// The matcher over the descriptions of a loaded list of 10,000 entries, each
+// way it can look for candidates.
+void BM_DescriptionMatcher(benchmark::State& state, std::string_view target,
+                           DescriptionMatcher::Level level) {
+  if (!DescriptionMatcher::LevelAvailable(level)) {
+    state.SkipWithError("not available on this CPU");
+    return;
+  }
   FakePlatform platform;
   platform.files["page.htm"].content = ListingPage(10000);
   TextIo io(platform);
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList all;
-  LoadAllFiles(io, file, all, "page.htm");
+  LoadAllFiles(io, all, "page.htm");
+  const DescriptionMatcher matcher(target);
   for (auto _ : state) {
-    TFileObjList found;
-    SearchDescriptions(&all, found, target);
-    benchmark::DoNotOptimize(found.Count());
-    found.Release();
+    std::size_t matches = 0;
+    for (std::size_t i = 0; i < all.Count(); ++i) {
+      matches += matcher.HoldsWith(level, all.Object(i).Desc) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(matches);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.Count()));
 }
-BENCHMARK_CAPTURE(BM_SearchDescriptions, rare, "QUIXOTIC");
-BENCHMARK_CAPTURE(BM_SearchDescriptions, absent, "zeppelin");
-BENCHMARK_CAPTURE(BM_SearchDescriptions, common, "windows");
+using Level = DescriptionMatcher::Level;
+BENCHMARK_CAPTURE(BM_DescriptionMatcher, rare_sse2, "QUIXOTIC", Level::kSse2);
+BENCHMARK_CAPTURE(BM_DescriptionMatcher, rare_portable, "QUIXOTIC", Level::kPortable);
+BENCHMARK_CAPTURE(BM_DescriptionMatcher, absent_sse2, "zeppelin", Level::kSse2);
+BENCHMARK_CAPTURE(BM_DescriptionMatcher, common_sse2, "windows", Level::kSse2);
+
+// Marking a 64 KB block of the page, each way it can be done.
+void BM_MarkBytes(benchmark::State& state, MarkLevel level) {
+  if (!MarkLevelAvailable(level)) {
+    state.SkipWithError("not available on this CPU");
+    return;
+  }
+  const std::string page = ListingPage(1000).substr(0, 64 * 1024);
+  std::vector<ByteMarks> marks(page.size() / kBytesPerMarks + 1);
+  for (auto _ : state) {
+    MarkBytesWith(level, page.data(), page.size(), marks.data());
+    benchmark::DoNotOptimize(marks.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK_CAPTURE(BM_MarkBytes, avx2, MarkLevel::kAvx2);
+BENCHMARK_CAPTURE(BM_MarkBytes, sse2, MarkLevel::kSse2);
+BENCHMARK_CAPTURE(BM_MarkBytes, portable, MarkLevel::kPortable);
 
 // What a request does: the page searched as it is read, matches kept.
 void BM_SearchListing(benchmark::State& state, std::string_view target) {
-  MeasureReadingThePage(state, [target](TextIo& io, TTextFile& file, TFileObjList& found) {
-    return SearchListing(io, file, "page.htm", target, found);
+  MeasureReadingThePage(state, [target](TextIo& io, TFileObjList& found) {
+    return SearchListing(io, "page.htm", target, found);
   });
 }
 BENCHMARK_CAPTURE(BM_SearchListing, rare, "QUIXOTIC");

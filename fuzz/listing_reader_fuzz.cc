@@ -27,13 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string page = FileFromInput(platform, data, size, "C:\\web\\games.htm");
 
   TextIo io(platform);
-  TTextFile listing(TTextFile::Role::kNamedFile);
   TFileObjList list;
-  const bool loaded = LoadAllFiles(io, listing, list, "C:\\web\\games.htm");
+  const bool loaded = LoadAllFiles(io, list, "C:\\web\\games.htm");
   FUZZ_CHECK(loaded == (list.Count() > 0));
   FUZZ_CHECK(list.Count() <= CountOf(page, "<A HREF=\""));
   FUZZ_CHECK(platform.notes.empty() && platform.failures.empty());
-  FUZZ_CHECK(listing.mode() == TTextFile::Mode::kClosed);
+  FUZZ_CHECK(platform.closed_files == static_cast<int>(platform.opened_paths.size()));
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& entry = list.Object(i);
     FUZZ_CHECK(list.Text(i) == entry.Name);

@@ -17,6 +17,7 @@
 #include "search/description_search.h"
 #include "support/expected_pages.h"
 #include "support/fake_platform.h"
+#include "support/search_model.h"
 #include "text/text.h"
 #include "text/text_io.h"
 
@@ -109,14 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string key = path.substr(0, path.find('\0'));
       if (!(flags & kNoListing)) reference.files[key].content = listing;
       TextIo io(reference);
-      TTextFile file(TTextFile::Role::kNamedFile);
       TFileObjList all, found;
       // The model loads the whole page first and searches it afterwards.
       listing_reached = io.FileIsThere(path);
-      if (!listing_reached || !LoadAllFiles(io, file, all, path)) {
+      if (!listing_reached || !LoadAllFiles(io, all, path)) {
         page = ex::kErrorPage;
       } else {
-        SearchDescriptions(&all, found, form.SearchTarget);
+        testing::SearchDescriptions(&all, found, form.SearchTarget);
         page = found.Count() == 0 ? ex::NotFoundPage(form.SearchTarget, form.AreaTitle)
                                   : ResultsPage(form, path, found, std::to_string(found.Count()));
       }

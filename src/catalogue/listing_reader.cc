@@ -8,19 +8,12 @@
 namespace areasearch {
 namespace {
 
-bool Contains(std::string_view line, std::string_view marker) { return TextFind(marker, line) > 0; }
-
-bool IsMarkupByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte == '<' || byte == '>' || byte >= 127;
-}
-
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
 class ListingReader final {
  public:
-  ListingReader(TextIo& io, TTextFile& file, EntrySink& sink, ListingObserver* observer)
-      : io_(io), file_(file), sink_(sink), observer_(observer) {}
+  ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
+      : io_(io), sink_(sink), observer_(observer) {}
 
   // Gives the number of rows handed to the sink.
   std::size_t LoadListing(std::string_view path) {
@@ -35,7 +28,7 @@ class ListingReader final {
     SkipHead();
     while (!AtEnd()) {
       ReadCurrentLine();
-      if (Contains(line_, kAnchorMarker)) {
+      if (LineHolds(kAnchorMarker)) {
         Tell(ListingLineRole::kAnchor);
         ReadAnchorRow();
       } else {
@@ -60,14 +53,17 @@ class ListingReader final {
     io_.IoCheck(CheckSite::kReadListingLine);
   }
 
+  // Whether the current line, as read, holds the marker.
+  bool LineHolds(std::string_view marker) const { return TextIo::LineHolds(file_, line_, marker); }
+
   // The head runs up to and including the first line holding "<TABLE"; on a
   // "<BASE HREF" line only the part after its first double quote counts.
   void SkipHead() {
     while (!AtEnd()) {
       ReadCurrentLine();
       std::string_view line = line_;
-      if (Contains(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
-      if (Contains(line, kTableMarker)) {
+      if (TextHolds(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
+      if (TextHolds(line, kTableMarker)) {
         Tell(ListingLineRole::kTable);
         return;
       }
@@ -105,25 +101,26 @@ class ListingReader final {
   void ReadDescription() {
     desc_.Clear();
     ReadCurrentLine();
-    if (!Contains(line_, kOpenerMarker)) {
+    if (!LineHolds(kOpenerMarker)) {
       Tell(ListingLineRole::kNoOpener);
       return;
     }
     Tell(ListingLineRole::kOpener);
     ReadCurrentLine();
-    bool markup = HoldsMarkupBytes(line_);
+    bool markup = TextIo::LineHoldsMarkupBytes(file_, line_);
     for (;;) {
       Tell(ListingLineRole::kDescription);
       if (markup) {
-        stripped_.assign(line_);
-        StripMarkup(stripped_);
-        desc_.Append(stripped_);
+        // As StripMarkup: the markup bytes left out, then trimmed.
+        stripped_.clear();
+        TextIo::AppendWithoutMarkupBytes(file_, line_, stripped_);
+        desc_.Append(TextTrim(stripped_));
       } else {
         desc_.Append(TextTrim(line_));
       }
       ReadCurrentLine();
-      markup = HoldsMarkupBytes(line_);
-      if (markup && Contains(line_, kRowEndMarker)) {
+      markup = TextIo::LineHoldsMarkupBytes(file_, line_);
+      if (markup && LineHolds(kRowEndMarker)) {
         Tell(ListingLineRole::kRowEnd);
         break;
       }
@@ -143,7 +140,7 @@ class ListingReader final {
   }
 
   TextIo& io_;
-  TTextFile& file_;
+  TTextFile file_{TTextFile::Role::kNamedFile};
   EntrySink& sink_;
   ListingObserver* observer_;
   std::size_t rows_ = 0;
@@ -180,14 +177,6 @@ RowTexts SplitRowText(std::string_view s) {
   return row;
 }
 
-bool HoldsMarkupBytes(std::string_view text) {
-  // Most lines hold none of these bytes: one pass without an early exit,
-  // which the compiler can vectorise.
-  unsigned char any = 0;
-  for (char c : text) any = static_cast<unsigned char>(any | IsMarkupByte(c));
-  return any != 0;
-}
-
 void StripMarkup(std::string& text) {
   if (HoldsMarkupBytes(text)) {
     std::size_t kept = 0;
@@ -205,12 +194,12 @@ void StripMarkup(std::string& text) {
   }
 }
 
-std::size_t ReadListing(TextIo& io, TTextFile& listing_file, std::string_view path, EntrySink& sink,
+std::size_t ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer) {
-  return ListingReader(io, listing_file, sink, observer).LoadListing(path);
+  return ListingReader(io, sink, observer).LoadListing(path);
 }
 
-bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
+bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
                   ListingObserver* observer) {
   class AppendEveryEntry final : public EntrySink {
    public:
@@ -223,7 +212,7 @@ bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::
    private:
     TFileObjList& list_;
   } append(list);
-  ReadListing(io, listing_file, path, append, observer);
+  ReadListing(io, path, append, observer);
   return list.Count() > 0;
 }
 

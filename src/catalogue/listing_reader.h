@@ -31,9 +31,9 @@ RowTexts SplitRowText(std::string_view joined);
 // Leaves out "<", ">" and the bytes 127 to 255, then trims bytes 0 to 32 at
 // both ends; in place.
 void StripMarkup(std::string& text);
-// Whether StripMarkup would leave out a byte of the text. A text without
-// one also holds no marker, since every marker starts with "<".
-bool HoldsMarkupBytes(std::string_view text);
+// HoldsMarkupBytes (text/byte_marks.h) tells whether StripMarkup would leave
+// out a byte of a text. A text without one also holds no marker, since every
+// marker starts with "<".
 
 // What the reader made of one line of the page.
 enum class ListingLineRole {
@@ -72,16 +72,15 @@ class EntrySink {
   virtual void TakeEntry(std::string_view joined, const TTextList& desc) = 0;
 };
 
-// Reads the listing page at `path`, handing every row to `sink`; gives the
-// number of rows. Input and output failures end the run through `io`. An
-// observer, when given, is told of every line; it changes nothing that is
-// read.
-std::size_t ReadListing(TextIo& io, TTextFile& listing_file, std::string_view path, EntrySink& sink,
+// Reads the listing page at `path` through a text file of its own, handing
+// every row to `sink`; gives the number of rows. Input and output failures end the run through
+// `io`. An observer, when given, is told of every line; it changes nothing that is read.
+std::size_t ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer = nullptr);
 
 // Reads the listing page at `path` into `list`, one entry per row, in page
 // order. Gives true when the list then holds at least one entry.
-bool LoadAllFiles(TextIo& io, TTextFile& listing_file, TFileObjList& list, std::string_view path,
+bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
                   ListingObserver* observer = nullptr);
 
 }  // namespace areasearch

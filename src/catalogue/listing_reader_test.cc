@@ -28,12 +28,11 @@ std::vector<std::string> Load(const std::string& page) {
   FakePlatform platform;
   platform.files["page"].content = page;
   TextIo io(platform);
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList list;
-  bool loaded = LoadAllFiles(io, file, list, "page");
+  bool loaded = LoadAllFiles(io, list, "page");
   EXPECT_EQ(loaded, list.Count() > 0);
   EXPECT_EQ(io.pending_error(), 0);
-  EXPECT_EQ(file.mode(), TTextFile::Mode::kClosed);
+  EXPECT_EQ(platform.closed_files, static_cast<int>(platform.opened_paths.size()));
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) entries.push_back(Describe(list.Object(i)));
   return entries;
@@ -179,9 +178,8 @@ TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
 TEST(LoadListing, PageThatVanishedGivesANote) {
   FakePlatform platform;
   TextIo io(platform);
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList list;
-  EXPECT_FALSE(LoadAllFiles(io, file, list, "areas\\gone.htm\n"));
+  EXPECT_FALSE(LoadAllFiles(io, list, "areas\\gone.htm\n"));
   EXPECT_EQ(platform.notes, (std::vector<std::string>{"areas\\gone.htm\\x0a not found"}));
   EXPECT_TRUE(platform.opened_paths.empty());
 }
@@ -190,13 +188,15 @@ TEST(LoadListing, FailedReadEndsTheRun) {
   FakePlatform platform;
   FakePlatform::File& page = platform.files["page"];
   page.content = kHead + kRow + kRow + kRow;
+  // Reads of 128 bytes, as a pipe may give them, so that the page takes
+  // more than one.
+  platform.max_read = 128;
   page.failing_read = 2;
   page.read_error = 1005;
   TextIo io(platform);
   io.TurnOnConsoleSwitch();
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList list;
-  EXPECT_THROW(LoadAllFiles(io, file, list, "page"), ProcessExit);
+  EXPECT_THROW(LoadAllFiles(io, list, "page"), ProcessExit);
   EXPECT_EQ(platform.output,
             "Exception EInOutError in module areasearch at 00402030.\nI/O error 1005.\r\n");
 }

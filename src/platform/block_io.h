@@ -33,6 +33,8 @@ class ReadAhead final {
   template <typename Read>
   Platform::ReadResult Take(char* buffer, std::size_t size, Read read) {
     if (pos_ == end_) {
+      // A read of a whole block or more goes straight into the caller's room.
+      if (size >= sizeof block_) return read(buffer, size);
       Platform::ReadResult block = read(block_, sizeof block_);
       if (block.error != 0 || block.count == 0) return block;
       pos_ = 0;

@@ -88,6 +88,10 @@ class Platform {
   // access denied. No check made before the open can give this promise.
   virtual OpenResult OpenBeneath(std::string_view root, std::string_view below) = 0;
   virtual ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) = 0;
+  // The size in bytes of an open file, as the system gives it now; 0 when it
+  // cannot tell (a pipe, a device). Only a hint for how much room the bytes
+  // may need: the file may change while it is read.
+  virtual std::uint64_t FileSize(Handle) { return 0; }
   // Gives 0 or an error number.
   virtual int CloseFile(Handle handle) = 0;
 

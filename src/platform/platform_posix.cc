@@ -218,6 +218,12 @@ class PosixPlatform final : public Platform {
     });
   }
 
+  std::uint64_t FileSize(Handle handle) override {
+    struct stat info;
+    if (fstat(static_cast<int>(handle), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  }
+
   int CloseFile(Handle handle) override {
     read_ahead_.Stop(handle);
     return close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : PlatformError(errno);

@@ -173,6 +173,15 @@ class WindowsPlatform final : public Platform {
     });
   }
 
+  std::uint64_t FileSize(Handle handle) override {
+    LARGE_INTEGER size;
+    if (GetFileType(ToHandle(handle)) != FILE_TYPE_DISK ||
+        !GetFileSizeEx(ToHandle(handle), &size)) {
+      return 0;
+    }
+    return size.QuadPart > 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  }
+
   int CloseFile(Handle handle) override {
     read_ahead_.Stop(handle);
     return CloseHandle(ToHandle(handle)) ? 0 : static_cast<int>(GetLastError());

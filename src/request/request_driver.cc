@@ -4,15 +4,29 @@
 #include <new>
 #include <stdexcept>
 
+#include "catalogue/file_obj.h"
 #include "catalogue/listing_reader.h"
 #include "pages/failure_pages.h"
 #include "pages/results_page.h"
+#include "request/form_decoder.h"
 #include "request/request_origin.h"
 #include "search/description_search.h"
 #include "text/text.h"
+#include "text/text_io.h"
 
 namespace areasearch {
 namespace {
+
+// Everything one run keeps from its start to its end.
+struct RunState {
+  explicit RunState(Platform& platform) : io(platform) {}
+
+  TextIo io;
+  std::string RequestLine;
+  FormValues form;
+  std::string MatchCountText;
+  TFileObjList FoundFiles;
+};
 
 [[noreturn]] void Answer(RunState& run) {
   TextIo& io = run.io;
@@ -55,8 +69,7 @@ namespace {
     WriteErrorPage(io, run.FoundFiles);
   }
   // The page is searched as it is read: only the matching rows are kept.
-  const std::size_t rows =
-      SearchListing(io, run.ListingFile, form.ListingPath, form.SearchTarget, run.FoundFiles);
+  const std::size_t rows = SearchListing(io, form.ListingPath, form.SearchTarget, run.FoundFiles);
   if (rows == 0) {
     // When the reader's own existence test failed, its note said why.
     if (io.last_test_passed()) io.TellOperator("listing " + verdict.path + " has no rows");

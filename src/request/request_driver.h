@@ -2,26 +2,11 @@
 #define AREASEARCH_REQUEST_REQUEST_DRIVER_H_
 
 #include <string>
+#include <string_view>
 
-#include "catalogue/file_obj.h"
 #include "platform/platform.h"
-#include "request/form_decoder.h"
-#include "text/text_file.h"
-#include "text/text_io.h"
 
 namespace areasearch {
-
-// Everything one run keeps from its start to its end.
-struct RunState {
-  explicit RunState(Platform& platform) : io(platform) {}
-
-  TextIo io;
-  std::string RequestLine;
-  FormValues form;
-  std::string MatchCountText;
-  TFileObjList FoundFiles;
-  TTextFile ListingFile{TTextFile::Role::kNamedFile};
-};
 
 // Handles one request from standard input to the page on standard output and
 // ends the process; never returns.

@@ -1,9 +1,12 @@
 #include "search/description_search.h"
 
-#include <cstring>
-
 #include "catalogue/listing_reader.h"
 #include "text/text.h"
+
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+#define AREASEARCH_X86_64 1
+#include <emmintrin.h>
+#endif
 
 namespace areasearch {
 
@@ -18,54 +21,113 @@ int Commonness(char c) {
   return rank == std::string_view::npos ? 0 : static_cast<int>(kByFrequency.size() - rank);
 }
 
+char FoldOf(char lowered) { return lowered >= 'a' && lowered <= 'z' ? 32 : 0; }
+
 }  // namespace
 
 DescriptionMatcher::DescriptionMatcher(std::string_view target)
-    : lowered_target_(TextLower(target)) {
+    : lowered_target_(TextLower(target)), fold_(lowered_target_.size(), 0) {
+  for (std::size_t i = 0; i < lowered_target_.size(); ++i) fold_[i] = FoldOf(lowered_target_[i]);
   for (std::size_t i = 1; i < lowered_target_.size(); ++i) {
-    if (Commonness(lowered_target_[i]) < Commonness(lowered_target_[anchor_])) anchor_ = i;
+    if (Commonness(lowered_target_[i]) < Commonness(lowered_target_[first_probe_])) {
+      first_probe_ = i;
+    }
+  }
+  second_probe_ = first_probe_;
+  for (std::size_t i = 0; i < lowered_target_.size(); ++i) {
+    if (i == first_probe_) continue;
+    if (second_probe_ == first_probe_ ||
+        Commonness(lowered_target_[i]) < Commonness(lowered_target_[second_probe_])) {
+      second_probe_ = i;
+    }
   }
 }
 
+bool DescriptionMatcher::MatchesAt(const char* bytes) const {
+  const std::size_t size = lowered_target_.size();
+  unsigned char differ = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    differ |= static_cast<unsigned char>((bytes[k] | fold_[k]) ^ lowered_target_[k]);
+  }
+  return differ == 0;
+}
+
+bool DescriptionMatcher::WithinLine(TextListView desc, std::size_t at, std::size_t& line) const {
+  while (desc.Ends()[line] <= at) ++line;
+  return at + lowered_target_.size() <= desc.Ends()[line];
+}
+
+bool DescriptionMatcher::LevelAvailable(Level level) {
+#ifdef AREASEARCH_X86_64
+  return level == Level::kPortable || level == Level::kSse2;
+#else
+  return level == Level::kPortable;
+#endif
+}
+
+bool DescriptionMatcher::Holds(TextListView desc) const {
+#ifdef AREASEARCH_X86_64
+  return HoldsWith(Level::kSse2, desc);
+#else
+  return HoldsWith(Level::kPortable, desc);
+#endif
+}
+
 // The same answer as TextFind(target, TextLower(line)) > 0 for some line.
-// The lines lie back to back, so they are lowered together into scratch_ and
-// searched in one go: the anchor byte is looked for, and the whole target is
-// compared where it would then begin. A match that runs from one line into
-// the next does not count, and the search goes on from the start of the next
-// line.
-bool DescriptionMatcher::Holds(TextListView desc) {
+// The lines lie back to back and are searched in one go, as they are: the
+// places where both probe bytes match, in either letter case, are found
+// first, and the whole target is compared only there. A match that runs from
+// one line into the next does not count.
+bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
   // An empty target is in no line, and TextFind says so; stop here.
   const std::size_t size = lowered_target_.size();
   if (size == 0) return false;
   const std::string_view bytes = desc.Bytes();
   if (bytes.size() < size) return false;
-  scratch_.resize(bytes.size());
-  const char* from = bytes.data();
-  char* lowered = scratch_.data();
-  for (std::size_t k = 0; k < bytes.size(); ++k) lowered[k] = LowerByte(from[k]);
-  const char anchor_byte = lowered_target_[anchor_];
-  const std::size_t last = bytes.size() - size;  // the last place a match can begin
+  const char* const data = bytes.data();
+  const std::size_t places = bytes.size() - size + 1;  // where a match can begin
+  const char first = lowered_target_[first_probe_];
+  const char first_fold = fold_[first_probe_];
+  const char second = lowered_target_[second_probe_];
+  const char second_fold = fold_[second_probe_];
   std::size_t line = 0;
-  std::size_t line_end = 0;
-  for (std::size_t at = 0; at <= last;) {
-    const void* found = std::memchr(lowered + at + anchor_, anchor_byte, last - at + 1);
-    if (found == nullptr) return false;
-    at = static_cast<std::size_t>(static_cast<const char*>(found) - lowered) - anchor_;
-    if (std::memcmp(lowered + at, lowered_target_.data(), size) != 0) {
-      ++at;
+  std::size_t at = 0;
+#ifdef AREASEARCH_X86_64
+  if (level == Level::kSse2) {
+    const __m128i want_first = _mm_set1_epi8(first);
+    const __m128i fold_first = _mm_set1_epi8(first_fold);
+    const __m128i want_second = _mm_set1_epi8(second);
+    const __m128i fold_second = _mm_set1_epi8(second_fold);
+    // 16 places at a time, while both probes' 16 bytes lie within the bytes.
+    for (; at + 16 <= places; at += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_probe_));
+      const __m128i b =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_probe_));
+      const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fold_first), want_first),
+                                        _mm_cmpeq_epi8(_mm_or_si128(b, fold_second), want_second));
+      auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hit));
+      while (candidates != 0) {
+        const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
+        candidates &= candidates - 1;
+        if (MatchesAt(data + place) && WithinLine(desc, place, line)) return true;
+      }
+    }
+  }
+#else
+  (void)level;
+#endif
+  for (; at < places; ++at) {
+    if (static_cast<char>(data[at + first_probe_] | first_fold) != first ||
+        static_cast<char>(data[at + second_probe_] | second_fold) != second) {
       continue;
     }
-    // The line that holds the match's first byte.
-    while (line_end <= at) line_end = desc.Ends()[line++];
-    if (at + size <= line_end) return true;
-    // Every later match that begins in this line runs past its end too.
-    at = line_end;
+    if (MatchesAt(data + at) && WithinLine(desc, at, line)) return true;
   }
   return false;
 }
 
-std::size_t SearchListing(TextIo& io, TTextFile& listing_file, std::string_view path,
-                          std::string_view target, TFileObjList& found) {
+std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
+                          TFileObjList& found) {
   class KeepMatches final : public EntrySink {
    public:
     KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
@@ -79,18 +141,7 @@ std::size_t SearchListing(TextIo& io, TTextFile& listing_file, std::string_view 
     DescriptionMatcher matcher_;
     TFileObjList& found_;
   } keep(target, found);
-  return ReadListing(io, listing_file, path, keep);
-}
-
-void SearchDescriptions(const TFileObjList* all, TFileObjList& found, std::string_view target) {
-  if (all == nullptr) return;
-  DescriptionMatcher matcher(target);
-  for (std::size_t i = 0; i < all->Count(); ++i) {
-    const TFileObj& entry = all->Object(i);
-    if (!matcher.Holds(entry.Desc)) continue;
-    // The copy holds every line as stored, in its own storage.
-    found.Append(entry.LinkDir, entry.Name, entry.Date, entry.Size, entry.Desc);
-  }
+  return ReadListing(io, path, keep);
 }
 
 }  // namespace areasearch

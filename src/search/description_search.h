@@ -7,7 +7,6 @@
 
 #include "catalogue/file_obj.h"
 #include "catalogue/text_list.h"
-#include "text/text_file.h"
 #include "text/text_io.h"
 
 namespace areasearch {
@@ -16,17 +15,30 @@ namespace areasearch {
 // compared without regard to case. An empty target is in no line.
 class DescriptionMatcher final {
  public:
+  // The ways Holds can look for candidates, all with the same answers; for
+  // tests and benchmarks.
+  enum class Level { kPortable, kSse2 };
   explicit DescriptionMatcher(std::string_view target);
-  bool Holds(TextListView desc);
+  bool Holds(TextListView desc) const;
+  bool HoldsWith(Level level, TextListView desc) const;
+  static bool LevelAvailable(Level level);
 
  private:
+  // Whether the target starts at `at` of `bytes`, A to Z in either case.
+  bool MatchesAt(const char* bytes) const;
+  // Whether the match at `at` lies within one line; moves `line` on to the
+  // line that holds `at`.
+  bool WithinLine(TextListView desc, std::size_t at, std::size_t& line) const;
+
   std::string lowered_target_;
-  // The position in the target of the byte that is looked for first: the
-  // one least common in ordinary text, so that the whole target has to be
-  // compared at few places.
-  std::size_t anchor_ = 0;
-  // Room for a lowered description, reused from one call to the next.
-  std::string scratch_;
+  // Per byte of the target: 32 for a letter, else 0. A byte c matches the
+  // lowered target byte t exactly when (c | fold) == t.
+  std::string fold_;
+  // The positions in the target of the two bytes that are looked for first:
+  // the least common in ordinary text, so that the whole target has to be
+  // compared at few places. The same position twice for a one-byte target.
+  std::size_t first_probe_ = 0;
+  std::size_t second_probe_ = 0;
 };
 
 // Reads the listing page at `path` and appends to `found` a copy of every row
@@ -34,12 +46,8 @@ class DescriptionMatcher final {
 // order. Gives the number of rows the page held, matching or not. Only the
 // matching rows are ever kept, so memory grows with the answer, not with the
 // page.
-std::size_t SearchListing(TextIo& io, TTextFile& listing_file, std::string_view path,
-                          std::string_view target, TFileObjList& found);
-
-// The same search over entries already loaded: appends to `found` a copy of
-// every entry of `all` that matches. Does nothing when no list is given.
-void SearchDescriptions(const TFileObjList* all, TFileObjList& found, std::string_view target);
+std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
+                          TFileObjList& found);
 
 }  // namespace areasearch
 

@@ -7,12 +7,15 @@
 
 #include "catalogue/listing_reader.h"
 #include "support/fake_platform.h"
+#include "support/search_model.h"
 #include "support/text_lists.h"
 #include "text/text.h"
 
 namespace areasearch {
 namespace {
 
+using testing::ModelMatches;
+using testing::SearchDescriptions;
 using testing::TextListOf;
 
 std::vector<std::string> Names(const TFileObjList& list) {
@@ -20,6 +23,9 @@ std::vector<std::string> Names(const TFileObjList& list) {
   for (std::size_t i = 0; i < list.Count(); ++i) names.emplace_back(list.Object(i).Name);
   return names;
 }
+
+constexpr DescriptionMatcher::Level kLevels[] = {DescriptionMatcher::Level::kPortable,
+                                                 DescriptionMatcher::Level::kSse2};
 
 class SearchDescriptionsTest : public ::testing::Test {
  protected:
@@ -34,9 +40,20 @@ class SearchDescriptionsTest : public ::testing::Test {
     all_.Append("d/", "upper.zip", "1", "2", TextListOf({"[zip]"}));
   }
 
+  // The model's answer, which the matcher must give entry by entry, each
+  // way it can look.
   std::vector<std::string> Find(std::string_view target) {
     TFileObjList found;
     SearchDescriptions(&all_, found, target);
+    const DescriptionMatcher matcher(target);
+    for (std::size_t i = 0; i < all_.Count(); ++i) {
+      for (auto level : kLevels) {
+        if (!DescriptionMatcher::LevelAvailable(level)) continue;
+        EXPECT_EQ(matcher.HoldsWith(level, all_.Object(i).Desc),
+                  ModelMatches(all_.Object(i), target))
+            << target << " in " << all_.Object(i).Name;
+      }
+    }
     return Names(found);
   }
 
@@ -110,6 +127,12 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
     all.Append("d/", "a", "1", "2", std::move(lines));
     SearchDescriptions(&all, found, "abc");
     EXPECT_EQ(found.Count(), c.matches ? 1u : 0u) << ::testing::PrintToString(c.lines);
+    const DescriptionMatcher matcher("abc");
+    for (auto level : kLevels) {
+      if (!DescriptionMatcher::LevelAvailable(level)) continue;
+      EXPECT_EQ(matcher.HoldsWith(level, all.Object(0).Desc), c.matches)
+          << ::testing::PrintToString(c.lines);
+    }
   }
 }
 
@@ -141,6 +164,11 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
     DescriptionMatcher matcher(target);
     ASSERT_EQ(matcher.Holds(desc), expected)
         << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
+    for (auto level : kLevels) {
+      if (!DescriptionMatcher::LevelAvailable(level)) continue;
+      ASSERT_EQ(matcher.HoldsWith(level, desc), expected)
+          << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
+    }
   }
 }
 
@@ -160,11 +188,10 @@ TEST(SearchListing, KeepsWhatASearchOfTheLoadedPageFinds) {
     FakePlatform platform;
     platform.files["page"].content = page;
     TextIo io(platform);
-    TTextFile file(TTextFile::Role::kNamedFile);
     TFileObjList all, expected, found;
-    ASSERT_TRUE(LoadAllFiles(io, file, all, "page"));
+    ASSERT_TRUE(LoadAllFiles(io, all, "page"));
     SearchDescriptions(&all, expected, target);
-    EXPECT_EQ(SearchListing(io, file, "page", target, found), 4u) << target;
+    EXPECT_EQ(SearchListing(io, "page", target, found), 4u) << target;
     EXPECT_EQ(io.pending_error(), 0);
     ASSERT_EQ(found.Count(), expected.Count()) << target;
     for (std::size_t i = 0; i < found.Count(); ++i) {
@@ -182,10 +209,9 @@ TEST(SearchListing, APageWithoutRowsGivesNone) {
   FakePlatform platform;
   platform.files["page"].content = "<TABLE>\r\nno rows\r\n";
   TextIo io(platform);
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList found;
-  EXPECT_EQ(SearchListing(io, file, "page", "rows", found), 0u);
-  EXPECT_EQ(SearchListing(io, file, "missing", "rows", found), 0u);
+  EXPECT_EQ(SearchListing(io, "page", "rows", found), 0u);
+  EXPECT_EQ(SearchListing(io, "missing", "rows", found), 0u);
   EXPECT_EQ(found.Count(), 0u);
 }
 

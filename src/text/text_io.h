@@ -8,7 +8,9 @@
 
 #include "platform/access_policy.h"
 #include "platform/platform.h"
+#include "text/byte_marks.h"
 #include "text/failure.h"
+#include "text/text.h"
 #include "text/text_file.h"
 
 namespace areasearch {
@@ -46,20 +48,65 @@ class TextIo final {
   // WARNING: this is performance-critical; please benchmark any changes.
   std::string_view ReadLineView(TTextFile& file, std::string& room) {
     if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
-      const char* begin = file.buffer_ + file.pos_;
-      const void* found = std::memchr(begin, kCarriageReturn, file.marker_ - file.pos_);
-      if (found != nullptr) {
-        const char* line_end = static_cast<const char*>(found);
-        std::size_t next = static_cast<std::size_t>(line_end - file.buffer_) + 1;
-        if (next < file.end_ && file.buffer_[next] == kLineFeed) ++next;
-        if (next < file.end_) {
-          file.pos_ = next;
-          return std::string_view(begin, static_cast<std::size_t>(line_end - begin));
-        }
+      // The line ends at the next carriage return, else at the end marker.
+      const std::size_t line_end =
+          NextMark<&ByteMarks::line_ends>(file.marks_, file.pos_, file.marker_);
+      std::size_t next = line_end;
+      if (line_end < file.marker_) {
+        ++next;
+        if (next < file.end_ && file.data_[next] == kLineFeed) ++next;
+      }
+      if (next < file.end_) {
+        file.line_in_place_ = true;
+        file.line_begin_ = file.pos_;
+        file.line_end_ = line_end;
+        file.pos_ = next;
+        return std::string_view(file.data_ + file.line_begin_, line_end - file.line_begin_);
       }
     }
+    file.line_in_place_ = false;
     CollectLine(file, room);
     return room;
+  }
+  // About `line`, the last line ReadLineView gave for the file: whether it
+  // holds `marker`, which begins with "<", anywhere (TextFind(marker, line) >
+  // 0), and whether it holds a markup byte. A line given in place is answered
+  // from the marks made when its block was read.
+  static bool LineHolds(const TTextFile& file, std::string_view line, std::string_view marker) {
+    if (!file.line_in_place_) return TextFind(marker, line) > 0;
+    const char* const data = file.data_;
+    const std::size_t end = file.line_end_;
+    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(file.marks_, file.line_begin_, end);
+         at + marker.size() <= end;
+         at = NextMark<&ByteMarks::tag_starts>(file.marks_, at + 1, end)) {
+      if (std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return true;
+    }
+    return false;
+  }
+  static bool LineHoldsMarkupBytes(const TTextFile& file, std::string_view line) {
+    if (file.line_in_place_) {
+      return AnyMark<&ByteMarks::markup>(file.marks_, file.line_begin_, file.line_end_);
+    }
+    return HoldsMarkupBytes(line);
+  }
+  // Appends `line`, the last line ReadLineView gave for the file, to `out`
+  // without its markup bytes. A line given in place is copied in the runs
+  // between the markup bytes its marks show.
+  static void AppendWithoutMarkupBytes(const TTextFile& file, std::string_view line,
+                                       std::string& out) {
+    if (!file.line_in_place_) {
+      for (char c : line) {
+        if (!IsMarkupByte(c)) out += c;
+      }
+      return;
+    }
+    const std::size_t end = file.line_end_;
+    for (std::size_t at = file.line_begin_;;) {
+      const std::size_t markup = NextMark<&ByteMarks::markup>(file.marks_, at, end);
+      out.append(file.data_ + at, markup - at);
+      if (markup == end) return;
+      at = markup + 1;
+    }
   }
   bool AtEnd(TTextFile& file) {
     // Most often a byte is waiting in the buffer; it is the end marker
@@ -103,9 +150,13 @@ class TextIo final {
 
   // Reads the next line into `line` step by step, across buffer fills.
   void CollectLine(TTextFile& file, std::string& line);
-  // One read from the platform into the empty buffer. False when the read
-  // failed; at the end of the data the buffer holds the end marker.
+  // One read from the platform into the empty buffer, whose bytes are then
+  // marked. False when the read failed; at the end of the data the buffer
+  // holds the end marker.
   bool Fill(TTextFile& file);
+  // A line that runs on past a whole block gets room for the rest of the
+  // file at once, instead of growing step by step to twice its size.
+  void MakeRoomForLongLine(const TTextFile& file, std::string& line);
   // AtEnd when the buffer is exhausted or the file is not open for reading.
   bool AtEndOfBuffer(TTextFile& file);
   // The next byte without consuming it, or -1 when a read failed.

@@ -157,26 +157,29 @@ TEST(ReadLine, ByteTwentySixEndsTheDataAnywhereInABuffer) {
   }
 }
 
-TEST(ReadLine, ReadsTheFileInPiecesOf128Bytes) {
+TEST(ReadLine, ReadsANamedFileInBlocks) {
   FakePlatform platform;
-  platform.files["page"].content = std::string(300, 'x');
+  platform.files["page"].content = std::string(TTextFile::kBlockSize + 44, 'x');
   TextIo io(platform);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, "page");
   std::string line;
   io.ReadLine(file, line);
-  EXPECT_EQ(line.size(), 300u);
-  // 128 + 128 + 44, then the read that gives no bytes; never another one.
-  EXPECT_EQ(platform.reads, 4);
+  EXPECT_EQ(line.size(), TTextFile::kBlockSize + 44);
+  // A block, 44 bytes, then the read that gives no bytes; never another one.
+  EXPECT_EQ(platform.reads, 3);
   io.ReadLine(file, line);
   EXPECT_TRUE(io.AtEnd(file));
-  EXPECT_EQ(platform.reads, 4);
+  EXPECT_EQ(platform.reads, 3);
 }
 
 TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
   FakePlatform platform;
   FakePlatform::File& page = platform.files["page"];
   page.content = std::string(200, 'x') + "\r\nnext\r\n";
+  // Reads of 128 bytes, as a pipe may give them: the line is not complete
+  // when the second read fails.
+  platform.max_read = 128;
   page.failing_read = 2;
   page.read_error = 1005;
   TextIo io(platform);

@@ -115,11 +115,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   }
 
   TextIo io(platform);
-  TTextFile listing_file(TTextFile::Role::kNamedFile);
   TFileObjList entries;
   PitfallObserver observer(report.warnings);
   try {
-    LoadAllFiles(io, listing_file, entries, path, &observer);
+    LoadAllFiles(io, entries, path, &observer);
   } catch (const RunEnded&) {
     report.readable = false;
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;

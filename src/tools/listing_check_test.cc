@@ -355,10 +355,9 @@ TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
   for (const auto& [dir, name] : kListings) {
     std::string path = ComposeListingPath(dir, name);
     TextIo io(SystemPlatform());
-    TTextFile listing_file(TTextFile::Role::kNamedFile);
     TFileObjList entries;
     ASSERT_TRUE(io.FileIsThere(path)) << name;
-    LoadAllFiles(io, listing_file, entries, path);
+    LoadAllFiles(io, entries, path);
 
     ListingReport report = CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
     ASSERT_TRUE(report.readable) << name;
@@ -423,13 +422,11 @@ TEST(ListingCheck, AnObserverChangesNoEntry) {
     CountingObserver observer;
     {
       TextIo io(SystemPlatform());
-      TTextFile file(TTextFile::Role::kNamedFile);
-      LoadAllFiles(io, file, plain, path);
+      LoadAllFiles(io, plain, path);
     }
     {
       TextIo io(SystemPlatform());
-      TTextFile file(TTextFile::Role::kNamedFile);
-      LoadAllFiles(io, file, watched, path, &observer);
+      LoadAllFiles(io, watched, path, &observer);
     }
     EXPECT_GT(observer.lines, 0) << name;
     ASSERT_EQ(plain.Count(), watched.Count()) << name;

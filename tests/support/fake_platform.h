@@ -55,6 +55,7 @@ class FakePlatform final : public Platform {
   std::vector<std::string> failures;
   std::vector<std::string> opened_paths;
   int reads = 0;
+  int closed_files = 0;
   // When not 0, every read gives at most this many bytes, as a pipe may.
   std::size_t max_read = 0;
   // The working directory as ResolveExisting gives it, and resolutions that
@@ -93,7 +94,14 @@ class FakePlatform final : public Platform {
     return Take(open.file->content, open.offset, buffer, size);
   }
 
-  int CloseFile(Handle) override { return 0; }
+  std::uint64_t FileSize(Handle handle) override {
+    return handles_.at(static_cast<std::size_t>(handle)).file->content.size();
+  }
+
+  int CloseFile(Handle) override {
+    ++closed_files;
+    return 0;
+  }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
     ++input_reads_;

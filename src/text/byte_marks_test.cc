@@ -1,0 +1,134 @@
+#include "text/byte_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace areasearch {
+namespace {
+
+constexpr MarkLevel kLevels[] = {MarkLevel::kPortable, MarkLevel::kSse2, MarkLevel::kAvx2};
+
+const char* NameOf(MarkLevel level) {
+  switch (level) {
+    case MarkLevel::kPortable:
+      return "portable";
+    case MarkLevel::kSse2:
+      return "SSE2";
+    case MarkLevel::kAvx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+// The marks by their plain definitions, byte by byte.
+std::vector<ByteMarks> PlainMarks(const std::string& bytes) {
+  std::vector<ByteMarks> marks((bytes.size() + 63) / 64, ByteMarks{0, 0, 0});
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == 13) marks[i / 64].line_ends |= bit;
+    if (byte == '<') marks[i / 64].tag_starts |= bit;
+    if (byte == '<' || byte == '>' || byte >= 127) marks[i / 64].markup |= bit;
+  }
+  return marks;
+}
+
+// Marks `bytes` with `level` into words that start out full of ones, so
+// that a word written short shows.
+std::vector<ByteMarks> MarksWith(MarkLevel level, const std::string& bytes) {
+  const std::uint64_t ones = ~std::uint64_t{0};
+  std::vector<ByteMarks> marks((bytes.size() + 63) / 64, ByteMarks{ones, ones, ones});
+  MarkBytesWith(level, bytes.data(), bytes.size(), marks.data());
+  return marks;
+}
+
+void ExpectSameMarks(const std::vector<ByteMarks>& got, const std::vector<ByteMarks>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t w = 0; w < got.size(); ++w) {
+    EXPECT_EQ(got[w].line_ends, expected[w].line_ends) << "word " << w;
+    EXPECT_EQ(got[w].tag_starts, expected[w].tag_starts) << "word " << w;
+    EXPECT_EQ(got[w].markup, expected[w].markup) << "word " << w;
+  }
+}
+
+TEST(MarkBytes, EveryLevelMarksByTheDefinitions) {
+  std::string every_byte;
+  for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"one line end", "\r"},
+      {"every byte value", every_byte},
+      {"bytes next to the marked ones", "\x0c\x0e;=?@~\x7f\x80\xff\r\n<>"},
+      {"a row of a listing", "<TD ALIGN=LEFT>\r\n<A HREF=\"d/a.zip\">a.zip</A>\r\n"},
+      {"marks at word edges",
+       std::string(63, 'x') + "\r<" + std::string(62, 'y') + "\xe9>" + std::string(30, 'z')},
+      {"a block of 64 KB", std::string(65535, '<') + "\r"},
+  };
+  for (MarkLevel level : kLevels) {
+    if (!MarkLevelAvailable(level)) {
+      std::cout << NameOf(level) << " is not available on this CPU\n";
+      continue;
+    }
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(NameOf(level)) + ": " + c.name);
+      ExpectSameMarks(MarksWith(level, c.bytes), PlainMarks(c.bytes));
+    }
+  }
+}
+
+// Random blocks of every length up to a few words, at every alignment, over
+// bytes that are mostly the marked ones.
+TEST(MarkBytes, EveryLevelAgreesOnRandomBlocks) {
+  static constexpr char kBytes[] = {'\r', '\n', '<', '>', '\x7f', '\x80', '\xff', 'a', ' ', 26};
+  std::uint32_t state = 4711;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string storage(next(300) + 1, ' ');
+    for (char& c : storage) c = kBytes[next(sizeof kBytes)];
+    const std::string bytes = storage.substr(next(static_cast<std::uint32_t>(storage.size())));
+    const std::vector<ByteMarks> expected = PlainMarks(bytes);
+    for (MarkLevel level : kLevels) {
+      if (!MarkLevelAvailable(level)) continue;
+      SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));
+      ExpectSameMarks(MarksWith(level, bytes), expected);
+    }
+  }
+}
+
+TEST(NextMark, FindsTheFirstMarkInTheRange) {
+  const std::string bytes = std::string(70, 'x') + "\r" + std::string(100, 'y') + "\r";
+  const std::vector<ByteMarks> marks = PlainMarks(bytes);
+  const struct {
+    std::size_t from, limit, expected;
+  } cases[] = {
+      {0, bytes.size(), 70},
+      {70, bytes.size(), 70},
+      {71, bytes.size(), 171},
+      {0, 70, 70},
+      {0, 71, 70},
+      {172, 172, 172},
+      {171, 172, 171},
+      {72, 171, 171},
+      {5, 3, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NextMark<&ByteMarks::line_ends>(marks.data(), c.from, c.limit), c.expected)
+        << c.from << " to " << c.limit;
+  }
+  EXPECT_FALSE(AnyMark<&ByteMarks::tag_starts>(marks.data(), 0, bytes.size()));
+  EXPECT_TRUE(AnyMark<&ByteMarks::line_ends>(marks.data(), 60, 71));
+  EXPECT_FALSE(AnyMark<&ByteMarks::line_ends>(marks.data(), 60, 70));
+}
+
+}  // namespace
+}  // namespace areasearch
