@@ -6,8 +6,6 @@
 #include "text/text.h"
 
 namespace areasearch {
-namespace {
-
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
 class ListingReader final {
@@ -106,7 +104,7 @@ class ListingReader final {
       return;
     }
     Tell(ListingLineRole::kOpener);
-    ReadCurrentLine();
+    ReadDescriptionLine();
     bool markup = TextIo::LineHoldsMarkupBytes(file_, line_);
     for (;;) {
       Tell(ListingLineRole::kDescription);
@@ -114,11 +112,13 @@ class ListingReader final {
         // As StripMarkup: the markup bytes left out, then trimmed.
         stripped_.clear();
         TextIo::AppendWithoutMarkupBytes(file_, line_, stripped_);
-        desc_.Append(TextTrim(stripped_));
+        desc_.AddStored(TextTrim(stripped_), false);
+      } else if (file_.line_in_place() && !desc_.stored_) {
+        desc_.AddAsRead(line_);
       } else {
-        desc_.Append(TextTrim(line_));
+        desc_.AddStored(line_, true);
       }
-      ReadCurrentLine();
+      ReadDescriptionLine();
       markup = TextIo::LineHoldsMarkupBytes(file_, line_);
       if (markup && LineHolds(kRowEndMarker)) {
         Tell(ListingLineRole::kRowEnd);
@@ -129,6 +129,17 @@ class ListingReader final {
         break;
       }
     }
+  }
+
+  // A read within a description: the lines kept as read are stored before a
+  // read that is not in place can reuse the buffer they lie in.
+  void ReadDescriptionLine() {
+    if (observer_ != nullptr) NumberNextLine();
+    if (!io_.ReadLineInPlace(file_, line_)) {
+      if (!desc_.stored_) desc_.Store();
+      line_ = io_.ReadLineView(file_, line_room_);
+    }
+    io_.IoCheck(CheckSite::kReadListingLine);
   }
 
   // Only with an observer: the end test before a read tells a line of the
@@ -150,13 +161,17 @@ class ListingReader final {
   // or into line_room_, whose room is reused.
   std::string_view line_;
   std::string line_room_;
+  std::string joined_;
+  RowDescription desc_;
   // Room for a description line with markup bytes left out.
   std::string stripped_;
-  std::string joined_;
-  TTextList desc_;
 };
 
-}  // namespace
+void RowDescription::Store() {
+  stored_ = true;
+  for (std::string_view line : as_read_) lines_.Append(TextTrim(line));
+  as_read_.clear();
+}
 
 RowTexts SplitRowText(std::string_view s) {
   RowTexts row;
@@ -180,8 +195,11 @@ RowTexts SplitRowText(std::string_view s) {
 void StripMarkup(std::string& text) {
   if (HoldsMarkupBytes(text)) {
     std::size_t kept = 0;
+    // Without a branch per byte: every byte is written, only a kept one
+    // moves the end on.
     for (char c : text) {
-      if (!IsMarkupByte(c)) text[kept++] = c;
+      text[kept] = c;
+      kept += IsMarkupByte(c) ? 0 : 1;
     }
     text.resize(kept);
   }
@@ -204,9 +222,9 @@ bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
   class AppendEveryEntry final : public EntrySink {
    public:
     explicit AppendEveryEntry(TFileObjList& list) : list_(list) {}
-    void TakeEntry(std::string_view joined, const TTextList& desc) override {
+    void TakeEntry(std::string_view joined, RowDescription& desc) override {
       const RowTexts row = SplitRowText(joined);
-      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc);
+      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
     }
 
    private:

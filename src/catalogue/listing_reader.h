@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/file_obj.h"
+#include "text/text.h"
 #include "text/text_io.h"
 
 namespace areasearch {
@@ -60,6 +62,50 @@ class ListingObserver {
   virtual void LineRead(std::size_t number, ListingLineRole role, std::string_view line) = 0;
 };
 
+class ListingReader;
+
+// A row's description as the reader hands it over. Its lines are kept as
+// read, views into the page's buffer, as long as they lie there; they are
+// cleaned and stored (each through StripMarkup) only when a sink asks for
+// them, or before the reader reads past the buffer.
+class RowDescription {
+ public:
+  // The lines as stored, made on first use.
+  const TTextList& Lines() {
+    if (!stored_) Store();
+    return lines_;
+  }
+  // True when the lines are still as read: then none held a markup byte,
+  // each stored line is its line as read, trimmed, and the lines as read lie
+  // back to back in the page's bytes, in order, a line end between each two.
+  bool AsRead() const { return !stored_; }
+  const std::vector<std::string_view>& LinesAsRead() const { return as_read_; }
+
+ private:
+  friend class ListingReader;
+
+  void Clear() {
+    lines_.Clear();
+    as_read_.clear();
+    stored_ = false;
+  }
+  // A line without markup bytes, as read; it stays valid until the next read
+  // that is not in place.
+  void AddAsRead(std::string_view line) { as_read_.push_back(line); }
+  // A line as it is to be stored, trimmed and without markup bytes, or,
+  // when `as_read`, as read (it is trimmed here).
+  void AddStored(std::string_view line, bool as_read) {
+    if (!stored_) Store();
+    lines_.Append(as_read ? TextTrim(line) : line);
+  }
+  // Stores the lines kept as read.
+  void Store();
+
+  TTextList lines_;
+  std::vector<std::string_view> as_read_;
+  bool stored_ = false;
+};
+
 // Receives the rows of a listing page one at a time, in page order, as the
 // reader completes them.
 class EntrySink {
@@ -69,7 +115,7 @@ class EntrySink {
   // left whole so that only a sink that keeps the row pays for the cut. The
   // text and the lines are the reader's own and are reused for the next
   // row: a sink that keeps an entry copies them.
-  virtual void TakeEntry(std::string_view joined, const TTextList& desc) = 0;
+  virtual void TakeEntry(std::string_view joined, RowDescription& desc) = 0;
 };
 
 // Reads the listing page at `path` through a text file of its own, handing

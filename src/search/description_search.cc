@@ -52,45 +52,23 @@ bool DescriptionMatcher::MatchesAt(const char* bytes) const {
   return differ == 0;
 }
 
-bool DescriptionMatcher::WithinLine(TextListView desc, std::size_t at, std::size_t& line) const {
-  while (desc.Ends()[line] <= at) ++line;
-  return at + lowered_target_.size() <= desc.Ends()[line];
-}
-
 bool DescriptionMatcher::LevelAvailable(Level level) {
-#ifdef AREASEARCH_X86_64
-  return level == Level::kPortable || level == Level::kSse2;
-#else
-  return level == Level::kPortable;
-#endif
+  return level == Level::kPortable || level == kBestLevel;
 }
 
-bool DescriptionMatcher::Holds(TextListView desc) const {
-#ifdef AREASEARCH_X86_64
-  return HoldsWith(Level::kSse2, desc);
-#else
-  return HoldsWith(Level::kPortable, desc);
-#endif
-}
-
-// The same answer as TextFind(target, TextLower(line)) > 0 for some line.
-// The lines lie back to back and are searched in one go, as they are: the
-// places where both probe bytes match, in either letter case, are found
-// first, and the whole target is compared only there. A match that runs from
-// one line into the next does not count.
-bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
-  // An empty target is in no line, and TextFind says so; stop here.
-  const std::size_t size = lowered_target_.size();
-  if (size == 0) return false;
-  const std::string_view bytes = desc.Bytes();
-  if (bytes.size() < size) return false;
-  const char* const data = bytes.data();
-  const std::size_t places = bytes.size() - size + 1;  // where a match can begin
+// The places where both probe bytes match, in either letter case, are found
+// first, 16 at a time where the vectors allow; the whole target is compared
+// only there.
+template <typename Counts>
+bool DescriptionMatcher::Find(Level level, const char* data, std::size_t size,
+                              Counts counts) const {
+  const std::size_t target_size = lowered_target_.size();
+  if (target_size == 0 || size < target_size) return false;
+  const std::size_t places = size - target_size + 1;  // where a match can begin
   const char first = lowered_target_[first_probe_];
   const char first_fold = fold_[first_probe_];
   const char second = lowered_target_[second_probe_];
   const char second_fold = fold_[second_probe_];
-  std::size_t line = 0;
   std::size_t at = 0;
 #ifdef AREASEARCH_X86_64
   if (level == Level::kSse2) {
@@ -109,7 +87,7 @@ bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
       while (candidates != 0) {
         const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
         candidates &= candidates - 1;
-        if (MatchesAt(data + place) && WithinLine(desc, place, line)) return true;
+        if (MatchesAt(data + place) && counts(place)) return true;
       }
     }
   }
@@ -121,9 +99,40 @@ bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
         static_cast<char>(data[at + second_probe_] | second_fold) != second) {
       continue;
     }
-    if (MatchesAt(data + at) && WithinLine(desc, at, line)) return true;
+    if (MatchesAt(data + at) && counts(at)) return true;
   }
   return false;
+}
+
+// The same answer as TextFind(target, TextLower(line)) > 0 for some line.
+// The lines lie back to back and are searched in one go, as they are; a
+// match that runs from one line into the next does not count.
+bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
+  const std::string_view bytes = desc.Bytes();
+  const std::size_t* const ends = desc.Ends();
+  std::size_t line = 0;
+  return Find(level, bytes.data(), bytes.size(), [&](std::size_t at) {
+    // The places come from the left, so the line that holds one only moves on.
+    while (ends[line] <= at) ++line;
+    return at + lowered_target_.size() <= ends[line];
+  });
+}
+
+bool DescriptionMatcher::HoldsInLinesAsReadWith(Level level,
+                                                const std::vector<std::string_view>& lines) const {
+  if (lines.empty()) return false;
+  const char* const begin = lines.front().data();
+  const char* const end = lines.back().data() + lines.back().size();
+  std::size_t line = 0;
+  std::string_view trimmed = TextTrim(lines[0]);
+  return Find(level, begin, static_cast<std::size_t>(end - begin), [&](std::size_t at) {
+    const char* const place = begin + at;
+    // The line that holds the place or comes next after it; a match counts
+    // only within what trimming leaves of its line.
+    while (place >= lines[line].data() + lines[line].size()) trimmed = TextTrim(lines[++line]);
+    return place >= trimmed.data() &&
+           place + lowered_target_.size() <= trimmed.data() + trimmed.size();
+  });
 }
 
 std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
@@ -131,10 +140,14 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
   class KeepMatches final : public EntrySink {
    public:
     KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
-    void TakeEntry(std::string_view joined, const TTextList& desc) override {
-      if (!matcher_.Holds(desc)) return;
+    void TakeEntry(std::string_view joined, RowDescription& desc) override {
+      // Lines as read are searched where they lie; only a match is stored.
+      if (desc.AsRead() ? !matcher_.HoldsInLinesAsRead(desc.LinesAsRead())
+                        : !matcher_.Holds(desc.Lines())) {
+        return;
+      }
       const RowTexts row = SplitRowText(joined);
-      found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc);
+      found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
     }
 
    private:

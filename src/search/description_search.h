@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/file_obj.h"
 #include "catalogue/text_list.h"
@@ -19,16 +20,30 @@ class DescriptionMatcher final {
   // tests and benchmarks.
   enum class Level { kPortable, kSse2 };
   explicit DescriptionMatcher(std::string_view target);
-  bool Holds(TextListView desc) const;
+  bool Holds(TextListView desc) const { return HoldsWith(kBestLevel, desc); }
   bool HoldsWith(Level level, TextListView desc) const;
+  // The same answer for lines as read, each taken as trimmed: `lines` lie
+  // in one run of bytes, in order, and what lies between two of them belongs
+  // to no line.
+  bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
+    return HoldsInLinesAsReadWith(kBestLevel, lines);
+  }
+  bool HoldsInLinesAsReadWith(Level level, const std::vector<std::string_view>& lines) const;
   static bool LevelAvailable(Level level);
 
  private:
-  // Whether the target starts at `at` of `bytes`, A to Z in either case.
+#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
+  static constexpr Level kBestLevel = Level::kSse2;
+#else
+  static constexpr Level kBestLevel = Level::kPortable;
+#endif
+
+  // Whether the target starts at `bytes`, A to Z in either case.
   bool MatchesAt(const char* bytes) const;
-  // Whether the match at `at` lies within one line; moves `line` on to the
-  // line that holds `at`.
-  bool WithinLine(TextListView desc, std::size_t at, std::size_t& line) const;
+  // Whether the target is at some place in bytes [0, size) for which
+  // `counts(place)` is true; the places are tried from the left.
+  template <typename Counts>
+  bool Find(Level level, const char* bytes, std::size_t size, Counts counts) const;
 
   std::string lowered_target_;
   // Per byte of the target: 32 for a letter, else 0. A byte c matches the

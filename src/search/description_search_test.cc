@@ -141,19 +141,31 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
 // description matches when TextFind finds the target in one of its lowered
 // lines.
 TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
-  static constexpr char kBytes[] = {'a', 'A', 'b', 'z', ' ', '\xc1'};
+  static constexpr char kBytes[] = {'a', 'A', 'b', 'z', ' ', '\xc1', '\t'};
   std::uint32_t state = 12345;
   auto next = [&state](std::uint32_t below) {
     state = state * 1103515245u + 12345u;
     return (state >> 16) % below;
   };
-  for (int round = 0; round < 20000; ++round) {
+  for (int round = 0; round < 40000; ++round) {
     TTextList desc;
+    // The same lines as read: with blanks or control bytes around them that
+    // trimming removes, one after the other with line ends between them.
+    std::string page;
+    std::vector<std::size_t> starts;
     const std::uint32_t lines = next(5);
     for (std::uint32_t l = 0; l < lines; ++l) {
       std::string line;
       for (std::uint32_t n = next(7); n > 0; --n) line += kBytes[next(sizeof kBytes)];
-      desc.Append(line);
+      desc.Append(TextTrim(line));
+      starts.push_back(page.size());
+      page += line;
+      page += "\r\n";
+    }
+    std::vector<std::string_view> as_read;
+    for (std::size_t l = 0; l < starts.size(); ++l) {
+      const std::size_t end = l + 1 < starts.size() ? starts[l + 1] - 2 : page.size() - 2;
+      as_read.push_back(std::string_view(page).substr(starts[l], end - starts[l]));
     }
     std::string target;
     for (std::uint32_t n = next(5); n > 0; --n) target += kBytes[next(sizeof kBytes)];
@@ -168,6 +180,8 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
       if (!DescriptionMatcher::LevelAvailable(level)) continue;
       ASSERT_EQ(matcher.HoldsWith(level, desc), expected)
           << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
+      ASSERT_EQ(matcher.HoldsInLinesAsReadWith(level, as_read), expected)
+          << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(page);
     }
   }
 }

@@ -30,6 +30,8 @@ class TTextFile final {
 
   Role role() const { return role_; }
   Mode mode() const { return mode_; }
+  // Whether the last line read lies in place in the buffer.
+  bool line_in_place() const { return line_in_place_; }
 
  private:
   friend class TextIo;

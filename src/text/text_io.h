@@ -47,26 +47,34 @@ class TextIo final {
   // a line from the file: an AtEnd in between answers from the buffer.
   // WARNING: this is performance-critical; please benchmark any changes.
   std::string_view ReadLineView(TTextFile& file, std::string& room) {
-    if (file.mode_ == TTextFile::Mode::kInput && file.pos_ < file.marker_) {
-      // The line ends at the next carriage return, else at the end marker.
-      const std::size_t line_end =
-          NextMark<&ByteMarks::line_ends>(file.marks_, file.pos_, file.marker_);
-      std::size_t next = line_end;
-      if (line_end < file.marker_) {
-        ++next;
-        if (next < file.end_ && file.data_[next] == kLineFeed) ++next;
-      }
-      if (next < file.end_) {
-        file.line_in_place_ = true;
-        file.line_begin_ = file.pos_;
-        file.line_end_ = line_end;
-        file.pos_ = next;
-        return std::string_view(file.data_ + file.line_begin_, line_end - file.line_begin_);
-      }
-    }
+    std::string_view line;
+    if (ReadLineInPlace(file, line)) return line;
     file.line_in_place_ = false;
     CollectLine(file, room);
     return room;
+  }
+  // The fast part of ReadLineView: gives the next line as a view into the
+  // buffer when it waits there whole, with its line end and one byte more,
+  // and false otherwise, when nothing is consumed and nothing is read from
+  // the platform. Views of earlier lines stay valid until a read that is not
+  // in place.
+  bool ReadLineInPlace(TTextFile& file, std::string_view& line) {
+    if (file.mode_ != TTextFile::Mode::kInput || file.pos_ >= file.marker_) return false;
+    // The line ends at the next carriage return, else at the end marker.
+    const std::size_t line_end =
+        NextMark<&ByteMarks::line_ends>(file.marks_, file.pos_, file.marker_);
+    std::size_t next = line_end;
+    if (line_end < file.marker_) {
+      ++next;
+      if (next < file.end_ && file.data_[next] == kLineFeed) ++next;
+    }
+    if (next >= file.end_) return false;
+    file.line_in_place_ = true;
+    file.line_begin_ = file.pos_;
+    file.line_end_ = line_end;
+    file.pos_ = next;
+    line = std::string_view(file.data_ + file.line_begin_, line_end - file.line_begin_);
+    return true;
   }
   // About `line`, the last line ReadLineView gave for the file: whether it
   // holds `marker`, which begins with "<", anywhere (TextFind(marker, line) >
