@@ -1,103 +1,104 @@
-"""Turns the measurements of bench/run.sh into the table of ratios.
+"""Turns the measurements of bench/run.sh into the tables of ratios.
 
-Usage: python3 bench/report.py RESULTS_DIR BIG_ROWS SMALL_ROWS [--smoke]
-Reads the hyperfine JSON exports and memory.txt in RESULTS_DIR, prints a
-Markdown table and writes scaling.dat for the plot: per size the rows, the
-listing's MB, and the median ms and peak MB of the rare and of the common word.
+Usage: python3 bench/report.py RESULTS_DIR [--smoke]
+Reads measurements.json (bench/measure.py) in RESULTS_DIR, prints Markdown
+tables and writes scaling.dat for the plot: per size the rows, the listing's
+MB, and the median ms and peak MB of the rare and of the common word.
 """
 import json
 import os
 import sys
 
-
-def medians(path):
-    with open(path) as f:
-        return {r["command"]: r["median"] for r in json.load(f)["results"]}
-
-
-def cpu_times(path):
-    """Mean user + system time: what the command itself spent, waiting aside."""
-    with open(path) as f:
-        return {r["command"]: r["user"] + r["system"] for r in json.load(f)["results"]}
+SHAPES = ("regular", "wide", "narrow")
 
 
 def main():
-    results, big, small = sys.argv[1], sys.argv[2], sys.argv[3]
-    smoke = "--smoke" in sys.argv[4:]
-    t = {}
-    for name in ("big", "small", "small-limit", "empty", "scaling"):
-        t.update(medians(os.path.join(results, name + ".json")))
-    memory = {}
-    with open(os.path.join(results, "memory.txt")) as f:
-        for line in f:
-            name, size, kb = line.split()
-            memory[name] = (int(size), int(kb) * 1024)
+    results = sys.argv[1]
+    smoke = "--smoke" in sys.argv[2:]
+    with open(os.path.join(results, "measurements.json")) as f:
+        m = json.load(f)
+    shapes = m["shapes"]
 
-    def ms(name):
-        return "%.1f ms" % (t[name] * 1000)
+    def verdict(ratio, target):
+        if smoke:
+            return "%.2f" % ratio
+        return "%.2f %s" % (ratio, "met" if ratio <= target else "MISSED")
 
-    def mb(n):
-        return "%.1f MB" % (n / 1e6)
+    print("Targets, %d rows per page (medians of paired runs):" % m["big"])
+    print()
+    print("| case | %s | target |" % " | ".join(SHAPES))
+    print("|---|%s---:|" % ("---:|" * len(SHAPES)))
+    for label, word, limit, target in (
+        ("rare word / grep -ciF", "rare", "grep", 1.0),
+        ("absent word / grep -ciF", "absent", "grep", 1.0),
+        ("common word (half the rows) / grep -ciF", "common", "grep", 2.0),
+        ("rare word / the 64 KB read loop", "rare", "read loop", 2.5),
+    ):
+        cells = [verdict(shapes[s][word][limit]["ratio"], target) for s in SHAPES]
+        print("| %s | %s | <= %s |" % (label, " | ".join(cells), target))
+    print("| %d rows, rare word / a static program writing a fixed page | %s | | | <= 1.2 |" % (
+        m["small"], verdict(m["small_rare"]["fixed page"]["ratio"], 1.2)))
+    print("| empty request / the static program | %s | | | <= 1.1 |" % verdict(
+        m["empty"]["fixed page"]["ratio"], 1.1))
+    cells = [verdict(shapes[s]["rare"]["areasearch"]["peak"] / shapes[s]["size"], 0.1)
+             for s in SHAPES]
+    print("| peak memory, rare word / page size | %s | <= 0.1 |" % " | ".join(cells))
+    single = m["single"]
+    print("| peak memory, one %.0f MB line / page size | %s | | | <= 1.1 |" % (
+        single["size"] / 1e6, verdict(single["peak"] / single["size"], 1.1)))
+    print()
 
-    rows = [
-        ("%s rows, rare word: wall / grep -ciF" % big, ms("areasearch rare"), ms("grep rare"),
-         t["areasearch rare"] / t["grep rare"], 2),
-        ("%s rows, absent word: wall / grep -ciF" % big, ms("areasearch absent"),
-         ms("grep absent"), t["areasearch absent"] / t["grep absent"], 2),
-        ("%s rows, common word: wall / grep -ciF" % big, ms("areasearch common"),
-         ms("grep common"), t["areasearch common"] / t["grep common"], 5),
-        ("%s rows, rare word: wall / fixed page" % small, ms("areasearch small rare"),
-         ms("fixed_page small"), t["areasearch small rare"] / t["fixed_page small"], 3),
-        ("empty request: wall / fixed page", ms("areasearch empty"), ms("fixed_page empty"),
-         t["areasearch empty"] / t["fixed_page empty"], 1.3),
-    ]
-    size, peak = memory["rows" + big]
-    rows.append(("%s rows, rare word: peak memory / listing" % big, mb(peak), mb(size),
-                 peak / size, 1.5))
-    size, peak = memory["single"]
-    rows.append(("single line page: peak memory / listing", mb(peak), mb(size), peak / size, 2.5))
-    print("| Measure | areasearch | limit | ratio | target |")
-    print("|---|---:|---:|---:|---:|")
-    for label, ours, limit, ratio, target in rows:
-        verdict = "" if smoke else (" met" if ratio <= target else " MISSED")
-        print("| %s | %s | %s | %.2f | <= %s%s |" % (label, ours, limit, ratio, target, verdict))
+    print("Wall times, medians (ms), and areasearch's ratio to each:")
     print()
-    print("Other figures (%s rows):" % big)
+    print("| page, word | areasearch | grep -ciF | rg -ciF | ugrep -ciF | 64 KB read loop |")
+    print("|---|---:|---:|---:|---:|---:|")
+    for s in SHAPES:
+        for word in ("rare", "absent", "common"):
+            g = shapes[s][word]
+            cells = ["%.1f" % (g["areasearch"]["median"] * 1000)]
+            for tool in ("grep", "ripgrep", "ugrep", "read loop"):
+                if tool in g:
+                    cells.append("%.1f (%.2f)" % (g[tool]["median"] * 1000, g[tool]["ratio"]))
+                else:
+                    cells.append("")
+            print("| %s, %.1f MB, %s | %s |" % (s, shapes[s]["size"] / 1e6, word,
+                                               " | ".join(cells)))
     print()
-    print("| Measure | areasearch | limit | ratio |")
-    print("|---|---:|---:|---:|")
-    for word in ("rare", "absent", "common"):
-        print("| %s word: wall / read in 128-byte pieces | %s | %s | %.2f |" % (
-            word, ms("areasearch " + word), ms("read_pieces"),
-            t["areasearch " + word] / t["read_pieces"]))
-    print("| rare word: wall / cat > /dev/null | %s | %s | %.2f |" % (
-        ms("areasearch rare"), ms("cat"), t["areasearch rare"] / t["cat"]))
-    cpu = cpu_times(os.path.join(results, "big.json"))
-    for word in ("rare", "absent", "common"):
-        print("| %s word: CPU time (user + system) / grep's | %.1f ms | %.1f ms | %.2f |" % (
-            word, cpu["areasearch " + word] * 1000, cpu["grep " + word] * 1000,
-            cpu["areasearch " + word] / cpu["grep " + word]))
-    size, peak = memory["common" + big]
-    print("| common word: peak memory / listing | %s | %s | %.2f |" % (mb(peak), mb(size),
-                                                                       peak / size))
+    print("| page, word | peak memory | / page size |")
+    print("|---|---:|---:|")
+    for s in SHAPES:
+        for word in ("rare", "common"):
+            peak = shapes[s][word]["areasearch"]["peak"]
+            print("| %s, %s | %.1f MB | %.3f |" % (s, word, peak / 1e6, peak / shapes[s]["size"]))
+    print("| one line, rare | %.1f MB | %.3f |" % (single["peak"] / 1e6,
+                                                   single["peak"] / single["size"]))
     print()
-    print("Growth (the rare word keeps 5 rows, the common word about half of them):")
+    print("Start-up: %d rows, rare word %.2f ms, fixed page %.2f ms; empty request %.2f ms, "
+          "fixed page %.2f ms." % (
+              m["small"], m["small_rare"]["areasearch"]["median"] * 1000,
+              m["small_rare"]["fixed page"]["median"] * 1000,
+              m["empty"]["areasearch"]["median"] * 1000,
+              m["empty"]["fixed page"]["median"] * 1000))
+    print()
+
+    print("Growth, regular page (the rare word keeps 5 rows, the common word about half):")
     print()
     print("| rows | listing | rare: wall | per 1,000 rows | peak memory "
           "| common: wall | per 1,000 rows | peak memory |")
     print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     with open(os.path.join(results, "scaling.dat"), "w") as dat:
         dat.write("# rows listing_MB rare_ms rare_peak_MB common_ms common_peak_MB\n")
-        for name in sorted((n for n in t if n.startswith("rows ")), key=lambda n: int(n[5:])):
-            n = int(name[5:])
-            size, rare_peak = memory["rows%d" % n]
-            _, common_peak = memory["common%d" % n]
-            rare_wall = t[name] * 1000
-            common_wall = t["common " + name] * 1000
-            print("| %d | %s | %.1f ms | %.2f ms | %s | %.1f ms | %.2f ms | %s |" % (
-                n, mb(size), rare_wall, rare_wall * 1000 / n, mb(rare_peak),
-                common_wall, common_wall * 1000 / n, mb(common_peak)))
+        for rows in sorted(m["growth"], key=int):
+            g = m["growth"][rows]
+            n = int(rows)
+            rare, common = g["rare"], g["common"]
+            print("| %d | %.1f MB | %.1f ms | %.3f ms | %.1f MB | %.1f ms | %.3f ms | %.1f MB |" % (
+                n, g["size"] / 1e6, rare["median"] * 1000, rare["median"] * 1e6 / n,
+                rare["peak"] / 1e6, common["median"] * 1000, common["median"] * 1e6 / n,
+                common["peak"] / 1e6))
             dat.write("%d %.3f %.3f %.3f %.3f %.3f\n" % (
-                n, size / 1e6, rare_wall, rare_peak / 1e6, common_wall, common_peak / 1e6))
+                n, g["size"] / 1e6, rare["median"] * 1000, rare["peak"] / 1e6,
+                common["median"] * 1000, common["peak"] / 1e6))
+
 
 main()
