@@ -27,7 +27,7 @@ TEST(TTextList, AppendsInOrderAndKeepsEqualTexts) {
   EXPECT_EQ(list.Text(1), "");
   EXPECT_EQ(list.Text(2), "b");
   EXPECT_EQ(list.Text(3), std::string_view("\0x", 2));
-  list.Release();
+  list.Clear();
   EXPECT_EQ(list.Count(), 0u);
 }
 

@@ -74,8 +74,8 @@ class ListingReader final {
     // The target lies between the line's first and second double quote.
     std::string_view rest = line_;
     rest.remove_prefix(TextFind("\"", rest));
-    std::size_t second = TextFind("\"", rest);
-    joined_.assign(rest.substr(0, second == 0 ? 0 : second - 1));
+    const auto second = static_cast<std::ptrdiff_t>(TextFind("\"", rest));
+    joined_.assign(TextSlice(rest, 1, second - 1));
     joined_ += ' ';
     ReadCellText(ListingLineRole::kDate);
     joined_ += ' ';
@@ -89,9 +89,8 @@ class ListingReader final {
   void ReadCellText(ListingLineRole role) {
     ReadCurrentLine();
     Tell(role);
-    std::string_view line = line_;
-    line.remove_prefix(TextFind(">", line));
-    joined_ += line;
+    const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line_));
+    joined_ += TextSlice(line_, after + 1, static_cast<std::ptrdiff_t>(line_.size()));
   }
 
   // Fills desc_ with the row's description lines; leaves it empty when the

@@ -56,10 +56,6 @@ class TTextList final {
     bytes_.clear();
     ends_.clear();
   }
-  void Release() {
-    std::string().swap(bytes_);
-    std::vector<std::size_t>().swap(ends_);
-  }
 
  private:
   std::string bytes_;

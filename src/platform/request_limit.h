@@ -18,7 +18,6 @@ class RequestLimit final {
   // `value` is the value of CONTENT_LENGTH; unset counts as empty.
   explicit RequestLimit(std::string_view value);
 
-  bool limited() const { return limited_; }
   // How many of `wanted` bytes the next read may ask for; 0 once the
   // announced length has been read.
   std::size_t NextReadSize(std::size_t wanted) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace areasearch {
 namespace {
@@ -29,8 +30,10 @@ TEST(RequestLimitTest, OnlyPlainDecimalNumbersLimit) {
   };
   for (const auto& c : kCases) {
     RequestLimit limit(c.value);
-    EXPECT_EQ(limit.limited(), c.limited) << "'" << c.value << "'";
     EXPECT_EQ(limit.NextReadSize(128), c.allowed) << "'" << c.value << "'";
+    // Once every byte a read could give has been taken, only a limit ends.
+    limit.CountRead(std::numeric_limits<std::size_t>::max());
+    EXPECT_EQ(limit.NextReadSize(128) == 0, c.limited) << "'" << c.value << "'";
   }
 }
 

@@ -5,13 +5,12 @@
 
 namespace areasearch {
 
-std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
+std::string_view TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
   const auto length = static_cast<std::ptrdiff_t>(text.size());
   if (start < 1) start = 1;
-  if (count <= 0 || start > length) return std::string();
+  if (count <= 0 || start > length) return std::string_view();
   count = std::min(count, length - start + 1);
-  return std::string(
-      text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count)));
+  return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
 void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count) {

@@ -44,8 +44,9 @@ inline bool TextHolds(std::string_view text, std::string_view pattern) {
   return TextFind(pattern, text) > 0;
 }
 
-// Up to `count` bytes from 1-based `start`; a start below 1 counts as 1.
-std::string TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count);
+// Up to `count` bytes from 1-based `start`; a start below 1 counts as 1. A
+// view into `text`.
+std::string_view TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count);
 
 // Removes up to `count` bytes from 1-based `start`, in place. Unlike
 // TextSlice, a start below 1 leaves the text unchanged.

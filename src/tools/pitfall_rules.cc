@@ -9,10 +9,6 @@
 namespace areasearch {
 namespace {
 
-bool Holds(std::string_view line, std::string_view marker) {
-  return line.find(marker) != std::string_view::npos;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Matches `pattern` at `at`, letters in any case. In the pattern a blank
@@ -38,7 +34,7 @@ std::size_t LooseMatchAt(std::string_view line, std::size_t at, std::string_view
 // (any letter case, other spacing or quoting) without holding the exact
 // marker that the reader looks for.
 bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string_view loose) {
-  if (Holds(line, exact)) return false;
+  if (TextHolds(line, exact)) return false;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     if (LooseMatchAt(line, at, loose) != std::string_view::npos) return true;
   }
@@ -48,7 +44,7 @@ bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string
 // As SpelledOtherwise, for a tag written without attributes in its marker:
 // the tag's name must end where the line ends, at ">" or at a blank.
 bool TagOtherwise(std::string_view line, std::string_view exact, std::string_view tag) {
-  if (Holds(line, exact)) return false;
+  if (TextHolds(line, exact)) return false;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     std::size_t end = LooseMatchAt(line, at, tag);
     if (end == std::string_view::npos) continue;
@@ -132,7 +128,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       break;
     case ListingLineRole::kTable:
       saw_table_ = true;
-      if (Holds(line, kAnchorMarker)) {
+      if (TextHolds(line, kAnchorMarker)) {
         Warn(number, "anchor-in-head",
              "this line ends the head of the page and holds an anchor: its row is lost");
       }
@@ -167,7 +163,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       first_description_line_ = false;
       break;
     case ListingLineRole::kRowEnd:
-      if (Holds(line, kAnchorMarker)) {
+      if (TextHolds(line, kAnchorMarker)) {
         Warn(number, "anchor-on-row-end",
              "this line ends the description of the row of line " + Decimal(row_line_) +
                  " and holds an anchor, which is not looked at: its row is lost");
@@ -208,7 +204,7 @@ void PitfallObserver::CheckLineFeeds(std::size_t number, std::string_view line) 
 }
 
 void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line) {
-  if (Holds(line, kTableMarker)) {
+  if (TextHolds(line, kTableMarker)) {
     Warn(number, "marker",
          "the \"<TABLE\" of this \"<BASE HREF\" line stands before the line's first double "
          "quote, so the head of the page does not end here");
@@ -254,7 +250,7 @@ void PitfallObserver::CheckNoOpener(std::size_t number, std::string_view line) {
   std::string message = "the row of line " + Decimal(row_line_) +
                         " has no description opener \"<TD ALIGN=LEFT\" on its fourth line: it "
                         "gets no description, and this line is consumed";
-  if (Holds(line, kAnchorMarker)) message += "; it holds an anchor, so its row is lost";
+  if (TextHolds(line, kAnchorMarker)) message += "; it holds an anchor, so its row is lost";
   Warn(number, "no-opener", std::move(message));
 }
 
@@ -284,7 +280,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
              " from 127 to 255 (the first " + Hex2(first) +
              "), which the search drops: words with them are never found");
   }
-  if (Holds(line, kAnchorMarker)) {
+  if (TextHolds(line, kAnchorMarker)) {
     Warn(number, "anchor-in-description",
          "this line holds an anchor, but it lies in the description of the row of line " +
              Decimal(row_line_) +
@@ -293,7 +289,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
     swallowing_ = true;
     return;
   }
-  if (first_description_line_ && Holds(line, kRowEndMarker)) {
+  if (first_description_line_ && TextHolds(line, kRowEndMarker)) {
     // The first line after the opener is taken whatever it holds.
     row_end_taken_ = number;
     row_end_shown_ = AsShown(line);
