@@ -20,9 +20,8 @@ std::vector<std::string> ReadBack(const std::string& page) {
   FakePlatform platform;
   platform.files["areas\\utils.htm"].content = page;
   TextIo io(platform);
-  TTextFile file(TTextFile::Role::kNamedFile);
   TFileObjList list;
-  LoadAllFiles(io, file, list, "areas\\utils.htm");
+  LoadAllFiles(io, list, "areas\\utils.htm");
   EXPECT_EQ(io.pending_error(), 0);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {
