@@ -14,6 +14,7 @@
 #include "tools/listing_verdict.h"
 #include "tools/pitfall_rules.h"
 #include "tools/quoted_text.h"
+#include "tools/requested_file.h"
 
 namespace areasearch {
 namespace {
@@ -69,8 +70,10 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     CheckedRow& row = report.rows[i];
     const RowLines no_lines;
     const RowLines& row_lines = i < lines.size() ? lines[i] : no_lines;
-    const std::string file = own_dir ? row.Link : options.files_dir + "/" + std::string(entry.Name);
-    const bool reaches = dir_there && !entry.Name.empty() && FileStandsAt(platform, file);
+    // The server is asked for the Name as the browser decodes it.
+    const std::string requested = RequestedFileName(entry.Name);
+    const std::string file = files_dir + (own_dir ? std::string(kLinkSeparator) : "/") + requested;
+    const bool reaches = dir_there && !requested.empty() && FileStandsAt(platform, file);
     if (CheckRowTexts(row_lines, entry, row.Link, reaches, report.warnings)) continue;
     if (reaches) continue;
     ++missing;
@@ -78,7 +81,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     report.warnings.push_back(ListingWarning{
         row.line, "no-file",
         "the results page links this row to " + Quoted(row.Link) + ", but no file " +
-            Quoted(entry.Name) + " stands " + where +
+            Quoted(requested) + " stands " + where +
             ": a visitor who follows the link gets \"404 Not Found\"; put the file there" +
             (own_dir ? ", or name the directory that holds the files with --files" : "")});
   }

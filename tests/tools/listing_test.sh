@@ -73,20 +73,8 @@ for case in "${cases[@]}"; do
   # The check takes the page as the form names it, from the program's working directory.
   (cd "$work" && "$check" --json "areas/$area.htm" >"$work/check.json")
   check_code=$?
-  # The check looks for a row's file under the link's bytes as the page writes them,
-  # while a browser asks for the link decoded (entities, then percent escapes), as the
-  # lighttpd test of these areas downloads it. Its warnings on rows whose names needed
-  # escapes are let through; any other warning fails.
-  other_warnings=$(python3 -c '
-import json, sys
-page = json.load(open(sys.argv[1]))["pages"][0]
-names = {row["line"]: row["Name"] for row in page["rows"]}
-for warning in page["warnings"]:
-    name = names.get(warning["line"], "")
-    if warning["kind"] != "no-file" or not ("%" in name or "&amp;" in name):
-        print(warning["message"])' "$work/check.json")
-  [ "$check_code" -le 1 ] && [ -z "$other_warnings" ] ||
-    fail "$area: the check exits $check_code: $other_warnings"
+  # The check finds every file where the browser asks for it, escaped names included.
+  [ "$check_code" = 0 ] || fail "$area: the check exits $check_code: $(cat "$work/check.json")"
   (cd "$work" && "$check" "areas/$area.htm" >"$work/check.out")
   out=$work/check.out
   rows=$(head -n 1 "$out" | grep -o '[0-9]* rows\?$' | grep -o '[0-9]*')
