@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "support/expected_pages.h"
 #include "support/fake_platform.h"
 
 namespace areasearch {
@@ -25,6 +29,15 @@ const std::string kPage =
     "<TABLE>\r\n<A HREF=\"d/x.zip\">\r\n>1-1-99\r\n>10\r\n<TD ALIGN=LEFT>\r\nsome "
     "words\r\n<TR>\r\n";
 
+namespace ex = areasearch::expected;
+
+const std::string kChessPath = "areas\\games.htm";
+const std::string kChessRequest = "t=chess&a=Games&f=games.htm&b=&r=areas";
+const std::string kChessResults = ex::kHeader + ex::ResultsHead("Games", "", "chess", "1") +
+                                  ex::ChessResultRow("areas\\games") + ex::kResultsTail;
+
+// The exit code of a whole run in process; -1 if the run did not end the
+// process.
 int RunWith(FakePlatform& platform) {
   try {
     RunRequest(platform);
@@ -34,27 +47,47 @@ int RunWith(FakePlatform& platform) {
   return -1;
 }
 
+int RunWith(FakePlatform& platform, std::string request) {
+  platform.standard_input = std::move(request);
+  return RunWith(platform);
+}
+
+FakePlatform WithChessListing() {
+  FakePlatform platform;
+  platform.files[kChessPath].content = ex::kChessListing;
+  return platform;
+}
+
 // The page is there for the driver's existence test and gone for the
 // reader's: a note for the operator, then the search-error page.
 TEST(RunRequest, ListingThatVanishesGivesANoteAndTheErrorPage) {
-  FakePlatform platform;
-  platform.standard_input = "t=words&a=A&f=g.htm&b=&r=areas";
-  platform.files["areas\\g.htm"].content = kPage;
-  platform.vanish_after_finds["areas\\g.htm"] = 1;
-  EXPECT_EQ(RunWith(platform), 0);
-  EXPECT_EQ(platform.notes, (std::vector<std::string>{"areas\\g.htm not found"}));
-  EXPECT_NE(platform.output.find("An unrecoverable search error has occurred!"), std::string::npos);
+  FakePlatform platform = WithChessListing();
+  platform.vanish_after_finds[kChessPath] = 1;
+  EXPECT_EQ(RunWith(platform, kChessRequest), 0);
+  EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
+  EXPECT_EQ(platform.notes, std::vector<std::string>{kChessPath + " not found"});
   EXPECT_TRUE(platform.opened_paths.empty());
 }
 
+// Gone, or closed to the program, between the reader's existence test and
+// its open: a failure report with the system's reason.
 TEST(RunRequest, ListingThatCannotBeOpenedIsReported) {
-  FakePlatform platform;
-  platform.standard_input = "t=words&a=A&f=g.htm&b=&r=areas";
-  platform.files["areas\\g.htm"].open_error = 5;
-  EXPECT_EQ(RunWith(platform), 1);
-  EXPECT_EQ(platform.output,
-            "Content-type: text/html\r\n\r\n"
-            "Exception EInOutError in module areasearch at 00402010.\nFile access denied.\r\n");
+  const struct {
+    const char* name;
+    int open_error;
+    const char* message;
+  } cases[] = {
+      {"gone", 2, "File not found"},
+      {"access denied", 5, "File access denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform = WithChessListing();
+    platform.files[kChessPath].open_error = c.open_error;
+    EXPECT_EQ(RunWith(platform, kChessRequest), 1);
+    EXPECT_EQ(platform.output, ex::kHeader + ex::IoReport("00402010", c.message));
+    EXPECT_TRUE(platform.notes.empty());
+  }
 }
 
 TEST(RunRequest, FailedRequestReadComesBeforeTheHeader) {
@@ -82,6 +115,62 @@ TEST(RunRequest, ResultsPageAndExitCode0) {
   EXPECT_NE(platform.output.find("<A HREF=\"areas\\g/x.zip\" >x.zip</A>\r\n"), std::string::npos);
   EXPECT_EQ(platform.output.substr(platform.output.size() - 9), "</HTML>\r\n");
   EXPECT_TRUE(platform.notes.empty());
+}
+
+// The refusal of the allowed root is one note, its control bytes escaped.
+TEST(RunRequest, RefusedListingGivesTheNoteAndTheErrorPage) {
+  FakePlatform platform = WithChessListing();
+  const std::string path = "areas\n\\games.htm";
+  platform.environment["AREASEARCH_ROOT"] = "C:\\srv\\site";
+  platform.resolved["C:\\srv\\site"] = {Platform::ResolvedPath::Outcome::kResolved,
+                                        "C:\\srv\\site"};
+  platform.resolved[path] = {Platform::ResolvedPath::Outcome::kResolved,
+                             "C:\\srv\\areas\n\\games.htm"};
+  EXPECT_EQ(RunWith(platform, "t=chess&a=Games&f=games.htm&b=&r=areas\n"), 0);
+  EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
+  EXPECT_EQ(platform.notes, std::vector<std::string>{
+                                "areas\\x0a\\games.htm refused: C:\\srv\\areas\\x0a\\games.htm "
+                                "lies outside the allowed root C:\\srv\\site"});
+}
+
+// Only the last flush fails: the page did not arrive whole, so the run does
+// not pass for a success, and there is nothing left to report with.
+TEST(RunRequest, FailedLastFlushEndsWithExitCode1) {
+  FakePlatform platform = WithChessListing();
+  const std::size_t last_chunk = kChessResults.size() / 128 * 128;
+  ASSERT_LT(last_chunk, kChessResults.size());
+  platform.failing_output_byte = last_chunk;
+  platform.write_error = 101;
+  EXPECT_EQ(RunWith(platform, kChessRequest), 1);
+  EXPECT_EQ(platform.output, kChessResults.substr(0, last_chunk));
+}
+
+// Each road once; under the sanitizer build, a leak on any of them fails the
+// test program.
+TEST(RunRequest, EveryRoadEnds) {
+  struct {
+    const char* name;
+    std::string request;
+    int failing_read;
+    std::string expected;
+    int code;
+  } cases[] = {
+      {"results", kChessRequest, 0, kChessResults, 0},
+      {"not found", "t=go&a=Games&f=games.htm&b=&r=areas", 0,
+       ex::kHeader + ex::NotFoundPage("go", "Games"), 0},
+      {"bad form", "t=chess", 0, ex::kHeader + ex::kErrorPage, 0},
+      {"no listing", "t=chess&a=Games&f=none.htm&b=&r=areas", 0, ex::kHeader + ex::kErrorPage, 0},
+      {"listing read fails", kChessRequest, 1,
+       ex::kHeader + ex::IoReport("00402020", "I/O error 1005"), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform = WithChessListing();
+    platform.files[kChessPath].failing_read = c.failing_read;
+    platform.files[kChessPath].read_error = 1005;
+    EXPECT_EQ(RunWith(platform, c.request), c.code);
+    EXPECT_EQ(platform.output, c.expected);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
+#include "support/repeated_text.h"
 #include "support/run_program.h"
 
 namespace areasearch::testing {
@@ -19,12 +20,6 @@ namespace {
 
 namespace ex = areasearch::expected;
 namespace fs = std::filesystem;
-
-std::string Repeat(std::string_view piece, std::size_t times) {
-  std::string text;
-  for (std::size_t i = 0; i < times; ++i) text.append(piece);
-  return text;
-}
 
 ProgramRequest Search(const FixtureDir& dir, std::string request) {
   ProgramRequest run;

@@ -9,6 +9,7 @@
 #include "boundary/platform_differences.h"
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
+#include "support/repeated_text.h"
 #include "support/run_program.h"
 
 namespace areasearch::testing {
@@ -549,13 +550,6 @@ TEST(Boundary, EndMarkerAtPieceAndBlockEdges) {
       EXPECT_EQ(result.stdout_bytes, expected);
     }
   }
-}
-
-std::string Repeat(std::string_view piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text.append(piece);
-  return text;
 }
 
 TEST(Boundary, LargeAndBinaryListings) {
