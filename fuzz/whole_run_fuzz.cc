@@ -162,10 +162,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& output = platform.output;
 
   // The note, when the listing vanished; a failure before the existence test
-  // leaves it out.
+  // leaves it out. Every other search-error page has its one line that says
+  // why; the other pages have none.
   if (vanishes && (code == 0 || !platform.notes.empty())) {
     FUZZ_CHECK(platform.notes.size() == 1 &&
                platform.notes[0] == EscapeControlBytes(path + " not found"));
+  } else if (page == ex::kErrorPage) {
+    FUZZ_CHECK(platform.notes.size() == (code == 0 ? 1u : platform.notes.size()));
+    FUZZ_CHECK(platform.notes.size() <= 1);
   } else {
     FUZZ_CHECK(platform.notes.empty());
   }
