@@ -12,6 +12,7 @@
 
 #include "catalogue/listing_reader.h"
 #include "fuzz_check.h"
+#include "platform/path_text.h"
 #include "request/form_decoder.h"
 #include "request/request_driver.h"
 #include "search/description_search.h"
@@ -99,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string path;
   std::string page;
   bool listing_reached = false;
+  bool wildcard_open = false;
   {
     std::string line = request.substr(0, request.find_first_of("\r\x1a"));
     if (!DecodeForm(line, form)) {
@@ -113,7 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TFileObjList all, found;
       // The model loads the whole page first and searches it afterwards.
       listing_reached = io.FileIsThere(path);
-      if (!listing_reached || !LoadAllFiles(io, all, path)) {
+      // A wildcard in the last component passes the existence test, but its
+      // open is refused as an invalid name.
+      wildcard_open = listing_reached && HasWildcard(LastComponent(key));
+      if (wildcard_open) {
+        page = ex::kErrorPage;
+      } else if (!listing_reached || !LoadAllFiles(io, all, path)) {
         page = ex::kErrorPage;
       } else {
         testing::SearchDescriptions(&all, found, form.SearchTarget);
@@ -160,6 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(code == 0 || code == 1);
   FUZZ_CHECK(platform.failures.empty());
   const std::string& output = platform.output;
+  if (wildcard_open) {
+    // Without a fault on the way: exactly that report.
+    if (!(flags & (kFailWrite | kFailListingRead | kFailRequestRead | kVanish))) {
+      FUZZ_CHECK(code == 1);
+      FUZZ_CHECK(output == ex::kHeader + ex::IoReport("00402010", "I/O error 123"));
+    }
+    return 0;
+  }
 
   // The note, when the listing vanished; a failure before the existence test
   // leaves it out. Every other search-error page has its one line that says
