@@ -2,10 +2,19 @@
 
 #include <utility>
 
-#include "catalogue/show_note.h"
 #include "text/text.h"
 
 namespace areasearch {
+namespace {
+
+// The reader's check sites.
+constexpr CheckSite kOpenListing{0x00402010};
+constexpr CheckSite kListingAtEnd{0x00402020};
+constexpr CheckSite kReadListingLine{0x00402030};
+constexpr CheckSite kCloseListing{0x00402040};
+
+}  // namespace
+
 // One pass over a listing page. Of HTML it knows only five upper-case
 // markers, found anywhere within a line.
 class ListingReader final {
@@ -18,37 +27,37 @@ class ListingReader final {
     if (!io_.FileIsThere(path)) {
       std::string note(path);
       note += " not found";
-      ShowNote(io_.platform(), note);
+      io_.TellOperator(note);
       return 0;
     }
     io_.OpenTextFile(file_, path);
-    io_.IoCheck(CheckSite::kOpenListing);
+    io_.IoCheck(kOpenListing);
     SkipHead();
     while (!AtEnd()) {
       ReadCurrentLine();
       if (LineHolds(kAnchorMarker)) {
-        Tell(ListingLineRole::kAnchor);
+        ReportLineRole(ListingLineRole::kAnchor);
         ReadAnchorRow();
       } else {
-        Tell(ListingLineRole::kSkipped);
+        ReportLineRole(ListingLineRole::kSkipped);
       }
     }
     io_.CloseTextFile(file_);
-    io_.IoCheck(CheckSite::kCloseListing);
+    io_.IoCheck(kCloseListing);
     return rows_;
   }
 
  private:
   bool AtEnd() {
     bool at_end = io_.AtEnd(file_);
-    io_.IoCheck(CheckSite::kListingAtEnd);
+    io_.IoCheck(kListingAtEnd);
     return at_end;
   }
 
   void ReadCurrentLine() {
     if (observer_ != nullptr) NumberNextLine();
     line_ = io_.ReadLineView(file_, line_room_);
-    io_.IoCheck(CheckSite::kReadListingLine);
+    io_.IoCheck(kReadListingLine);
   }
 
   // Whether the current line, as read, holds the marker.
@@ -62,10 +71,10 @@ class ListingReader final {
       std::string_view line = line_;
       if (TextHolds(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
       if (TextHolds(line, kTableMarker)) {
-        Tell(ListingLineRole::kTable);
+        ReportLineRole(ListingLineRole::kTable);
         return;
       }
-      Tell(ListingLineRole::kHead);
+      ReportLineRole(ListingLineRole::kHead);
     }
   }
 
@@ -88,7 +97,7 @@ class ListingReader final {
   // Appends to joined_ everything after the first ">" of the next line.
   void ReadCellText(ListingLineRole role) {
     ReadCurrentLine();
-    Tell(role);
+    ReportLineRole(role);
     const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line_));
     joined_ += TextSlice(line_, after + 1, static_cast<std::ptrdiff_t>(line_.size()));
   }
@@ -99,14 +108,14 @@ class ListingReader final {
     desc_.Clear();
     ReadCurrentLine();
     if (!LineHolds(kOpenerMarker)) {
-      Tell(ListingLineRole::kNoOpener);
+      ReportLineRole(ListingLineRole::kNoOpener);
       return;
     }
-    Tell(ListingLineRole::kOpener);
+    ReportLineRole(ListingLineRole::kOpener);
     ReadDescriptionLine();
     bool markup = TextIo::LineHoldsMarkupBytes(file_, line_);
     for (;;) {
-      Tell(ListingLineRole::kDescription);
+      ReportLineRole(ListingLineRole::kDescription);
       if (markup) {
         // As StripMarkup: the markup bytes left out, then trimmed.
         stripped_.clear();
@@ -120,11 +129,11 @@ class ListingReader final {
       ReadDescriptionLine();
       markup = TextIo::LineHoldsMarkupBytes(file_, line_);
       if (markup && LineHolds(kRowEndMarker)) {
-        Tell(ListingLineRole::kRowEnd);
+        ReportLineRole(ListingLineRole::kRowEnd);
         break;
       }
       if (AtEnd()) {
-        Tell(ListingLineRole::kDropped);
+        ReportLineRole(ListingLineRole::kDropped);
         break;
       }
     }
@@ -138,14 +147,15 @@ class ListingReader final {
       if (!desc_.stored_) desc_.Store();
       line_ = io_.ReadLineView(file_, line_room_);
     }
-    io_.IoCheck(CheckSite::kReadListingLine);
+    io_.IoCheck(kReadListingLine);
   }
 
   // Only with an observer: the end test before a read tells a line of the
   // page from a read past its end. It consumes nothing.
   void NumberNextLine() { line_number_ = AtEnd() ? 0 : ++lines_read_; }
 
-  void Tell(ListingLineRole role) {
+  // Tells the observer, if any, what the current line was taken for.
+  void ReportLineRole(ListingLineRole role) {
     if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
   }
 

@@ -14,7 +14,7 @@ namespace {
 using testing::CrLfLines;
 
 // An entry as one text: LinkDir|Name|Date|Size|line|line...
-std::string Describe(const TFileObj& entry) {
+std::string EntryText(const TFileObj& entry) {
   std::string text;
   for (std::string_view field : {entry.LinkDir, entry.Name, entry.Date, entry.Size}) {
     text.append(field).append("|");
@@ -34,7 +34,7 @@ std::vector<std::string> Load(const std::string& page) {
   EXPECT_EQ(io.pending_error(), 0);
   EXPECT_EQ(platform.closed_files, static_cast<int>(platform.opened_paths.size()));
   std::vector<std::string> entries;
-  for (std::size_t i = 0; i < list.Count(); ++i) entries.push_back(Describe(list.Object(i)));
+  for (std::size_t i = 0; i < list.Count(); ++i) entries.push_back(EntryText(list.Object(i)));
   return entries;
 }
 

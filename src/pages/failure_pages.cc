@@ -5,6 +5,10 @@
 namespace areasearch {
 namespace {
 
+// The failure pages' check sites.
+constexpr CheckSite kEmitErrorPage{0x00404010};
+constexpr CheckSite kEmitNotFoundPage{0x00404020};
+
 constexpr std::string_view kErrorPage[] = {
     "<html>",
     "<body BGCOLOR=\"Silver\">",
@@ -32,7 +36,7 @@ constexpr std::string_view kErrorPage[] = {
 void WriteErrorPage(TextIo& io, TFileObjList& found) {
   for (std::string_view line : kErrorPage) {
     io.EmitLine(line);
-    io.IoCheck(CheckSite::kEmitErrorPage);
+    io.IoCheck(kEmitErrorPage);
   }
   ReleaseAndEnd(io, found);
 }
@@ -41,7 +45,7 @@ void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_v
                        TFileObjList& found) {
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
-    io.IoCheck(CheckSite::kEmitNotFoundPage);
+    io.IoCheck(kEmitNotFoundPage);
   };
   emit({"<html>"});
   emit({"<head>"});

@@ -5,13 +5,18 @@
 namespace areasearch {
 namespace {
 
+// The results page's check sites.
+constexpr CheckSite kEmitResultsHead{0x00403010};
+constexpr CheckSite kEmitResultRow{0x00403020};
+constexpr CheckSite kEmitResultsTail{0x00403030};
+
 constexpr std::string_view kColumnTitles[] = {"Name", "Date", "Size", "File Description"};
 
 void WriteResultsHead(TextIo& io, std::string_view area_title, const ResultsContext& context) {
   const std::string title = MarkupText(area_title);
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
-    io.IoCheck(CheckSite::kEmitResultsHead);
+    io.IoCheck(kEmitResultsHead);
   };
   emit({"<HTML>"});
   emit({"<HEAD>"});
@@ -46,7 +51,7 @@ void WriteResultsHead(TextIo& io, std::string_view area_title, const ResultsCont
 void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_base) {
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
-    io.IoCheck(CheckSite::kEmitResultRow);
+    io.IoCheck(kEmitResultRow);
   };
   emit({"<TD ALIGN=LEFT>"});
   emit({"<A HREF=\"", link_base, kLinkSeparator, entry.Name, "\" >", entry.Name, "</A>"});
@@ -60,7 +65,7 @@ void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_bas
 void WriteResultsTail(TextIo& io) {
   for (std::string_view line : {"</TABLE>", "</BODY>", "</HTML>"}) {
     io.EmitLine(line);
-    io.IoCheck(CheckSite::kEmitResultsTail);
+    io.IoCheck(kEmitResultsTail);
   }
 }
 

@@ -17,6 +17,11 @@
 namespace areasearch {
 namespace {
 
+// The driver's check sites, and the failure of a run that ran out of memory.
+constexpr CheckSite kReadRequest{0x00401010};
+constexpr CheckSite kEmitHeader{0x00401020};
+constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory", CheckSite{0x00405010}};
+
 // Everything one run keeps from its start to its end.
 struct RunState {
   explicit RunState(Platform& platform) : io(platform) {}
@@ -33,13 +38,13 @@ struct RunState {
   io.TurnOnConsoleSwitch();
 
   io.ReadLine(io.StandardInput(), run.RequestLine);
-  io.IoCheck(CheckSite::kReadRequest);
+  io.IoCheck(kReadRequest);
 
   // The header comes first on every road, before any check.
   io.EmitLine("Content-type: text/html");
-  io.IoCheck(CheckSite::kEmitHeader);
+  io.IoCheck(kEmitHeader);
   io.EmitLine("");
-  io.IoCheck(CheckSite::kEmitHeader);
+  io.IoCheck(kEmitHeader);
 
   // Another site's page must not have its texts written into this site's
   // results page.

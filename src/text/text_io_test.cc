@@ -228,7 +228,7 @@ TEST(IoCheck, ReportsAndEndsWithExitCode1) {
     TTextFile file(TTextFile::Role::kNamedFile);
     io.OpenTextFile(file, "page");
     try {
-      io.IoCheck(CheckSite::kOpenListing);
+      io.IoCheck(CheckSite{0x00402010});
       ADD_FAILURE() << "IoCheck returned";
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.code, 1);
@@ -243,14 +243,15 @@ TEST(IoCheck, ReportsAndEndsWithExitCode1) {
 TEST(IoCheck, ReturnsWhenNothingIsPending) {
   FakePlatform platform;
   TextIo io(platform);
-  io.IoCheck(CheckSite::kReadRequest);
+  io.IoCheck(CheckSite{0x00401010});
   EXPECT_EQ(platform.output, "");
 }
 
 TEST(ReportFailure, BeforeTheConsoleSwitchGoesToThePlatform) {
   FakePlatform platform;
   TextIo io(platform);
-  EXPECT_THROW(io.ReportFailure(kOutOfMemoryFailure), ProcessExit);
+  EXPECT_THROW(io.ReportFailure({"EOutOfMemory", "Out of memory", CheckSite{0x00405010}}),
+               ProcessExit);
   EXPECT_EQ(platform.output, "");
   ASSERT_EQ(platform.failures.size(), 1u);
   EXPECT_EQ(platform.failures[0],
@@ -262,8 +263,8 @@ TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
   FakePlatform platform;
   TextIo io(platform);
   io.TurnOnConsoleSwitch();
-  EXPECT_THROW(io.ReportFailure({"EX", "Done.", CheckSite::kReadRequest}), ProcessExit);
-  EXPECT_THROW(io.ReportFailure({"EX", "", CheckSite::kReadRequest}), ProcessExit);
+  EXPECT_THROW(io.ReportFailure({"EX", "Done.", CheckSite{0x00401010}}), ProcessExit);
+  EXPECT_THROW(io.ReportFailure({"EX", "", CheckSite{0x00401010}}), ProcessExit);
   EXPECT_EQ(platform.output,
             "Exception EX in module areasearch at 00401010.\nDone.\r\n"
             "Exception EX in module areasearch at 00401010.\n\r\n");
@@ -312,7 +313,7 @@ TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
   for (int i = 0; i < 10; ++i) {
     io.EmitLine(std::string(48, static_cast<char>('a' + i)));
     try {
-      io.IoCheck(CheckSite::kEmitResultRow);
+      io.IoCheck(CheckSite{0x00403020});
     } catch (const ProcessExit& exit) {
       EXPECT_EQ(exit.code, 1);
       EXPECT_EQ(i, 7);  // line 8 fills the buffer that holds byte 300

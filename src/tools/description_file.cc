@@ -1,5 +1,7 @@
 #include "tools/description_file.h"
 
+#include "text/text_file.h"
+
 namespace areasearch {
 
 DescriptionFormat FormatOfFile(std::string_view path) {
@@ -37,7 +39,8 @@ std::vector<std::string_view> DescriptionLines(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     bytes.remove_prefix(kByteOrderMark.size());
   }
-  bytes = bytes.substr(0, bytes.find('\x1A'));
+  // The same end marker as the program's text files, as on DOS.
+  bytes = bytes.substr(0, bytes.find(TTextFile::kEndMarker));
   // A file without a single line feed was written with CR line ends alone.
   const char line_end = bytes.find('\n') == std::string_view::npos ? '\r' : '\n';
   std::vector<std::string_view> lines;

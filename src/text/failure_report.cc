@@ -1,0 +1,111 @@
+// The failure report and the end of the process.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "text/text.h"
+#include "text/text_io.h"
+
+namespace areasearch {
+namespace {
+
+constexpr std::size_t kMaxModuleName = 63;
+
+// Small fixed-capacity text: the failure report is built without the heap,
+// because it must also be written when memory has run out.
+class FixedText {
+ public:
+  void Add(std::string_view bytes) {
+    std::size_t n = std::min(bytes.size(), sizeof data_ - size_);
+    std::memcpy(data_ + size_, bytes.data(), n);
+    size_ += n;
+  }
+  void AddDecimal(std::int32_t n) {
+    char room[11];
+    Add(IntText(n, room));
+  }
+  void AddHex8(std::uint32_t n) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char hex[8];
+    for (int i = 7; i >= 0; --i, n >>= 4) hex[i] = kDigits[n & 15];
+    Add(std::string_view(hex, 8));
+  }
+  char* tail() { return data_ + size_; }
+  std::size_t room() const { return sizeof data_ - size_; }
+  void Grow(std::size_t n) { size_ += n; }
+  std::string_view view() const { return std::string_view(data_, size_); }
+
+ private:
+  char data_[256];
+  std::size_t size_ = 0;
+};
+
+// The messages of the input/output failure, by the platform's error number.
+constexpr struct {
+  int error;
+  std::string_view message;
+} kIoMessages[] = {
+    {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
+    {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
+    {106, "Invalid numeric input"},
+};
+
+void AddIoMessage(FixedText& text, int error) {
+  for (const auto& known : kIoMessages) {
+    if (known.error == error) {
+      text.Add(known.message);
+      return;
+    }
+  }
+  text.Add("I/O error ");
+  text.AddDecimal(error);
+}
+
+}  // namespace
+
+void TextIo::ReportPendingError(CheckSite site) {
+  FixedText message;
+  AddIoMessage(message, pending_error_);
+  pending_error_ = 0;
+  ReportFailure(Failure{"EInOutError", message.view(), site});
+}
+
+void TextIo::ReportFailure(const Failure& failure) {
+  FixedText report;
+  report.Add("Exception ");
+  report.Add(failure.class_name);
+  report.Add(" in module ");
+  std::size_t name_size =
+      platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
+  report.Grow(name_size);
+  report.Add(" at ");
+  report.AddHex8(failure.site.number);
+  report.Add(".\n");
+  report.Add(failure.message);
+  if (!failure.message.empty() && failure.message.back() != '.') report.Add(".");
+  if (console_switch_) {
+    // A failure while the report is written is not reported again.
+    EmitLine(report.view());
+  } else {
+    platform_.ShowFailure("Application Error", report.view());
+  }
+  EndProcess(1);
+}
+
+void TextIo::EndProcess(int code) {
+  CloseTextFile(standard_input_);
+  if (standard_output_.mode_ == TTextFile::Mode::kOutput) {
+    // The platform may still hold bytes of earlier writes; they go too.
+    const bool flushed = Flush(standard_output_);
+    const bool handed_over = platform_.FlushStandardOutput() == 0;
+    // The page did not reach the server whole: never let that pass as success.
+    if (!(flushed && handed_over) && code == 0) code = 1;
+  }
+  standard_output_.mode_ = TTextFile::Mode::kClosed;
+  pending_error_ = 0;
+  platform_.ExitProcess(code);
+  std::abort();  // ExitProcess never returns; this keeps the promise visible.
+}
+
+}  // namespace areasearch

@@ -1,0 +1,70 @@
+// Writing lines to standard output through its buffer.
+#include <algorithm>
+#include <cstring>
+
+#include "text/text_io.h"
+
+namespace areasearch {
+namespace {
+
+constexpr int kErrorNotOpenForOutput = 105;
+
+}  // namespace
+
+bool TextIo::Flush(TTextFile& file) {
+  if (file.end_ == 0) return true;
+  int error = platform_.WriteStandardOutput(file.buffer_, file.end_);
+  file.end_ = 0;
+  if (error != 0) {
+    SetError(error);
+    return false;
+  }
+  return true;
+}
+
+bool TextIo::Put(TTextFile& file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t n = std::min(bytes.size(), TTextFile::kBufferSize - file.end_);
+    std::memcpy(file.buffer_ + file.end_, bytes.data(), n);
+    file.end_ += n;
+    bytes.remove_prefix(n);
+    if (file.end_ == TTextFile::kBufferSize && !Flush(file)) return false;
+  }
+  return true;
+}
+
+void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
+  TTextFile& out = standard_output_;
+  if (out.mode_ != TTextFile::Mode::kOutput) {
+    Platform::OutputKind kind = platform_.StandardOutputKind();
+    if (kind == Platform::OutputKind::kUnknown) {
+      SetError(kErrorNotOpenForOutput);
+      return;
+    }
+    out.mode_ = TTextFile::Mode::kOutput;
+    out.flush_each_line_ = kind == Platform::OutputKind::kCharacterDevice;
+    out.end_ = 0;
+  }
+  // Most lines fit into the room left in the buffer without filling it:
+  // then they are only copied there.
+  std::size_t size = 2;
+  for (std::string_view piece : pieces) size += piece.size();
+  if (size < TTextFile::kBufferSize - out.end_) {
+    for (std::string_view piece : pieces) {
+      // An empty view may have no data at all, which memcpy must not see.
+      if (piece.empty()) continue;
+      std::memcpy(out.buffer_ + out.end_, piece.data(), piece.size());
+      out.end_ += piece.size();
+    }
+    out.buffer_[out.end_++] = '\r';
+    out.buffer_[out.end_++] = '\n';
+  } else {
+    for (std::string_view piece : pieces) {
+      if (!Put(out, piece)) return;
+    }
+    if (!Put(out, "\r\n")) return;
+  }
+  if (out.flush_each_line_) Flush(out);
+}
+
+}  // namespace areasearch
