@@ -1,11 +1,13 @@
 // areasearch-form: writes the search form of an area, with values that reach
 // the program exactly as the operator gave them.
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
+#include "tools/command_line.h"
 #include "tools/search_form.h"
 #include "tools/tool_output.h"
 
@@ -45,17 +47,14 @@ int Fail(areasearch::Platform& platform, const std::string& message) {
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
   areasearch::FormSettings settings;
   std::optional<std::string> request_target;
-  bool given[4] = {false, false, false, false};
-  struct Option {
-    std::string_view name;
-    std::string* value;
-    bool* given;
-  };
   std::string target;
-  const Option options[] = {
-      {"--title", &settings.title, &given[0]}, {"--listing", &settings.listing, &given[1]},
-      {"--base", &settings.base, &given[2]},   {"--dir", &settings.dir, &given[3]},
-      {"--action", &settings.action, nullptr}, {"--request", &target, nullptr}};
+  // The first four are required.
+  static constexpr std::string_view kNames[] = {"--title", "--listing", "--base",
+                                                "--dir",   "--action",  "--request"};
+  constexpr std::size_t kRequest = 5;
+  std::string* const values[] = {&settings.title, &settings.listing, &settings.base,
+                                 &settings.dir,   &settings.action,  &target};
+  bool given[std::size(kNames)] = {};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--help") {
@@ -68,37 +67,19 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
       settings.page = true;
       continue;
     }
-    const Option* option = nullptr;
-    std::optional<std::string_view> value;
-    for (const Option& candidate : options) {
-      if (arg == candidate.name) {
-        option = &candidate;
-      } else if (arg.size() > candidate.name.size() &&
-                 arg.substr(0, candidate.name.size()) == candidate.name &&
-                 arg[candidate.name.size()] == '=') {
-        option = &candidate;
-        value = arg.substr(candidate.name.size() + 1);
-      }
-    }
-    if (option == nullptr) {
+    const areasearch::TakenOption taken = areasearch::TakeValueOption(kNames, args, i);
+    if (!taken.which) {
       return Fail(platform,
                   "unknown argument " + std::string(arg) + " (see areasearch-form --help)");
     }
-    if (!value) {
-      if (i + 1 == args.size()) {
-        return Fail(platform, std::string(option->name) + " needs a value");
-      }
-      value = args[++i];
-    }
-    option->value->assign(*value);
-    if (option->given != nullptr) *option->given = true;
-    if (option->name == "--request") request_target = target;
+    if (!taken.value) return Fail(platform, std::string(arg) + " needs a value");
+    values[*taken.which]->assign(*taken.value);
+    given[*taken.which] = true;
+    if (*taken.which == kRequest) request_target = target;
   }
-  static constexpr std::string_view kRequired[] = {"--title", "--listing", "--base", "--dir"};
   for (std::size_t i = 0; i < 4; ++i) {
     if (!given[i]) {
-      return Fail(platform,
-                  std::string(kRequired[i]) + " is required (see areasearch-form --help)");
+      return Fail(platform, std::string(kNames[i]) + " is required (see areasearch-form --help)");
     }
   }
   std::vector<std::string> problems = areasearch::SearchFormProblems(settings);

@@ -12,6 +12,7 @@
 #include "tools/area_descriptions.h"
 #include "tools/area_rows.h"
 #include "tools/charset.h"
+#include "tools/command_line.h"
 #include "tools/description_file.h"
 #include "tools/listing_page.h"
 #include "tools/page_text.h"
@@ -65,15 +66,10 @@ struct Options {
 // ends here (--help, --version, a wrong command line).
 std::optional<int> ParseArguments(Platform& platform, const std::vector<std::string_view>& args,
                                   Options& options) {
-  struct Option {
-    std::string_view name;
-    std::optional<std::string>* value;
-  };
-  const Option known[] = {{"--title", &options.title},
-                          {"--base", &options.base},
-                          {"--descriptions", &options.descriptions},
-                          {"--charset", &options.charset},
-                          {"--sort", &options.sort}};
+  static constexpr std::string_view kNames[] = {"--title", "--base", "--descriptions", "--charset",
+                                                "--sort"};
+  std::optional<std::string>* const values[] = {
+      &options.title, &options.base, &options.descriptions, &options.charset, &options.sort};
   bool options_done = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -97,27 +93,13 @@ std::optional<int> ParseArguments(Platform& platform, const std::vector<std::str
                  ? 0
                  : 2;
     }
-    const Option* option = nullptr;
-    std::optional<std::string_view> value;
-    for (const Option& candidate : known) {
-      if (arg == candidate.name) {
-        option = &candidate;
-      } else if (arg.size() > candidate.name.size() &&
-                 arg.substr(0, candidate.name.size()) == candidate.name &&
-                 arg[candidate.name.size()] == '=') {
-        option = &candidate;
-        value = arg.substr(candidate.name.size() + 1);
-      }
-    }
-    if (option == nullptr) {
+    const areasearch::TakenOption taken = areasearch::TakeValueOption(kNames, args, i);
+    if (!taken.which) {
       return Fail(platform,
                   "unknown option " + std::string(arg) + " (see areasearch-listing --help)");
     }
-    if (!value) {
-      if (i + 1 == args.size()) return Fail(platform, std::string(option->name) + " needs a value");
-      value = args[++i];
-    }
-    option->value->emplace(*value);
+    if (!taken.value) return Fail(platform, std::string(arg) + " needs a value");
+    values[*taken.which]->emplace(*taken.value);
   }
   if (!options.directory) {
     return Fail(platform, "no directory given (see areasearch-listing --help)");
