@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "boundary/outside_page.h"
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int kMaxRuns = 150;
 constexpr auto kMaxTime = std::chrono::seconds(3);
-
-const std::string kSecret = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"x/secret.zip\">",
-    ">1-1-99",
-    ">1",
-    "<TD ALIGN=LEFT>",
-    "chess secret",
-    "<TR>",
-});
 
 // Runs the program directly, or in a mount namespace where /proc is an
 // empty file system.
@@ -80,7 +71,7 @@ struct RaceCount {
 RaceCount Race(bool without_proc) {
   FixtureDir dir;
   dir.Write("site/areas/in.htm", ex::kChessListing);
-  dir.Write("outside/secret.htm", kSecret);
+  dir.Write("outside/secret.htm", kOutsidePage);
   const std::string link = dir.PathOf("site/areas/link.htm");
   const std::string swap = dir.PathOf("site/areas/swap.htm");
   fs::create_symlink("in.htm", link);

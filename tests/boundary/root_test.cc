@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "boundary/outside_page.h"
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
@@ -15,18 +16,6 @@ namespace {
 
 namespace ex = areasearch::expected;
 namespace fs = std::filesystem;
-
-// Outside the root, and found by the same search, so that an escape would
-// show up as a results page.
-const std::string kSecret = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"x/secret.zip\">",
-    ">1-1-99",
-    ">1",
-    "<TD ALIGN=LEFT>",
-    "chess secret",
-    "<TR>",
-});
 
 enum class Outcome { kResults, kRefused, kNotThere, kWildcard };
 
@@ -68,7 +57,7 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
   FixtureDir dir;
   dir.Write("site/areas/games.htm", ex::kChessListing);
   dir.Write("site2/games.htm", ex::kChessListing);
-  dir.Write("outside/secret.htm", kSecret);
+  dir.Write("outside/secret.htm", kOutsidePage);
   fs::create_symlink(dir.PathOf("outside/secret.htm"), dir.PathOf("site/areas/link-out.htm"));
   fs::create_symlink("games.htm", dir.PathOf("site/areas/link-in.htm"));
   fs::create_symlink(dir.PathOf("outside"), dir.PathOf("site/areas/dir-out"));

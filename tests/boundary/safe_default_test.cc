@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary/outside_page.h"
 #include "support/expected_pages.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
@@ -108,18 +109,6 @@ TEST(RequestsFromOtherSites, RefusedWhateverTheBody) {
   EXPECT_NE(result.stderr_bytes.find("request from another site refused"), std::string::npos);
 }
 
-// Outside the root, found by the same search: an escape shows as a results
-// page that holds "secret".
-const std::string kSecret = ex::Lines({
-    "<TABLE>",
-    "<A HREF=\"x/secret.zip\">",
-    ">1-1-99",
-    ">1",
-    "<TD ALIGN=LEFT>",
-    "chess secret",
-    "<TR>",
-});
-
 // A chain of directories below `base`, made one component at a time, so that
 // its whole path may be longer than any path the system resolves. Gives the
 // chain's text relative to `base`.
@@ -210,7 +199,7 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
   dir.Write("site/areas/x.htm", ex::kChessListing);
   dir.Write("site/areas/old.htm", ex::kChessListing);
   dir.SetModified("site/areas/old.htm", 157766400);  // 1975-01-01
-  dir.Write("outside/secret.htm", kSecret);
+  dir.Write("outside/secret.htm", kOutsidePage);
   const std::string fixture = fs::canonical(dir.path()).string();
   // A FIFO inside the root that a writer holds open: a read would wait for
   // ever.
@@ -225,8 +214,8 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
   fs::create_symlink(first, outside + "/s");
   const std::string second = MakeChain(outside + "/s", 'e', 5);
   fs::create_symlink(fixture + "/outside/s/" + second, dir.PathOf("site/areas/L"));
-  WriteBelow(outside, first + "/" + second, "f.htm", kSecret);
-  WriteBelow(outside, first + "/" + second.substr(0, second.rfind('/')), "x.htm", kSecret);
+  WriteBelow(outside, first + "/" + second, "f.htm", kOutsidePage);
+  WriteBelow(outside, first + "/" + second.substr(0, second.rfind('/')), "x.htm", kOutsidePage);
   fs::create_symlink("loop", dir.PathOf("site/areas/loop"));
 
   const std::map<std::string, std::string> server = {{"GATEWAY_INTERFACE", "CGI/1.1"}};
