@@ -127,11 +127,11 @@ void MarkBytesWith(MarkLevel level, const char* bytes, std::size_t size, ByteMar
 }
 
 void MarkBytes(const char* bytes, std::size_t size, ByteMarks* marks) {
-#ifdef AREASEARCH_X86_64
-  MarkBytesWith(CpuHasAvx2() ? MarkLevel::kAvx2 : MarkLevel::kSse2, bytes, size, marks);
-#else
-  MarkBytesWith(MarkLevel::kPortable, bytes, size, marks);
-#endif
+  // The widest way this CPU runs, chosen once.
+  static const MarkLevel best = MarkLevelAvailable(MarkLevel::kAvx2)   ? MarkLevel::kAvx2
+                                : MarkLevelAvailable(MarkLevel::kSse2) ? MarkLevel::kSse2
+                                                                       : MarkLevel::kPortable;
+  MarkBytesWith(best, bytes, size, marks);
 }
 
 }  // namespace areasearch
