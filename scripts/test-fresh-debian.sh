@@ -83,8 +83,10 @@ echo "=== bash scripts/serve.sh 8080" >&2
 serve_started=$SECONDS
 coproc SERVE { exec bash scripts/serve.sh 8080 2>&1; }
 serve_pid=$SERVE_PID
+# A copy of the coprocess's output that the background drain below can read too.
+exec {serve_out}<&"${SERVE[0]}"
 url=
-while IFS= read -r -t 1800 line <&"${SERVE[0]}"; do
+while IFS= read -r -t 1800 line <&"$serve_out"; do
   echo "serve.sh: $line" >&2
   if [[ $line == http://*index.html ]]; then url=$line; break; fi
 done
@@ -93,7 +95,7 @@ if [ -z "$url" ]; then
   status=1
 else
   # Drain the rest of its output while the search runs.
-  cat <&"${SERVE[0]}" >&2 &
+  cat <&"$serve_out" >&2 &
   page=$(python3 - "$url" <<'PY'
 import sys, urllib.request
 base = sys.argv[1].rsplit("/", 1)[0]
@@ -125,6 +127,9 @@ unshare --mount --pid --fork --propagation private bash -c '
   set -e
   root=$1
   shift
+  # The root of the chroot a mount point of its own, as on a booted system: the system set-up
+  # tests make their own mount namespaces, with private propagation, inside it.
+  mount --bind "$root" "$root"
   mount -t proc proc "$root/proc"
   mount -t sysfs sysfs "$root/sys"
   mount --rbind /dev "$root/dev"
