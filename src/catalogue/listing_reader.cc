@@ -1,5 +1,6 @@
 #include "catalogue/listing_reader.h"
 
+#include <cstring>
 #include <utility>
 
 #include "text/text.h"
@@ -20,7 +21,11 @@ constexpr CheckSite kCloseListing{0x00402040};
 class ListingReader final {
  public:
   ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
-      : io_(io), sink_(sink), observer_(observer) {}
+      : io_(io),
+        sink_(sink),
+        observer_(observer),
+        in_bulk_(observer == nullptr),
+        probe_(in_bulk_ ? sink.Probe() : nullptr) {}
 
   // Gives the number of rows handed to the sink.
   std::size_t LoadListing(std::string_view path) {
@@ -32,8 +37,10 @@ class ListingReader final {
     }
     io_.OpenTextFile(file_, path);
     io_.IoCheck(kOpenListing);
+    TextIo::MarkProbe(file_, probe_);
     SkipHead();
     while (!AtEnd()) {
+      if (in_bulk_) SkipToAnchorLine();
       ReadCurrentLine();
       if (LineHolds(kAnchorMarker)) {
         ReportLineRole(ListingLineRole::kAnchor);
@@ -78,6 +85,100 @@ class ListingReader final {
     }
   }
 
+  // Without an observer, whole lines waiting in the buffer are taken many at
+  // once from the marks made when the block was read: the lines between rows
+  // are passed over, and a description's lines up to its row end make one
+  // span of the buffer, which is split into lines only for a row handed to
+  // the sink.
+
+  // The first position in the waiting lines from `from` on where `marker`
+  // begins, or their end.
+  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from,
+                                std::string_view marker) {
+    // A marker holds no line end, so one that runs past the waiting lines
+    // would cross the end of its line.
+    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(lines.marks, from, lines.end);
+         at + marker.size() <= lines.end;
+         at = NextMark<&ByteMarks::tag_starts>(lines.marks, at + 1, lines.end)) {
+      if (std::memcmp(lines.data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
+    }
+    return lines.end;
+  }
+
+  // The start of the waiting line that holds the "<" at `at`.
+  static std::size_t LineStart(const WaitingLines& lines, std::size_t at) {
+    const std::size_t line_end = PreviousMark<&ByteMarks::line_ends>(lines.marks, lines.begin, at);
+    if (line_end == at) return lines.begin;
+    // The line feed after a carriage return belongs to the line end; the
+    // byte at `at` is a "<", so the line feed lies before it.
+    return lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+  }
+
+  // Passes over the waiting lines before the next one that holds an anchor.
+  void SkipToAnchorLine() {
+    const WaitingLines lines = TextIo::LinesWaiting(file_);
+    const std::size_t anchor = FindMarker(lines, lines.begin, kAnchorMarker);
+    TextIo::SkipWaitingLines(file_, anchor == lines.end ? lines.end : LineStart(lines, anchor));
+  }
+
+  // Takes the waiting lines before the next one that holds a row end into
+  // the description's span.
+  void TakeWaitingDescriptionLines() {
+    const WaitingLines lines = TextIo::LinesWaiting(file_);
+    if (lines.begin == lines.end) return;
+    const std::size_t row_end = FindMarker(lines, lines.begin, kRowEndMarker);
+    const std::size_t stop = row_end == lines.end ? lines.end : LineStart(lines, row_end);
+    if (stop == lines.begin) return;
+    AddToSpan(lines.begin, stop);
+    TextIo::SkipWaitingLines(file_, stop);
+  }
+
+  void AddToSpan(std::size_t begin, std::size_t end) {
+    if (span_begin_ != span_end_ && span_end_ != begin) FlushSpan();
+    if (span_begin_ == span_end_) span_begin_ = begin;
+    span_end_ = end;
+  }
+
+  // Whether the span may hold what the sink's probe stands for: a line
+  // without markup bytes holds the probe's pair, a cleaned line is made of
+  // the line's other bytes and so still holds its first byte.
+  bool SpanMayHold() const {
+    if (span_begin_ == span_end_) return false;
+    const WaitingLines lines = TextIo::LinesWaiting(file_);
+    if (TextIo::HoldsMarkupIn(lines, span_begin_, span_end_)) {
+      return AnyMark<&ByteMarks::probe_first>(lines.marks, span_begin_, span_end_);
+    }
+    return AnyMark<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_);
+  }
+
+  // Splits the span into the description's lines, each as one read at a
+  // time would have taken it.
+  void FlushSpan() {
+    const WaitingLines lines = TextIo::LinesWaiting(file_);
+    for (std::size_t at = span_begin_; at < span_end_;) {
+      const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, span_end_);
+      if (TextIo::HoldsMarkupIn(lines, at, line_end)) {
+        stripped_.clear();
+        TextIo::AppendWithoutMarkupIn(lines, at, line_end, stripped_);
+        desc_.AddStored(TextTrim(stripped_), false);
+      } else {
+        TakeLineAsRead(std::string_view(lines.data + at, line_end - at), true);
+      }
+      at = line_end + 1;
+      if (at < span_end_ && lines.data[at] == kLineFeed) ++at;
+    }
+    span_begin_ = span_end_ = 0;
+  }
+
+  // A description line without markup bytes.
+  void TakeLineAsRead(std::string_view line, bool in_place) {
+    if (in_place && !desc_.stored_) {
+      desc_.AddAsRead(line);
+    } else {
+      desc_.AddStored(line, true);
+    }
+  }
+
   // The current line holds an anchor; the row's lines follow it.
   void ReadAnchorRow() {
     // The target lies between the line's first and second double quote.
@@ -90,8 +191,14 @@ class ListingReader final {
     joined_ += ' ';
     ReadCellText(ListingLineRole::kSize);
     ReadDescription();
-    sink_.TakeEntry(joined_, desc_);
     ++rows_;
+    // With a probe, a row whose description cannot hold it is not handed over.
+    if (hand_over_ || SpanMayHold()) {
+      FlushSpan();
+      sink_.TakeEntry(joined_, desc_);
+    } else {
+      span_begin_ = span_end_ = 0;
+    }
   }
 
   // Appends to joined_ everything after the first ">" of the next line.
@@ -106,6 +213,7 @@ class ListingReader final {
   // row has none.
   void ReadDescription() {
     desc_.Clear();
+    hand_over_ = probe_ == nullptr;
     ReadCurrentLine();
     if (!LineHolds(kOpenerMarker)) {
       ReportLineRole(ListingLineRole::kNoOpener);
@@ -116,15 +224,21 @@ class ListingReader final {
     bool markup = TextIo::LineHoldsMarkupBytes(file_, line_);
     for (;;) {
       ReportLineRole(ListingLineRole::kDescription);
-      if (markup) {
-        // As StripMarkup: the markup bytes left out, then trimmed.
-        stripped_.clear();
-        TextIo::AppendWithoutMarkupBytes(file_, line_, stripped_);
-        desc_.AddStored(TextTrim(stripped_), false);
-      } else if (file_.line_in_place() && !desc_.stored_) {
-        desc_.AddAsRead(line_);
+      if (in_bulk_ && file_.line_in_place()) {
+        AddToSpan(TextIo::LineBegin(file_), TextIo::LinesWaiting(file_).begin);
+        TakeWaitingDescriptionLines();
       } else {
-        desc_.AddStored(line_, true);
+        FlushSpan();
+        if (markup) {
+          // As StripMarkup: the markup bytes left out, then trimmed.
+          stripped_.clear();
+          TextIo::AppendWithoutMarkupBytes(file_, line_, stripped_);
+          desc_.AddStored(TextTrim(stripped_), false);
+        } else {
+          TakeLineAsRead(line_, file_.line_in_place());
+        }
+        // The marks did not see this line.
+        hand_over_ = true;
       }
       ReadDescriptionLine();
       markup = TextIo::LineHoldsMarkupBytes(file_, line_);
@@ -144,6 +258,11 @@ class ListingReader final {
   void ReadDescriptionLine() {
     if (observer_ != nullptr) NumberNextLine();
     if (!io_.ReadLineInPlace(file_, line_)) {
+      // The span is split before the line collected next passes over it.
+      if (span_begin_ != span_end_) {
+        FlushSpan();
+        hand_over_ = true;
+      }
       if (!desc_.stored_) desc_.Store();
       line_ = io_.ReadLineView(file_, line_room_);
     }
@@ -159,10 +278,22 @@ class ListingReader final {
     if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
   }
 
+  static constexpr char kLineFeed = 10;
+
   TextIo& io_;
   TTextFile file_{TTextFile::Role::kNamedFile};
   EntrySink& sink_;
   ListingObserver* observer_;
+  // Whether lines may be taken many at once; an observer sees each of them.
+  const bool in_bulk_;
+  // What the sink's rows must hold, marked in every block; or nullptr.
+  const ByteProbe* const probe_;
+  // Whether the current row goes to the sink whatever its span holds.
+  bool hand_over_ = true;
+  // The current row's description lines that still lie in the buffer as one
+  // run of whole lines, [span_begin_, span_end_) of it; empty when equal.
+  std::size_t span_begin_ = 0;
+  std::size_t span_end_ = 0;
   std::size_t rows_ = 0;
   std::size_t lines_read_ = 0;
   std::size_t line_number_ = 0;

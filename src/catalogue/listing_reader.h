@@ -116,10 +116,16 @@ class EntrySink {
   // text and the lines are the reader's own and are reused for the next
   // row: a sink that keeps an entry copies them.
   virtual void TakeEntry(std::string_view joined, RowDescription& desc) = 0;
+  // Two bytes that every row the sink wants holds in its description, as a
+  // search's target does; the reader may then leave out rows that cannot hold
+  // them. nullptr (the default): every row is handed over. Ignored when the
+  // reader has an observer.
+  virtual const ByteProbe* Probe() const { return nullptr; }
 };
 
 // Reads the listing page at `path` through a text file of its own, handing
-// every row to `sink`; gives the number of rows. Input and output failures end the run through
+// every row to `sink` (or, when the sink has a probe, every row that may hold
+// it); gives the number of rows. Input and output failures end the run through
 // `io`. An observer, when given, is told of every line; it changes nothing that is read.
 std::size_t ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer = nullptr);

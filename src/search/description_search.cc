@@ -41,6 +41,12 @@ DescriptionMatcher::DescriptionMatcher(std::string_view target)
       second_probe_ = i;
     }
   }
+  if (!lowered_target_.empty()) {
+    probe_ = ByteProbe{
+        lowered_target_[first_probe_], fold_[first_probe_], lowered_target_[second_probe_],
+        fold_[second_probe_],
+        static_cast<std::ptrdiff_t>(second_probe_) - static_cast<std::ptrdiff_t>(first_probe_)};
+  }
 }
 
 bool DescriptionMatcher::MatchesAt(const char* bytes) const {
@@ -149,6 +155,7 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
       const RowTexts row = SplitRowText(joined);
       found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
     }
+    const ByteProbe* Probe() const override { return matcher_.Probe(); }
 
    private:
     DescriptionMatcher matcher_;

@@ -30,6 +30,9 @@ class DescriptionMatcher final {
   }
   bool HoldsInLinesAsReadWith(Level level, const std::vector<std::string_view>& lines) const;
   static bool LevelAvailable(Level level);
+  // The two bytes of the target that are looked for first, for a reader that
+  // marks them as it reads; nullptr for the empty target.
+  const ByteProbe* Probe() const { return lowered_target_.empty() ? nullptr : &probe_; }
 
  private:
 #if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
@@ -54,6 +57,7 @@ class DescriptionMatcher final {
   // compared at few places. The same position twice for a one-byte target.
   std::size_t first_probe_ = 0;
   std::size_t second_probe_ = 0;
+  ByteProbe probe_{};
 };
 
 // Reads the listing page at `path` and appends to `found` a copy of every row

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "catalogue/listing_reader.h"
@@ -22,6 +24,18 @@ std::vector<std::string> Names(const TFileObjList& list) {
   std::vector<std::string> names;
   for (std::size_t i = 0; i < list.Count(); ++i) names.emplace_back(list.Object(i).Name);
   return names;
+}
+
+void ExpectSameEntries(const TFileObjList& got, const TFileObjList& expected) {
+  ASSERT_EQ(got.Count(), expected.Count());
+  for (std::size_t i = 0; i < got.Count(); ++i) {
+    const TFileObj& a = got.Object(i);
+    const TFileObj& b = expected.Object(i);
+    EXPECT_EQ(std::tie(a.LinkDir, a.Name, a.Date, a.Size),
+              std::tie(b.LinkDir, b.Name, b.Date, b.Size));
+    EXPECT_EQ(a.Desc.Bytes(), b.Desc.Bytes()) << b.Name;
+    EXPECT_EQ(a.Desc.Count(), b.Desc.Count()) << b.Name;
+  }
 }
 
 constexpr DescriptionMatcher::Level kLevels[] = {DescriptionMatcher::Level::kPortable,
@@ -207,15 +221,102 @@ TEST(SearchListing, KeepsWhatASearchOfTheLoadedPageFinds) {
     SearchDescriptions(&all, expected, target);
     EXPECT_EQ(SearchListing(io, "page", target, found), 4u) << target;
     EXPECT_EQ(io.pending_error(), 0);
-    ASSERT_EQ(found.Count(), expected.Count()) << target;
-    for (std::size_t i = 0; i < found.Count(); ++i) {
-      const TFileObj& a = found.Object(i);
-      const TFileObj& b = expected.Object(i);
-      EXPECT_EQ(std::tie(a.LinkDir, a.Name, a.Date, a.Size),
-                std::tie(b.LinkDir, b.Name, b.Date, b.Size));
-      EXPECT_EQ(a.Desc.Bytes(), b.Desc.Bytes());
-      EXPECT_EQ(a.Desc.Count(), b.Desc.Count());
+    ExpectSameEntries(found, expected);
+  }
+}
+
+// Sees every line, so that the reader takes them one at a time.
+class LineByLine final : public ListingObserver {
+ public:
+  void LineRead(std::size_t, ListingLineRole, std::string_view) override {}
+};
+
+// A page of random rows, made of the pieces that matter to the reader: rows
+// that end or run on, markers anywhere within a line, lines with markup and
+// bytes above 127, every kind of line end, long lines, an end marker.
+std::string RandomPage(const std::function<std::uint32_t(std::uint32_t)>& next) {
+  static const char* const kWords[] = {"zip",
+                                       "ZIP",
+                                       "Zip",
+                                       "quixotic",
+                                       "QUIXOTIC",
+                                       "q",
+                                       "x",
+                                       "tool",
+                                       "caf\xe9",
+                                       "<B>zip</B>",
+                                       "qui<x",
+                                       "<TR>",
+                                       "<A HREF=\"in/desc\">",
+                                       "  ",
+                                       "\n",
+                                       "\x7f",
+                                       "zi",
+                                       "p",
+                                       "archive"};
+  static const char* const kLineEnds[] = {"\r\n", "\r\n", "\r\n", "\r", "\r\n\n"};
+  auto line_end = [&] { return std::string(kLineEnds[next(5)]); };
+  auto words = [&](std::uint32_t most) {
+    std::string text;
+    for (std::uint32_t i = next(most + 1); i > 0; --i) {
+      text += kWords[next(sizeof kWords / sizeof kWords[0])];
+      text += next(3) == 0 ? "" : " ";
     }
+    return text;
+  };
+  std::string page = "<HTML>\r\n<BASE HREF=\"http://x/\">\r\n<TABLE>\r\n";
+  const std::uint32_t rows = 100 + next(600);
+  for (std::uint32_t row = 0; row < rows; ++row) {
+    if (next(4) == 0) page += "<TD ALIGN=LEFT>" + line_end();
+    page += (next(8) == 0 ? "x " : "") + std::string("<A HREF=\"d/f") + std::to_string(row) +
+            ".zip\">f" + std::to_string(row) + "</A>" + line_end();
+    page += "<TD ALIGN=CENTER>01-02-03" + line_end() + "<TD ALIGN=RIGHT>" +
+            std::to_string(next(99999)) + line_end();
+    page += next(10) == 0 ? "<TD>" : next(10) == 0 ? "a <TD ALIGN=LEFT> b" : "<TD ALIGN=LEFT>";
+    page += line_end();
+    for (std::uint32_t line = next(9); line > 0; --line) {
+      page += next(40) == 0 ? std::string(next(3000), 'w') + " zip" : words(12);
+      page += line_end();
+    }
+    const std::uint32_t end = next(12);
+    page += end == 0 ? "" : end == 1 ? "</TD><TR>" + line_end() : "<TR>" + line_end();
+  }
+  if (next(4) == 0) page += std::string(1, 26) + "<A HREF=\"after/end\">";
+  return page;
+}
+
+// Reading a page many lines at a time, leaving out rows that cannot hold the
+// target, keeps what reading it one line at a time and searching every row
+// keeps, wherever the reads cut the page.
+TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
+  std::uint32_t state = 2026;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return ((state >> 8) & 0xffffffu) % below;
+  };
+  const std::string_view targets[] = {"zip",       "ZIP ",  " zip",    "quixotic", "q",
+                                      "uix",       "caf",   "caf\xe9", "<B>",      "zipzip",
+                                      "p archive", "w zip", "\n",      "f1"};
+  for (int round = 0; round < 40; ++round) {
+    FakePlatform platform;
+    platform.files["page"].content = RandomPage(next);
+    platform.max_read = next(2) == 0 ? 0 : 1 + next(70000);
+    SCOPED_TRACE("round " + std::to_string(round) + ", reads of at most " +
+                 std::to_string(platform.max_read));
+    TextIo io(platform);
+    TFileObjList all, all_in_bulk;
+    LineByLine line_by_line;
+    LoadAllFiles(io, all, "page", &line_by_line);
+    LoadAllFiles(io, all_in_bulk, "page");
+    ExpectSameEntries(all_in_bulk, all);
+    for (std::string_view target : targets) {
+      SCOPED_TRACE(target);
+      TFileObjList expected, found;
+      SearchDescriptions(&all, expected, target);
+      EXPECT_EQ(SearchListing(io, "page", target, found), all.Count());
+      ExpectSameEntries(found, expected);
+    }
+    EXPECT_EQ(io.pending_error(), 0);
   }
 }
 

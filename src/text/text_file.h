@@ -47,6 +47,11 @@ class TTextFile final {
   // Input only: the position of the first end marker in the buffer, or end_.
   // Reads never pass it, since an end marker is never consumed.
   std::size_t marker_ = 0;
+  // Input only: the end of the whole lines in the buffer that are each
+  // followed there by at least one more byte before the end marker.
+  std::size_t whole_lines_end_ = 0;
+  // Input only: the probe marked in every block, if any.
+  const ByteProbe* probe_ = nullptr;
   // Input only: the bytes read so far, and the size the platform gave for
   // the file when it was opened (0 when it gave none). A line longer than a
   // block is collected in room for the rest of the file at once.

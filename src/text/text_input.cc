@@ -16,7 +16,7 @@ std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.fi
 
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   std::string_view name = CutAtNul(path).substr(0, kMaxListingPath);
-  file.pos_ = file.end_ = file.marker_ = 0;
+  file.pos_ = file.end_ = file.marker_ = file.whole_lines_end_ = 0;
   file.mode_ = TTextFile::Mode::kClosed;
   Platform::OpenResult opened = policy_.OpenListing(name);
   if (opened.error != 0) {
@@ -44,7 +44,7 @@ bool TextIo::Fill(TTextFile& file) {
   file.pos_ = 0;
   if (read.error != 0) {
     SetError(read.error);
-    file.end_ = file.marker_ = 0;
+    file.end_ = file.marker_ = file.whole_lines_end_ = 0;
     return false;
   }
   if (read.count == 0) {
@@ -59,8 +59,27 @@ bool TextIo::Fill(TTextFile& file) {
                      ? file.end_
                      : static_cast<std::size_t>(static_cast<const char*>(marker) - file.data_);
   // Nothing past the end marker is ever read, so nothing past it is marked.
-  MarkBytes(file.data_, file.marker_, file.marks_);
+  MarkBytes(file.data_, file.marker_, file.marks_, file.probe_);
+  file.whole_lines_end_ = WholeLinesEnd(file);
   return true;
+}
+
+std::size_t TextIo::WholeLinesEnd(const TTextFile& file) {
+  // Past a carriage return and the one line feed after it; a line feed that
+  // the next read may bring is not known yet at the buffer's end.
+  auto past_line_end = [&file](std::size_t carriage_return) {
+    std::size_t next = carriage_return + 1;
+    if (next < file.end_ && file.data_[next] == kLineFeed) ++next;
+    return next;
+  };
+  const std::size_t last = PreviousMark<&ByteMarks::line_ends>(file.marks_, 0, file.marker_);
+  if (last == file.marker_) return 0;
+  const std::size_t after_last = past_line_end(last);
+  if (after_last < file.marker_) return after_last;
+  // The last line end is the buffer's or the data's last: the line it ends
+  // is not followed by a byte here.
+  const std::size_t before = PreviousMark<&ByteMarks::line_ends>(file.marks_, 0, last);
+  return before == last ? 0 : past_line_end(before);
 }
 
 int TextIo::Peek(TTextFile& file) {

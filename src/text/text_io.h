@@ -15,6 +15,19 @@
 
 namespace areasearch {
 
+// Whole lines waiting in a file's buffer, bytes [begin, end) of `data`, with
+// the marks made when they were read (marks[i / 64] for byte i): for a reader
+// that takes many lines at once. Every line in it ends with its line end
+// inside it and is followed by at least one more byte before the end of the
+// data, so none of them is the last line of the file. Valid until the next
+// read from the file that is not in place.
+struct WaitingLines {
+  const char* data;
+  const ByteMarks* marks;
+  std::size_t begin;
+  std::size_t end;
+};
+
 // The process's text files and the state around them: standard input and
 // output, the pending input/output error, the console switch. Every text-file
 // operation may set the pending error; the caller runs IoCheck right after it.
@@ -92,9 +105,7 @@ class TextIo final {
     return false;
   }
   static bool LineHoldsMarkupBytes(const TTextFile& file, std::string_view line) {
-    if (file.line_in_place_) {
-      return AnyMark<&ByteMarks::markup>(file.marks_, file.line_begin_, file.line_end_);
-    }
+    if (file.line_in_place_) return HoldsMarkupIn(InBuffer(file), file.line_begin_, file.line_end_);
     return HoldsMarkupBytes(line);
   }
   // Appends `line`, the last line ReadLineView gave for the file, to `out`
@@ -108,14 +119,41 @@ class TextIo final {
       }
       return;
     }
-    const std::size_t end = file.line_end_;
-    for (std::size_t at = file.line_begin_;;) {
-      const std::size_t markup = NextMark<&ByteMarks::markup>(file.marks_, at, end);
-      out.append(file.data_ + at, markup - at);
+    AppendWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, out);
+  }
+  // Where the last line given in place lies: [line_begin, line_end) of the
+  // buffer, which LinesWaiting describes too.
+  static std::size_t LineBegin(const TTextFile& file) { return file.line_begin_; }
+  static std::size_t LineEnd(const TTextFile& file) { return file.line_end_; }
+  // The whole lines waiting in the buffer from the file's position on; empty
+  // when a line crosses the buffer's end or the file is not open for input.
+  static WaitingLines LinesWaiting(const TTextFile& file) {
+    const std::size_t begin = file.pos_;
+    const bool input = file.mode_ == TTextFile::Mode::kInput;
+    const std::size_t end = input && file.whole_lines_end_ > begin ? file.whole_lines_end_ : begin;
+    return WaitingLines{file.data_, file.marks_, begin, end};
+  }
+  // Moves the file's position past the waiting lines before `to`, the start
+  // of a line within LinesWaiting(file).
+  static void SkipWaitingLines(TTextFile& file, std::size_t to) { file.pos_ = to; }
+  // From the next block on, the probe's bytes are marked too; the probe must
+  // outlive the file's reading.
+  static void MarkProbe(TTextFile& file, const ByteProbe* probe) { file.probe_ = probe; }
+  // About bytes [begin, end) of a block, as LinesWaiting gives them: whether
+  // they hold a markup byte, and, appended to `out`, the bytes without them.
+  static bool HoldsMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end) {
+    return AnyMark<&ByteMarks::markup>(lines.marks, begin, end);
+  }
+  static void AppendWithoutMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end,
+                                    std::string& out) {
+    for (std::size_t at = begin;;) {
+      const std::size_t markup = NextMark<&ByteMarks::markup>(lines.marks, at, end);
+      out.append(lines.data + at, markup - at);
       if (markup == end) return;
       at = markup + 1;
     }
   }
+
   bool AtEnd(TTextFile& file) {
     // Most often a byte is waiting in the buffer; it is the end marker
     // exactly when it is the first one in the buffer.
@@ -155,6 +193,13 @@ class TextIo final {
  private:
   static constexpr char kCarriageReturn = 13;
   static constexpr char kLineFeed = 10;
+
+  // The file's buffer and marks, as LinesWaiting describes them.
+  static WaitingLines InBuffer(const TTextFile& file) {
+    return WaitingLines{file.data_, file.marks_, 0, file.end_};
+  }
+  // Where the whole lines waiting in a freshly filled buffer end.
+  static std::size_t WholeLinesEnd(const TTextFile& file);
 
   // Reads the next line into `line` step by step, across buffer fills.
   void CollectLine(TTextFile& file, std::string& line);
