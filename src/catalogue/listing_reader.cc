@@ -40,7 +40,10 @@ class ListingReader final {
     TextIo::MarkProbe(file_, probe_);
     SkipHead();
     while (!AtEnd()) {
-      if (in_bulk_) SkipToAnchorLine();
+      if (in_bulk_) {
+        while (ReadRowInPlace(SkipToAnchorLine())) {
+        }
+      }
       ReadCurrentLine();
       if (LineHolds(kAnchorMarker)) {
         ReportLineRole(ListingLineRole::kAnchor);
@@ -91,18 +94,34 @@ class ListingReader final {
   // span of the buffer, which is split into lines only for a row handed to
   // the sink.
 
-  // The first position in the waiting lines from `from` on where `marker`
-  // begins, or their end.
-  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from,
+  // The first position in [from, to) of the waiting lines where `marker`
+  // begins and ends, or `to`.
+  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from, std::size_t to,
                                 std::string_view marker) {
-    // A marker holds no line end, so one that runs past the waiting lines
-    // would cross the end of its line.
-    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(lines.marks, from, lines.end);
-         at + marker.size() <= lines.end;
-         at = NextMark<&ByteMarks::tag_starts>(lines.marks, at + 1, lines.end)) {
+    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(lines.marks, from, to);
+         at + marker.size() <= to; at = NextMark<&ByteMarks::tag_starts>(lines.marks, at + 1, to)) {
       if (std::memcmp(lines.data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
     }
-    return lines.end;
+    return to;
+  }
+  // The same from `from` to the end of the waiting lines. A marker holds no
+  // line end, so one that would run past them crosses the end of its line.
+  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from,
+                                std::string_view marker) {
+    return FindMarker(lines, from, lines.end, marker);
+  }
+
+  // The waiting line that holds position `at`, from `begin`, its start: its
+  // bytes up to its carriage return, and where the next line starts. False
+  // when its end does not wait in the buffer.
+  static bool WaitingLine(const WaitingLines& lines, std::size_t begin, std::size_t at,
+                          std::string_view& line, std::size_t& next) {
+    const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, lines.end);
+    if (line_end == lines.end) return false;
+    line = std::string_view(lines.data + begin, line_end - begin);
+    // A line end within the waiting lines is whole there, its line feed too.
+    next = lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+    return true;
   }
 
   // The start of the waiting line that holds the "<" at `at`.
@@ -114,11 +133,74 @@ class ListingReader final {
     return lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
   }
 
-  // Passes over the waiting lines before the next one that holds an anchor.
-  void SkipToAnchorLine() {
+  // Passes over the waiting lines before the next one that holds an anchor;
+  // gives where the anchor begins, or the end of the waiting lines.
+  std::size_t SkipToAnchorLine() {
     const WaitingLines lines = TextIo::LinesWaiting(file_);
     const std::size_t anchor = FindMarker(lines, lines.begin, kAnchorMarker);
     TextIo::SkipWaitingLines(file_, anchor == lines.end ? lines.end : LineStart(lines, anchor));
+    return anchor;
+  }
+
+  // Reads the row whose anchor begins at `anchor` of the waiting lines, its
+  // first line, when every line of it waits there up to its row end; else
+  // consumes nothing and gives false. The row's lines are taken as one read
+  // at a time would take them: three cells, the opener, a first description
+  // line that is never a row end, and the lines up to the one that is.
+  bool ReadRowInPlace(std::size_t anchor) {
+    const WaitingLines lines = TextIo::LinesWaiting(file_);
+    if (anchor == lines.end) return false;
+    std::string_view anchor_line, date_line, size_line, fourth_line, first_line;
+    std::size_t date_begin, size_begin, fourth_begin, first_begin, rest_begin;
+    if (!WaitingLine(lines, lines.begin, anchor, anchor_line, date_begin) ||
+        !WaitingLine(lines, date_begin, date_begin, date_line, size_begin) ||
+        !WaitingLine(lines, size_begin, size_begin, size_line, fourth_begin) ||
+        !WaitingLine(lines, fourth_begin, fourth_begin, fourth_line, first_begin)) {
+      return false;
+    }
+    const std::size_t fourth_end = fourth_begin + fourth_line.size();
+    const bool opener = FindMarker(lines, fourth_begin, fourth_end, kOpenerMarker) != fourth_end;
+    std::size_t row_end = first_begin;
+    std::size_t next = first_begin;
+    if (opener) {
+      if (!WaitingLine(lines, first_begin, first_begin, first_line, rest_begin)) return false;
+      const std::size_t marker = FindMarker(lines, rest_begin, kRowEndMarker);
+      std::string_view row_end_line;
+      if (marker == lines.end) return false;
+      row_end = LineStart(lines, marker);
+      if (!WaitingLine(lines, row_end, marker, row_end_line, next)) return false;
+    }
+    ++rows_;
+    desc_.Clear();
+    span_begin_ = opener ? first_begin : 0;
+    span_end_ = opener ? row_end : 0;
+    hand_over_ = probe_ == nullptr;
+    if (hand_over_ || SpanMayHold()) {
+      joined_.assign(AnchorTarget(anchor_line));
+      joined_ += ' ';
+      joined_ += CellText(date_line);
+      joined_ += ' ';
+      joined_ += CellText(size_line);
+      FlushSpan();
+      sink_.TakeEntry(joined_, desc_);
+    }
+    span_begin_ = span_end_ = 0;
+    TextIo::SkipWaitingLines(file_, next);
+    return true;
+  }
+
+  // What a row keeps of its anchor line: the text between the line's first
+  // and second double quote.
+  static std::string_view AnchorTarget(std::string_view line) {
+    line.remove_prefix(TextFind("\"", line));
+    const auto second = static_cast<std::ptrdiff_t>(TextFind("\"", line));
+    return TextSlice(line, 1, second - 1);
+  }
+
+  // What a row keeps of a date or size line: everything after its first ">".
+  static std::string_view CellText(std::string_view line) {
+    const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line));
+    return TextSlice(line, after + 1, static_cast<std::ptrdiff_t>(line.size()));
   }
 
   // Takes the waiting lines before the next one that holds a row end into
@@ -181,11 +263,7 @@ class ListingReader final {
 
   // The current line holds an anchor; the row's lines follow it.
   void ReadAnchorRow() {
-    // The target lies between the line's first and second double quote.
-    std::string_view rest = line_;
-    rest.remove_prefix(TextFind("\"", rest));
-    const auto second = static_cast<std::ptrdiff_t>(TextFind("\"", rest));
-    joined_.assign(TextSlice(rest, 1, second - 1));
+    joined_.assign(AnchorTarget(line_));
     joined_ += ' ';
     ReadCellText(ListingLineRole::kDate);
     joined_ += ' ';
@@ -205,8 +283,7 @@ class ListingReader final {
   void ReadCellText(ListingLineRole role) {
     ReadCurrentLine();
     ReportLineRole(role);
-    const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line_));
-    joined_ += TextSlice(line_, after + 1, static_cast<std::ptrdiff_t>(line_.size()));
+    joined_ += CellText(line_);
   }
 
   // Fills desc_ with the row's description lines; leaves it empty when the
