@@ -40,26 +40,28 @@ class TFileObjList final {
   // position.
   std::size_t Append(std::string_view link_dir, std::string_view name, std::string_view date,
                      std::string_view size, TextListView desc = TextListView()) {
-    // The four texts and the description's bytes in one piece, the line
-    // ends in another.
-    TFileObj entry;
     const std::string_view bytes = desc.Bytes();
-    char* text = Store(link_dir.size() + name.size() + date.size() + size.size() + bytes.size());
-    entry.LinkDir = Copy(link_dir, text);
-    entry.Name = Copy(name, text);
-    entry.Date = Copy(date, text);
-    entry.Size = Copy(size, text);
-    const std::string_view lines = Copy(bytes, text);
-    std::size_t* ends = nullptr;
-    if (desc.Count() > 0) {
-      ends = static_cast<std::size_t*>(
-          storage_.Allocate(desc.Count() * sizeof(std::size_t), alignof(std::size_t)));
-      std::memcpy(ends, desc.Ends(), desc.Count() * sizeof(std::size_t));
-    }
-    entry.Desc = TextListView(lines, ends, desc.Count());
-    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
-    chunks_.back().push_back(entry);
-    return count_++;
+    return AppendEntry(link_dir, name, date, size, bytes.size(), desc.Count(),
+                       [&](char*& text, std::size_t* ends) {
+                         Copy(bytes, text);
+                         if (desc.Count() > 0) {
+                           std::memcpy(ends, desc.Ends(), desc.Count() * sizeof(std::size_t));
+                         }
+                       });
+  }
+  // The same for description lines that lie anywhere, each copied as it is.
+  std::size_t Append(std::string_view link_dir, std::string_view name, std::string_view date,
+                     std::string_view size, const std::vector<std::string_view>& desc) {
+    std::size_t bytes = 0;
+    for (std::string_view line : desc) bytes += line.size();
+    return AppendEntry(link_dir, name, date, size, bytes, desc.size(),
+                       [&](char*& text, std::size_t* ends) {
+                         const char* const first = text;
+                         for (std::string_view line : desc) {
+                           Copy(line, text);
+                           *ends++ = static_cast<std::size_t>(text - first);
+                         }
+                       });
   }
 
   // Releases the entries, their texts and lines, and the list's storage.
@@ -75,6 +77,32 @@ class TFileObjList final {
   static constexpr std::size_t kChunk = 256;
 
   char* Store(std::size_t size) { return static_cast<char*>(storage_.Allocate(size, 1)); }
+
+  // The four texts and the description's bytes in one piece, the line ends
+  // in another; `write_lines(text, ends)` copies the description's bytes to
+  // `text`, moving it on, and its `count` line ends to `ends`.
+  template <typename WriteLines>
+  std::size_t AppendEntry(std::string_view link_dir, std::string_view name, std::string_view date,
+                          std::string_view size, std::size_t desc_bytes, std::size_t count,
+                          WriteLines write_lines) {
+    TFileObj entry;
+    char* text = Store(link_dir.size() + name.size() + date.size() + size.size() + desc_bytes);
+    entry.LinkDir = Copy(link_dir, text);
+    entry.Name = Copy(name, text);
+    entry.Date = Copy(date, text);
+    entry.Size = Copy(size, text);
+    std::size_t* ends = nullptr;
+    if (count > 0) {
+      ends = static_cast<std::size_t*>(
+          storage_.Allocate(count * sizeof(std::size_t), alignof(std::size_t)));
+    }
+    const char* const lines = text;
+    write_lines(text, ends);
+    entry.Desc = TextListView(std::string_view(lines, desc_bytes), ends, count);
+    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
+    chunks_.back().push_back(entry);
+    return count_++;
+  }
   // Copies the bytes to `to`, moves `to` past them and gives the copy.
   static std::string_view Copy(std::string_view bytes, char*& to) {
     if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());

@@ -58,7 +58,8 @@ void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_bas
   emit({"<TD ALIGN=CENTER>", entry.Date});
   emit({"<TD ALIGN=RIGHT>", entry.Size});
   emit({"<TD ALIGN=LEFT>"});
-  for (std::size_t i = 0; i < entry.Desc.Count(); ++i) emit({entry.Desc.Text(i)});
+  io.EmitLines(entry.Desc.Bytes(), entry.Desc.Ends(), entry.Desc.Count());
+  io.IoCheck(kEmitResultRow);
   emit({"<TR>"});
 }
 

@@ -147,11 +147,17 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
    public:
     KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
     void TakeEntry(std::string_view joined, RowDescription& desc) override {
-      // Lines as read are searched where they lie; only a match is stored.
-      if (desc.AsRead() ? !matcher_.HoldsInLinesAsRead(desc.LinesAsRead())
-                        : !matcher_.Holds(desc.Lines())) {
+      // Lines as read are searched where they lie, and copied once, trimmed,
+      // into the list when they match.
+      if (desc.AsRead()) {
+        if (!matcher_.HoldsInLinesAsRead(desc.LinesAsRead())) return;
+        trimmed_.clear();
+        for (std::string_view line : desc.LinesAsRead()) trimmed_.push_back(TextTrim(line));
+        const RowTexts row = SplitRowText(joined);
+        found_.Append(row.LinkDir, row.Name, row.Date, row.Size, trimmed_);
         return;
       }
+      if (!matcher_.Holds(desc.Lines())) return;
       const RowTexts row = SplitRowText(joined);
       found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
     }
@@ -160,6 +166,7 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
    private:
     DescriptionMatcher matcher_;
     TFileObjList& found_;
+    std::vector<std::string_view> trimmed_;
   } keep(target, found);
   return ReadListing(io, path, keep);
 }

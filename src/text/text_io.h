@@ -167,6 +167,10 @@ class TextIo final {
   // Writes the pieces, joined, and CR LF to standard output.
   void EmitLine(std::initializer_list<std::string_view> pieces);
   void EmitLine(std::string_view text) { EmitLine({text}); }
+  // Writes `count` texts that lie back to back in `bytes`, text i ending at
+  // offset ends[i], each as a line, as EmitLine would one after the other;
+  // stops at the first write that fails.
+  void EmitLines(std::string_view bytes, const std::size_t* ends, std::size_t count);
 
   // True when the path names a listing page that the search may read: a
   // regular file, its time of last change within 1980 to 2107 in local time,
@@ -217,6 +221,9 @@ class TextIo final {
   // Opens standard input on first use; false (error 104) for another file
   // that is not open for reading.
   bool ReadyForReading(TTextFile& file);
+  // Switches standard output on at its first line; false (error 105) when
+  // the platform cannot tell what it is.
+  bool ReadyForOutput(TTextFile& out);
   // Hands the buffer of standard output to the platform; false on failure.
   bool Flush(TTextFile& file);
   // Copies bytes into the output buffer, writing it out whenever it is full.

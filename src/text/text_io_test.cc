@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/fake_platform.h"
@@ -325,6 +327,48 @@ TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
   expected += std::string(6, 'f');
   expected += "Exception EInOutError in module areasearch at 00403020.\nI/O error 1028.\r\n";
   EXPECT_EQ(platform.output, expected.substr(0, 256) + expected.substr(expected.find("Exception")));
+}
+
+// Many lines at once reach the platform as the same bytes, in the same
+// pieces, as the same lines one at a time, on a pipe and on a console; a
+// failed write stops both at the same byte.
+TEST(EmitLines, WritesWhatEmitLineWritesLineByLine) {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  for (std::size_t size : {0, 1, 125, 126, 127, 128, 300, 0, 40, 90, 2}) {
+    bytes += std::string(size, static_cast<char>('a' + ends.size()));
+    ends.push_back(bytes.size());
+  }
+  const struct {
+    Platform::OutputKind kind;
+    std::optional<std::size_t> failing_byte;
+  } cases[] = {
+      {Platform::OutputKind::kFileOrPipe, std::nullopt},
+      {Platform::OutputKind::kCharacterDevice, std::nullopt},
+      {Platform::OutputKind::kFileOrPipe, 500},
+      {Platform::OutputKind::kCharacterDevice, 500},
+  };
+  for (const auto& c : cases) {
+    auto run = [&](bool at_once) {
+      FakePlatform platform;
+      platform.output_kind = c.kind;
+      platform.failing_output_byte = c.failing_byte;
+      platform.write_error = 1028;
+      TextIo io(platform);
+      io.EmitLine("head");
+      if (at_once) {
+        io.EmitLines(bytes, ends.data(), ends.size());
+      } else {
+        for (std::size_t i = 0, begin = 0; i < ends.size() && io.pending_error() == 0;
+             begin = ends[i++]) {
+          io.EmitLine(std::string_view(bytes).substr(begin, ends[i] - begin));
+        }
+      }
+      return std::make_tuple(platform.output, platform.write_sizes, io.pending_error());
+    };
+    EXPECT_EQ(run(true), run(false))
+        << static_cast<int>(c.kind) << " " << c.failing_byte.value_or(0);
+  }
 }
 
 // The last bytes are handed over at the end, and the platform then hands

@@ -33,18 +33,39 @@ bool TextIo::Put(TTextFile& file, std::string_view bytes) {
   return true;
 }
 
-void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
+bool TextIo::ReadyForOutput(TTextFile& out) {
+  if (out.mode_ == TTextFile::Mode::kOutput) return true;
+  Platform::OutputKind kind = platform_.StandardOutputKind();
+  if (kind == Platform::OutputKind::kUnknown) {
+    SetError(kErrorNotOpenForOutput);
+    return false;
+  }
+  out.mode_ = TTextFile::Mode::kOutput;
+  out.flush_each_line_ = kind == Platform::OutputKind::kCharacterDevice;
+  out.end_ = 0;
+  return true;
+}
+
+void TextIo::EmitLines(std::string_view bytes, const std::size_t* ends, std::size_t count) {
   TTextFile& out = standard_output_;
-  if (out.mode_ != TTextFile::Mode::kOutput) {
-    Platform::OutputKind kind = platform_.StandardOutputKind();
-    if (kind == Platform::OutputKind::kUnknown) {
-      SetError(kErrorNotOpenForOutput);
+  if (count == 0 || !ReadyForOutput(out)) return;
+  for (std::size_t i = 0, begin = 0; i < count; begin = ends[i++]) {
+    const std::string_view line = bytes.substr(begin, ends[i] - begin);
+    if (line.size() + 2 < TTextFile::kBufferSize - out.end_) {
+      if (!line.empty()) std::memcpy(out.buffer_ + out.end_, line.data(), line.size());
+      out.end_ += line.size();
+      out.buffer_[out.end_++] = '\r';
+      out.buffer_[out.end_++] = '\n';
+    } else if (!Put(out, line) || !Put(out, "\r\n")) {
       return;
     }
-    out.mode_ = TTextFile::Mode::kOutput;
-    out.flush_each_line_ = kind == Platform::OutputKind::kCharacterDevice;
-    out.end_ = 0;
+    if (out.flush_each_line_ && !Flush(out)) return;
   }
+}
+
+void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
+  TTextFile& out = standard_output_;
+  if (!ReadyForOutput(out)) return;
   // Most lines fit into the room left in the buffer without filling it:
   // then they are only copied there.
   std::size_t size = 2;
