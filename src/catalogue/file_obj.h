@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "catalogue/arena.h"
@@ -27,7 +29,8 @@ struct TFileObj final {
 // entry i's Name.
 class TFileObjList final {
  public:
-  TFileObjList() = default;
+  // The platform, when given, may serve a large list's storage.
+  explicit TFileObjList(Platform* platform = nullptr) : storage_(platform) {}
   TFileObjList(const TFileObjList&) = delete;
   TFileObjList& operator=(const TFileObjList&) = delete;
 
@@ -66,7 +69,7 @@ class TFileObjList final {
 
   // Releases the entries, their texts and lines, and the list's storage.
   void Release() {
-    std::vector<std::vector<TFileObj>>().swap(chunks_);
+    std::vector<TFileObj*>().swap(chunks_);
     storage_.Release();
     count_ = 0;
   }
@@ -99,8 +102,12 @@ class TFileObjList final {
     const char* const lines = text;
     write_lines(text, ends);
     entry.Desc = TextListView(std::string_view(lines, desc_bytes), ends, count);
-    if (count_ % kChunk == 0) chunks_.emplace_back().reserve(kChunk);
-    chunks_.back().push_back(entry);
+    if (count_ % kChunk == 0) {
+      chunks_.reserve(chunks_.size() + 1);
+      chunks_.push_back(
+          static_cast<TFileObj*>(storage_.Allocate(kChunk * sizeof(TFileObj), alignof(TFileObj))));
+    }
+    new (chunks_.back() + count_ % kChunk) TFileObj(entry);
     return count_++;
   }
   // Copies the bytes to `to`, moves `to` past them and gives the copy.
@@ -111,7 +118,9 @@ class TFileObjList final {
     return copy;
   }
 
-  std::vector<std::vector<TFileObj>> chunks_;
+  // Each chunk lies in the storage, which never runs destructors.
+  static_assert(std::is_trivially_destructible_v<TFileObj>);
+  std::vector<TFileObj*> chunks_;
   Arena storage_;
   std::size_t count_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/arena.h"
+#include "support/fake_platform.h"
 #include "support/text_lists.h"
 
 namespace areasearch {
@@ -65,23 +66,32 @@ TEST(TFileObjList, CopiesAreIndependentOfTheirOriginals) {
 
 // Pieces of every size, small ones and ones larger than any block, keep
 // their bytes and their alignment while more are handed out.
+// With a platform, the blocks past a megabyte are the platform's large
+// blocks, all given back by Release.
 TEST(Arena, PiecesStayWhereTheyAreAndAligned) {
-  Arena arena;
-  std::vector<std::pair<char*, std::string>> pieces;
-  for (std::size_t size : {1u, 3u, 8u, 4095u, 4096u, 5000u, 1u, 3000000u, 17u, 0u, 9000u}) {
-    for (std::size_t align : {1u, 8u}) {
-      char* piece = static_cast<char*>(arena.Allocate(size, align));
-      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % align, 0u);
-      std::string bytes(size, static_cast<char>('a' + pieces.size() % 26));
-      if (size > 0) std::memcpy(piece, bytes.data(), size);
-      pieces.emplace_back(piece, bytes);
+  FakePlatform platform;
+  for (Platform* source : {static_cast<Platform*>(nullptr), static_cast<Platform*>(&platform)}) {
+    SCOPED_TRACE(source == nullptr ? "heap only" : "large blocks");
+    Arena arena(source);
+    std::vector<std::pair<char*, std::string>> pieces;
+    for (std::size_t size : {1u, 3u, 8u, 4095u, 4096u, 5000u, 1u, 3000000u, 17u, 0u, 9000u, 700000u,
+                             700000u, 700000u, 700000u, 5u}) {
+      for (std::size_t align : {1u, 8u}) {
+        char* piece = static_cast<char*>(arena.Allocate(size, align));
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(piece) % align, 0u);
+        std::string bytes(size, static_cast<char>('a' + pieces.size() % 26));
+        if (size > 0) std::memcpy(piece, bytes.data(), size);
+        pieces.emplace_back(piece, bytes);
+      }
     }
+    for (const auto& [piece, bytes] : pieces) {
+      EXPECT_EQ(std::string(piece, bytes.size()), bytes);
+    }
+    EXPECT_EQ(platform.large_blocks > 0, source != nullptr);
+    arena.Release();
+    EXPECT_EQ(platform.large_blocks, 0);
+    EXPECT_NE(arena.Allocate(10, 8), nullptr);
   }
-  for (const auto& [piece, bytes] : pieces) {
-    EXPECT_EQ(std::string(piece, bytes.size()), bytes);
-  }
-  arena.Release();
-  EXPECT_NE(arena.Allocate(10, 8), nullptr);
 }
 
 }  // namespace

@@ -95,6 +95,14 @@ class Platform {
   // Gives 0 or an error number.
   virtual int CloseFile(Handle handle) = 0;
 
+  // Room for `size` bytes, a multiple of kLargeBlockSize, that the system may
+  // back with large pages, so that a large answer costs few page faults; or
+  // nullptr when the platform has none, and the heap serves instead. Given
+  // back through GiveLargeBlock with the same size.
+  static constexpr std::size_t kLargeBlockSize = std::size_t{2} << 20;
+  virtual char* TakeLargeBlock(std::size_t) { return nullptr; }
+  virtual void GiveLargeBlock(char*, std::size_t) {}
+
   virtual ReadResult ReadStandardInput(char* buffer, std::size_t size) = 0;
   // True when standard input is a terminal, where a person would type the
   // request. A fake platform is never one.

@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -309,6 +310,25 @@ class PosixPlatform final : public Platform {
   }
 
   [[noreturn]] void ExitProcess(int code) override { _exit(code); }
+
+  char* TakeLargeBlock(std::size_t size) override {
+    // Mapped with room to spare, then cut to start on a large-page boundary,
+    // which the system needs before it backs the block with large pages.
+    const std::size_t unit = kLargeBlockSize;
+    void* mapped =
+        mmap(nullptr, size + unit, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return nullptr;
+    char* const start = static_cast<char*>(mapped);
+    const std::size_t lead = (unit - reinterpret_cast<std::uintptr_t>(start) % unit) % unit;
+    if (lead > 0) munmap(start, lead);
+    munmap(start + lead + size, unit - lead);
+#ifdef MADV_HUGEPAGE
+    // Only advice: without large pages the block works all the same.
+    madvise(start + lead, size, MADV_HUGEPAGE);
+#endif
+    return start + lead;
+  }
+  void GiveLargeBlock(char* block, std::size_t size) override { munmap(block, size); }
 
  private:
   // The result of an open of a listing: blocking reads switched back on, the

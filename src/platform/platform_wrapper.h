@@ -29,7 +29,12 @@ class PlatformWrapper : public Platform {
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
     return target_.ReadFile(handle, buffer, size);
   }
+  std::uint64_t FileSize(Handle handle) override { return target_.FileSize(handle); }
   int CloseFile(Handle handle) override { return target_.CloseFile(handle); }
+  char* TakeLargeBlock(std::size_t size) override { return target_.TakeLargeBlock(size); }
+  void GiveLargeBlock(char* block, std::size_t size) override {
+    target_.GiveLargeBlock(block, size);
+  }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
     return target_.ReadStandardInput(buffer, size);

@@ -28,7 +28,12 @@ TEST(PlatformWrapper, ForwardsEveryCall) {
   char buffer[8];
   Platform::ReadResult read = wrapper.ReadFile(opened.handle, buffer, sizeof buffer);
   EXPECT_EQ(std::string(buffer, read.count), "abc");
+  EXPECT_EQ(wrapper.FileSize(opened.handle), 3u);
   EXPECT_EQ(wrapper.CloseFile(opened.handle), 0);
+  char* block = wrapper.TakeLargeBlock(Platform::kLargeBlockSize);
+  EXPECT_EQ(fake.large_blocks, 1);
+  wrapper.GiveLargeBlock(block, Platform::kLargeBlockSize);
+  EXPECT_EQ(fake.large_blocks, 0);
   EXPECT_EQ(wrapper.OpenForReading("missing.htm").error, 2);
 
   read = wrapper.ReadStandardInput(buffer, sizeof buffer);

@@ -24,7 +24,7 @@ constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory", CheckSite
 
 // Everything one run keeps from its start to its end.
 struct RunState {
-  explicit RunState(Platform& platform) : io(platform) {}
+  explicit RunState(Platform& platform) : io(platform), FoundFiles(&platform) {}
 
   TextIo io;
   std::string RequestLine;

@@ -56,6 +56,7 @@ class FakePlatform final : public Platform {
   std::vector<std::string> opened_paths;
   int reads = 0;
   int closed_files = 0;
+  int large_blocks = 0;
   // When not 0, every read gives at most this many bytes, as a pipe may.
   std::size_t max_read = 0;
   // The working directory as ResolveExisting gives it, and resolutions that
@@ -101,6 +102,16 @@ class FakePlatform final : public Platform {
   int CloseFile(Handle) override {
     ++closed_files;
     return 0;
+  }
+
+  // Large blocks come from the heap, counted while they are out.
+  char* TakeLargeBlock(std::size_t size) override {
+    ++large_blocks;
+    return new char[size];
+  }
+  void GiveLargeBlock(char* block, std::size_t) override {
+    --large_blocks;
+    delete[] block;
   }
 
   ReadResult ReadStandardInput(char* buffer, std::size_t size) override {
