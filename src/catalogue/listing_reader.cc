@@ -240,9 +240,9 @@ class ListingReader final {
     for (std::size_t at = span_begin_; at < span_end_;) {
       const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, span_end_);
       if (TextIo::HoldsMarkupIn(lines, at, line_end)) {
-        stripped_.clear();
-        TextIo::AppendWithoutMarkupIn(lines, at, line_end, stripped_);
-        desc_.AddStored(TextTrim(stripped_), false);
+        desc_.AddStoredWith(line_end - at, [&](char* to) {
+          return TextIo::CopyWithoutMarkupIn(lines, at, line_end, to);
+        });
       } else {
         TakeLineAsRead(std::string_view(lines.data + at, line_end - at), true);
       }

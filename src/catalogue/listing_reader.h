@@ -2,6 +2,7 @@
 #define AREASEARCH_CATALOGUE_LISTING_READER_H_
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,18 @@ class RowDescription {
   void AddStored(std::string_view line, bool as_read) {
     if (!stored_) Store();
     lines_.Append(as_read ? TextTrim(line) : line);
+  }
+  // A line stored as `write(to)` writes it, at most `most` bytes from `to`
+  // on, giving the end of what it wrote; it is trimmed here.
+  template <typename Write>
+  void AddStoredWith(std::size_t most, Write write) {
+    if (!stored_) Store();
+    lines_.AppendWritten(most, [&](char* to) {
+      char* end = write(to);
+      const std::string_view trimmed = TextTrim(std::string_view(to, end - to));
+      if (trimmed.data() != to) std::memmove(to, trimmed.data(), trimmed.size());
+      return to + trimmed.size();
+    });
   }
   // Stores the lines kept as read.
   void Store();

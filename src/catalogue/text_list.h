@@ -51,6 +51,18 @@ class TTextList final {
     ends_.push_back(bytes_.size());
     return ends_.size() - 1;
   }
+  // Appends a text written in place: `write(to)` writes at most `most`
+  // bytes from `to` on and gives the end of what it wrote. Gives the new
+  // item's position.
+  template <typename Write>
+  std::size_t AppendWritten(std::size_t most, Write write) {
+    const std::size_t begin = bytes_.size();
+    bytes_.resize(begin + most);
+    char* const start = bytes_.data() + begin;
+    bytes_.resize(begin + static_cast<std::size_t>(write(start) - start));
+    ends_.push_back(bytes_.size());
+    return ends_.size() - 1;
+  }
   // Empties the list but keeps its room, for a list that is filled again.
   void Clear() {
     bytes_.clear();

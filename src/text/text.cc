@@ -26,15 +26,6 @@ std::string TextLower(std::string_view text) {
   return lowered;
 }
 
-std::string_view TextTrim(std::string_view text) {
-  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && blank(text[first])) ++first;
-  while (last > first && blank(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
-
 std::string_view IntText(std::int32_t n, char (&room)[11]) {
   // Widened first, so that the most negative value has a magnitude too.
   std::int64_t value = n;

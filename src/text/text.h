@@ -56,8 +56,16 @@ void TextCut(std::string& text, std::ptrdiff_t start, std::ptrdiff_t count);
 std::string TextLower(std::string_view text);
 inline char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-// Without the leading and trailing bytes 0 to 32.
-std::string_view TextTrim(std::string_view text);
+// Without the leading and trailing bytes 0 to 32. Inline: it runs for every
+// description line that is stored.
+inline std::string_view TextTrim(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  std::size_t first = 0;
+  std::size_t last = text.size();
+  while (first < last && blank(text[first])) ++first;
+  while (last > first && blank(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
 
 std::string IntText(std::int32_t n);
 // IntText without the heap: the digits are written into `room`.

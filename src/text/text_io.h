@@ -119,7 +119,11 @@ class TextIo final {
       }
       return;
     }
-    AppendWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, out);
+    const std::size_t kept = out.size();
+    out.resize(kept + (file.line_end_ - file.line_begin_));
+    char* const end =
+        CopyWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, out.data() + kept);
+    out.resize(static_cast<std::size_t>(end - out.data()));
   }
   // Where the last line given in place lies: [line_begin, line_end) of the
   // buffer, which LinesWaiting describes too.
@@ -140,16 +144,19 @@ class TextIo final {
   // outlive the file's reading.
   static void MarkProbe(TTextFile& file, const ByteProbe* probe) { file.probe_ = probe; }
   // About bytes [begin, end) of a block, as LinesWaiting gives them: whether
-  // they hold a markup byte, and, appended to `out`, the bytes without them.
+  // they hold a markup byte.
   static bool HoldsMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end) {
     return AnyMark<&ByteMarks::markup>(lines.marks, begin, end);
   }
-  static void AppendWithoutMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end,
-                                    std::string& out) {
+  // Copies bytes [begin, end) without their markup bytes to `to`, which has
+  // room for them all; gives the end of the copy.
+  static char* CopyWithoutMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end,
+                                   char* to) {
     for (std::size_t at = begin;;) {
       const std::size_t markup = NextMark<&ByteMarks::markup>(lines.marks, at, end);
-      out.append(lines.data + at, markup - at);
-      if (markup == end) return;
+      std::memcpy(to, lines.data + at, markup - at);
+      to += markup - at;
+      if (markup == end) return to;
       at = markup + 1;
     }
   }
