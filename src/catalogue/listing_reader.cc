@@ -237,9 +237,11 @@ class ListingReader final {
   // time would have taken it.
   void FlushSpan() {
     const WaitingLines lines = TextIo::LinesWaiting(file_);
+    // Most spans hold no markup byte at all: then no line needs a look.
+    const bool markup = TextIo::HoldsMarkupIn(lines, span_begin_, span_end_);
     for (std::size_t at = span_begin_; at < span_end_;) {
       const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, span_end_);
-      if (TextIo::HoldsMarkupIn(lines, at, line_end)) {
+      if (markup && TextIo::HoldsMarkupIn(lines, at, line_end)) {
         desc_.AddStoredWith(line_end - at, [&](char* to) {
           return TextIo::CopyWithoutMarkupIn(lines, at, line_end, to);
         });
