@@ -1,5 +1,8 @@
 #include "pages/results_page.h"
 
+#include <string>
+#include <vector>
+
 #include "text/text.h"
 
 namespace areasearch {
@@ -47,20 +50,38 @@ void WriteResultsHead(TextIo& io, std::string_view area_title, const ResultsCont
   emit({"<TR>"});
 }
 
+// The lines of one row, back to back, for a single EmitLines: a row costs
+// one call, not one per line.
+class RowLines {
+ public:
+  void Clear() {
+    bytes_.clear();
+    ends_.clear();
+  }
+  void Add(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) bytes_ += piece;
+    ends_.push_back(bytes_.size());
+  }
+  void Emit(TextIo& io) const { io.EmitLines(bytes_, ends_.data(), ends_.size()); }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
 // A row in the listing page's own row format.
-void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_base) {
-  auto emit = [&io](std::initializer_list<std::string_view> pieces) {
-    io.EmitLine(pieces);
-    io.IoCheck(kEmitResultRow);
-  };
-  emit({"<TD ALIGN=LEFT>"});
-  emit({"<A HREF=\"", link_base, kLinkSeparator, entry.Name, "\" >", entry.Name, "</A>"});
-  emit({"<TD ALIGN=CENTER>", entry.Date});
-  emit({"<TD ALIGN=RIGHT>", entry.Size});
-  emit({"<TD ALIGN=LEFT>"});
-  io.EmitLines(entry.Desc.Bytes(), entry.Desc.Ends(), entry.Desc.Count());
+void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_base,
+                    RowLines& lines) {
+  lines.Clear();
+  lines.Add({"<TD ALIGN=LEFT>"});
+  lines.Add({"<A HREF=\"", link_base, kLinkSeparator, entry.Name, "\" >", entry.Name, "</A>"});
+  lines.Add({"<TD ALIGN=CENTER>", entry.Date});
+  lines.Add({"<TD ALIGN=RIGHT>", entry.Size});
+  lines.Add({"<TD ALIGN=LEFT>"});
+  for (std::size_t i = 0; i < entry.Desc.Count(); ++i) lines.Add({entry.Desc.Text(i)});
+  lines.Add({"<TR>"});
+  lines.Emit(io);
   io.IoCheck(kEmitResultRow);
-  emit({"<TR>"});
 }
 
 void WriteResultsTail(TextIo& io) {
@@ -82,7 +103,10 @@ void WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view ar
                       std::string listing_path, const ResultsContext& context) {
   WriteResultsHead(io, area_title, context);
   const std::string link_base = MarkupText(LinkBase(std::move(listing_path)));
-  for (std::size_t i = 0; i < found.Count(); ++i) WriteResultRow(io, found.Object(i), link_base);
+  RowLines lines;
+  for (std::size_t i = 0; i < found.Count(); ++i) {
+    WriteResultRow(io, found.Object(i), link_base, lines);
+  }
   WriteResultsTail(io);
 }
 

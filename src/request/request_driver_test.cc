@@ -145,6 +145,48 @@ TEST(RunRequest, FailedLastFlushEndsWithExitCode1) {
   EXPECT_EQ(platform.output, kChessResults.substr(0, last_chunk));
 }
 
+// A write that fails anywhere in a results page of many rows ends the run in
+// the part of the page that was being written: the bytes before the failed
+// piece, then the report with that part's site; the last piece, handed over
+// at the end, fails without a report.
+TEST(RunRequest, FailedWriteAnywhereInTheResultsIsReportedWhereItFell) {
+  std::string listing = "<TABLE>\r\n";
+  for (int row = 0; row < 20; ++row) {
+    listing += "<A HREF=\"d/r" + std::to_string(row) + ".zip\">\r\n<TD>1-2-93\r\n<TD>" +
+               std::to_string(row * 37) + "\r\n<TD ALIGN=LEFT>\r\n";
+    for (int line = 0; line <= row % 3; ++line) {
+      listing += "chess line " + std::to_string(line) + std::string(row * 3, '.') + "\r\n";
+    }
+    listing += "<TR>\r\n";
+  }
+  FakePlatform reference;
+  reference.files[kChessPath].content = listing;
+  ASSERT_EQ(RunWith(reference, kChessRequest), 0);
+  const std::string& page = reference.output;
+  const std::size_t head = page.find("<HTML>");
+  const std::size_t rows = page.find("<TD ALIGN=LEFT>\r\n<A HREF");
+  const std::size_t tail = page.find("</TABLE>");
+  ASSERT_LT(rows, tail);
+  for (std::size_t piece = 0; piece < page.size(); piece += 128) {
+    SCOPED_TRACE("piece at " + std::to_string(piece));
+    FakePlatform platform;
+    platform.files[kChessPath].content = listing;
+    platform.failing_output_byte = piece;
+    platform.write_error = 1028;
+    EXPECT_EQ(RunWith(platform, kChessRequest), 1);
+    if (piece + 128 > page.size()) {
+      EXPECT_EQ(platform.output, page.substr(0, piece));
+      continue;
+    }
+    const std::size_t last = piece + 127;
+    const char* const site = last < head   ? "00401020"
+                             : last < rows ? "00403010"
+                             : last < tail ? "00403020"
+                                           : "00403030";
+    EXPECT_EQ(platform.output, page.substr(0, piece) + ex::IoReport(site, "I/O error 1028"));
+  }
+}
+
 // Each road once; under the sanitizer build, a leak on any of them fails the
 // test program.
 TEST(RunRequest, EveryRoadEnds) {
