@@ -31,25 +31,30 @@ def peak_memory(argv, stdin_path, results):
         pid = os.posix_spawn("/usr/bin/time", ["time", "-f", "%M", "-o", report] + argv,
                              os.environ, file_actions=[
                                  (os.POSIX_SPAWN_DUP2, stdin.fileno(), 0),
-                                 (os.POSIX_SPAWN_DUP2, out.fileno(), 1)])
+                                 (os.POSIX_SPAWN_DUP2, out.fileno(), 1),
+                                 (os.POSIX_SPAWN_DUP2, out.fileno(), 2)])
         os.waitpid(pid, 0)
     with open(report) as f:
         return int(f.read().split()[-1]) * 1024
 
 
 def run_once(argv, stdin_path):
-    """Runs argv once; gives its wall time in seconds."""
+    """Runs argv once; gives its wall time in seconds. Its error lines (the
+    operator's notes of the empty request) go to /dev/null."""
     read_end, write_end = os.pipe()
     stdin_fd = os.open(stdin_path or os.devnull, os.O_RDONLY)
+    null_fd = os.open(os.devnull, os.O_WRONLY)
     actions = [
         (os.POSIX_SPAWN_DUP2, stdin_fd, 0),
         (os.POSIX_SPAWN_DUP2, write_end, 1),
+        (os.POSIX_SPAWN_DUP2, null_fd, 2),
         (os.POSIX_SPAWN_CLOSE, read_end),
     ]
     start = time.perf_counter()
     pid = os.posix_spawn(argv[0], argv, {}, file_actions=actions)
     os.close(write_end)
     os.close(stdin_fd)
+    os.close(null_fd)
     while os.read(read_end, 1 << 16):
         pass
     os.waitpid(pid, 0)
@@ -144,7 +149,8 @@ def main():
     listing = page("regular", small)
     out["small_rare"] = run_group(
         [("areasearch", [program], request("small-rare", listing, words["rare"])),
-         ("fixed page", [fixed_page], None)], quick_rounds, warmup=20)
+         ("fixed page", [fixed_page], None),
+         ("read loop", [read_blocks, listing], None)], quick_rounds, warmup=20)
     out["empty"] = run_group(
         [("areasearch", [program], None), ("fixed page", [fixed_page], None)],
         quick_rounds, warmup=20)

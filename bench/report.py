@@ -73,10 +73,11 @@ def main():
     print("| one line, rare | %.1f MB | %.3f |" % (single["peak"] / 1e6,
                                                    single["peak"] / single["size"]))
     print()
-    print("Start-up: %d rows, rare word %.2f ms, fixed page %.2f ms; empty request %.2f ms, "
-          "fixed page %.2f ms." % (
+    print("Start-up: %d rows, rare word %.2f ms, fixed page %.2f ms, reading that page in "
+          "64 KB reads %.2f ms; empty request %.2f ms, fixed page %.2f ms." % (
               m["small"], m["small_rare"]["areasearch"]["median"] * 1000,
               m["small_rare"]["fixed page"]["median"] * 1000,
+              m["small_rare"]["read loop"]["median"] * 1000,
               m["empty"]["areasearch"]["median"] * 1000,
               m["empty"]["fixed page"]["median"] * 1000))
     print()

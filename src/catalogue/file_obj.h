@@ -47,7 +47,7 @@ class TFileObjList final {
     return AppendEntry(link_dir, name, date, size, bytes.size(), desc.Count(),
                        [&](char*& text, std::size_t* ends) {
                          Copy(bytes, text);
-                         if (desc.Count() > 0) {
+                         if (ends != nullptr) {
                            std::memcpy(ends, desc.Ends(), desc.Count() * sizeof(std::size_t));
                          }
                        });

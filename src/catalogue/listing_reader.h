@@ -106,7 +106,8 @@ class RowDescription {
     if (!stored_) Store();
     lines_.AppendWritten(most, [&](char* to) {
       char* end = write(to);
-      const std::string_view trimmed = TextTrim(std::string_view(to, end - to));
+      const std::string_view trimmed =
+          TextTrim(std::string_view(to, static_cast<std::size_t>(end - to)));
       if (trimmed.data() != to) std::memmove(to, trimmed.data(), trimmed.size());
       return to + trimmed.size();
     });
