@@ -1,5 +1,7 @@
 // The listing reader over any page bytes and read sizes: it must end, never
-// fail on its own, and give entries whose texts keep the row rules.
+// fail on its own, give entries whose texts keep the row rules, and give the
+// same entries when it takes the lines one at a time as when it takes the
+// lines waiting in a block many at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,12 @@
 #include "text/text_io.h"
 
 namespace {
+
+// Sees every line, so that the reader takes them one at a time.
+class LineByLine final : public areasearch::ListingObserver {
+ public:
+  void LineRead(std::size_t, areasearch::ListingLineRole, std::string_view) override {}
+};
 
 std::size_t CountOf(std::string_view text, std::string_view marker) {
   std::size_t count = 0;
@@ -33,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(list.Count() <= CountOf(page, "<A HREF=\""));
   FUZZ_CHECK(platform.notes.empty() && platform.failures.empty());
   FUZZ_CHECK(platform.closed_files == static_cast<int>(platform.opened_paths.size()));
+  TFileObjList line_by_line;
+  LineByLine observer;
+  LoadAllFiles(io, line_by_line, "C:\\web\\games.htm", &observer);
+  FUZZ_CHECK(line_by_line.Count() == list.Count());
+  for (std::size_t i = 0; i < list.Count(); ++i) {
+    const TFileObj& a = list.Object(i);
+    const TFileObj& b = line_by_line.Object(i);
+    FUZZ_CHECK(a.LinkDir == b.LinkDir && a.Name == b.Name && a.Date == b.Date &&
+               a.Size == b.Size && a.Desc.Bytes() == b.Desc.Bytes() &&
+               a.Desc.Count() == b.Desc.Count());
+    for (std::size_t j = 0; j < a.Desc.Count(); ++j) FUZZ_CHECK(a.Desc.Text(j) == b.Desc.Text(j));
+  }
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& entry = list.Object(i);
     FUZZ_CHECK(list.Text(i) == entry.Name);
