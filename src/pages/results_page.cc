@@ -1,5 +1,7 @@
 #include "pages/results_page.h"
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,36 +52,82 @@ void WriteResultsHead(TextIo& io, std::string_view area_title, const ResultsCont
   emit({"<TR>"});
 }
 
-// The lines of one row, back to back, for a single EmitLines: a row costs
-// one call, not one per line.
+// The lines of one row with their line ends, for a single EmitText: a row
+// costs one call, not one per line. Its room is made for the whole row
+// first, so that each piece is one copy, inlined where the piece is a
+// constant.
 class RowLines {
  public:
-  void Clear() {
-    bytes_.clear();
+  void Start(std::size_t most) {
+    if (most > capacity_) {
+      room_ = std::make_unique<char[]>(most);
+      capacity_ = most;
+    }
+    end_ = room_.get();
     ends_.clear();
   }
-  void Add(std::initializer_list<std::string_view> pieces) {
-    for (std::string_view piece : pieces) bytes_ += piece;
-    ends_.push_back(bytes_.size());
+  void Put(std::string_view piece) {
+    if (!piece.empty()) std::memcpy(end_, piece.data(), piece.size());
+    end_ += piece.size();
   }
-  void Emit(TextIo& io) const { io.EmitLines(bytes_, ends_.data(), ends_.size()); }
+  void EndLine() {
+    end_[0] = '\r';
+    end_[1] = '\n';
+    end_ += 2;
+    ends_.push_back(static_cast<std::size_t>(end_ - room_.get()));
+  }
+  void Emit(TextIo& io) const {
+    io.EmitText(std::string_view(room_.get(), static_cast<std::size_t>(end_ - room_.get())),
+                ends_.data(), ends_.size());
+  }
 
  private:
-  std::string bytes_;
+  std::unique_ptr<char[]> room_;
+  std::size_t capacity_ = 0;
+  char* end_ = nullptr;
   std::vector<std::size_t> ends_;
 };
 
 // A row in the listing page's own row format.
 void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_base,
                     RowLines& lines) {
-  lines.Clear();
-  lines.Add({"<TD ALIGN=LEFT>"});
-  lines.Add({"<A HREF=\"", link_base, kLinkSeparator, entry.Name, "\" >", entry.Name, "</A>"});
-  lines.Add({"<TD ALIGN=CENTER>", entry.Date});
-  lines.Add({"<TD ALIGN=RIGHT>", entry.Size});
-  lines.Add({"<TD ALIGN=LEFT>"});
-  for (std::size_t i = 0; i < entry.Desc.Count(); ++i) lines.Add({entry.Desc.Text(i)});
-  lines.Add({"<TR>"});
+  constexpr std::string_view kLeft = "<TD ALIGN=LEFT>";
+  constexpr std::string_view kCenter = "<TD ALIGN=CENTER>";
+  constexpr std::string_view kRight = "<TD ALIGN=RIGHT>";
+  constexpr std::string_view kAnchor = "<A HREF=\"";
+  constexpr std::string_view kAnchorEnd = "\" >";
+  constexpr std::string_view kLinkEnd = "</A>";
+  constexpr std::string_view kRowEnd = "<TR>";
+  // Every constant piece, the texts, and a line end for each line.
+  constexpr std::size_t kFixed = 2 * kLeft.size() + kCenter.size() + kRight.size() +
+                                 kAnchor.size() + kLinkSeparator.size() + kAnchorEnd.size() +
+                                 kLinkEnd.size() + kRowEnd.size() + 6 * 2;
+  lines.Start(kFixed + link_base.size() + 2 * entry.Name.size() + entry.Date.size() +
+              entry.Size.size() + entry.Desc.Bytes().size() + 2 * entry.Desc.Count());
+  lines.Put(kLeft);
+  lines.EndLine();
+  lines.Put(kAnchor);
+  lines.Put(link_base);
+  lines.Put(kLinkSeparator);
+  lines.Put(entry.Name);
+  lines.Put(kAnchorEnd);
+  lines.Put(entry.Name);
+  lines.Put(kLinkEnd);
+  lines.EndLine();
+  lines.Put(kCenter);
+  lines.Put(entry.Date);
+  lines.EndLine();
+  lines.Put(kRight);
+  lines.Put(entry.Size);
+  lines.EndLine();
+  lines.Put(kLeft);
+  lines.EndLine();
+  for (std::size_t i = 0; i < entry.Desc.Count(); ++i) {
+    lines.Put(entry.Desc.Text(i));
+    lines.EndLine();
+  }
+  lines.Put(kRowEnd);
+  lines.EndLine();
   lines.Emit(io);
   io.IoCheck(kEmitResultRow);
 }

@@ -174,10 +174,10 @@ class TextIo final {
   // Writes the pieces, joined, and CR LF to standard output.
   void EmitLine(std::initializer_list<std::string_view> pieces);
   void EmitLine(std::string_view text) { EmitLine({text}); }
-  // Writes `count` texts that lie back to back in `bytes`, text i ending at
-  // offset ends[i], each as a line, as EmitLine would one after the other;
+  // Writes `count` whole lines, each ended by CR LF in `text`, line i just
+  // before offset ends[i], as EmitLine would write them one after the other;
   // stops at the first write that fails.
-  void EmitLines(std::string_view bytes, const std::size_t* ends, std::size_t count);
+  void EmitText(std::string_view text, const std::size_t* ends, std::size_t count);
 
   // True when the path names a listing page that the search may read: a
   // regular file, its time of last change within 1980 to 2107 in local time,

@@ -332,12 +332,14 @@ TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
 // Many lines at once reach the platform as the same bytes, in the same
 // pieces, as the same lines one at a time, on a pipe and on a console; a
 // failed write stops both at the same byte.
-TEST(EmitLines, WritesWhatEmitLineWritesLineByLine) {
-  std::string bytes;
+TEST(EmitText, WritesWhatEmitLineWritesLineByLine) {
+  std::string text;
+  std::vector<std::string> lines;
   std::vector<std::size_t> ends;
   for (std::size_t size : {0, 1, 125, 126, 127, 128, 300, 0, 40, 90, 2}) {
-    bytes += std::string(size, static_cast<char>('a' + ends.size()));
-    ends.push_back(bytes.size());
+    lines.emplace_back(size, static_cast<char>('a' + ends.size()));
+    text += lines.back() + "\r\n";
+    ends.push_back(text.size());
   }
   const struct {
     Platform::OutputKind kind;
@@ -357,11 +359,10 @@ TEST(EmitLines, WritesWhatEmitLineWritesLineByLine) {
       TextIo io(platform);
       io.EmitLine("head");
       if (at_once) {
-        io.EmitLines(bytes, ends.data(), ends.size());
+        io.EmitText(text, ends.data(), ends.size());
       } else {
-        for (std::size_t i = 0, begin = 0; i < ends.size() && io.pending_error() == 0;
-             begin = ends[i++]) {
-          io.EmitLine(std::string_view(bytes).substr(begin, ends[i] - begin));
+        for (std::size_t i = 0; i < lines.size() && io.pending_error() == 0; ++i) {
+          io.EmitLine(lines[i]);
         }
       }
       return std::make_tuple(platform.output, platform.write_sizes, io.pending_error());

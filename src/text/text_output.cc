@@ -46,20 +46,16 @@ bool TextIo::ReadyForOutput(TTextFile& out) {
   return true;
 }
 
-void TextIo::EmitLines(std::string_view bytes, const std::size_t* ends, std::size_t count) {
+void TextIo::EmitText(std::string_view text, const std::size_t* ends, std::size_t count) {
   TTextFile& out = standard_output_;
   if (count == 0 || !ReadyForOutput(out)) return;
+  if (!out.flush_each_line_) {
+    Put(out, text);
+    return;
+  }
+  // A console gets each line at once.
   for (std::size_t i = 0, begin = 0; i < count; begin = ends[i++]) {
-    const std::string_view line = bytes.substr(begin, ends[i] - begin);
-    if (line.size() + 2 < TTextFile::kBufferSize - out.end_) {
-      if (!line.empty()) std::memcpy(out.buffer_ + out.end_, line.data(), line.size());
-      out.end_ += line.size();
-      out.buffer_[out.end_++] = '\r';
-      out.buffer_[out.end_++] = '\n';
-    } else if (!Put(out, line) || !Put(out, "\r\n")) {
-      return;
-    }
-    if (out.flush_each_line_ && !Flush(out)) return;
+    if (!Put(out, text.substr(begin, ends[i] - begin)) || !Flush(out)) return;
   }
 }
 
