@@ -388,7 +388,7 @@ class ListingReader final {
 
 void RowDescription::Store() {
   stored_ = true;
-  for (std::string_view line : as_read_) lines_.Append(TextTrim(line));
+  for (std::string_view line : as_read_) lines_.Append(line);
   as_read_.clear();
 }
 

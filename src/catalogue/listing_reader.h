@@ -77,8 +77,8 @@ class RowDescription {
     return lines_;
   }
   // True when the lines are still as read: then none held a markup byte,
-  // each stored line is its line as read, trimmed, and the lines as read lie
-  // back to back in the page's bytes, in order, a line end between each two.
+  // LinesAsRead() gives each line trimmed, as it is to be stored, and they
+  // lie in the page's bytes in order, a line end between each two.
   bool AsRead() const { return !stored_; }
   const std::vector<std::string_view>& LinesAsRead() const { return as_read_; }
 
@@ -90,9 +90,9 @@ class RowDescription {
     as_read_.clear();
     stored_ = false;
   }
-  // A line without markup bytes, as read; it stays valid until the next read
-  // that is not in place.
-  void AddAsRead(std::string_view line) { as_read_.push_back(line); }
+  // A line without markup bytes, as read; kept trimmed, valid until the next
+  // read that is not in place.
+  void AddAsRead(std::string_view line) { as_read_.push_back(TextTrim(line)); }
   // A line as it is to be stored, trimmed and without markup bytes, or,
   // when `as_read`, as read (it is trimmed here).
   void AddStored(std::string_view line, bool as_read) {

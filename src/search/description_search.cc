@@ -130,14 +130,13 @@ bool DescriptionMatcher::HoldsInLinesAsReadWith(Level level,
   const char* const begin = lines.front().data();
   const char* const end = lines.back().data() + lines.back().size();
   std::size_t line = 0;
-  std::string_view trimmed = TextTrim(lines[0]);
   return Find(level, begin, static_cast<std::size_t>(end - begin), [&](std::size_t at) {
     const char* const place = begin + at;
     // The line that holds the place or comes next after it; a match counts
-    // only within what trimming leaves of its line.
-    while (place >= lines[line].data() + lines[line].size()) trimmed = TextTrim(lines[++line]);
-    return place >= trimmed.data() &&
-           place + lowered_target_.size() <= trimmed.data() + trimmed.size();
+    // only within a line.
+    while (place >= lines[line].data() + lines[line].size()) ++line;
+    return place >= lines[line].data() &&
+           place + lowered_target_.size() <= lines[line].data() + lines[line].size();
   });
 }
 
@@ -147,14 +146,12 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
    public:
     KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
     void TakeEntry(std::string_view joined, RowDescription& desc) override {
-      // Lines as read are searched where they lie, and copied once, trimmed,
-      // into the list when they match.
+      // Lines as read are searched where they lie, and copied once into the
+      // list when they match.
       if (desc.AsRead()) {
         if (!matcher_.HoldsInLinesAsRead(desc.LinesAsRead())) return;
-        trimmed_.clear();
-        for (std::string_view line : desc.LinesAsRead()) trimmed_.push_back(TextTrim(line));
         const RowTexts row = SplitRowText(joined);
-        found_.Append(row.LinkDir, row.Name, row.Date, row.Size, trimmed_);
+        found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.LinesAsRead());
         return;
       }
       if (!matcher_.Holds(desc.Lines())) return;
@@ -166,7 +163,6 @@ std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view ta
    private:
     DescriptionMatcher matcher_;
     TFileObjList& found_;
-    std::vector<std::string_view> trimmed_;
   } keep(target, found);
   return ReadListing(io, path, keep);
 }

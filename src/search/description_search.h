@@ -22,9 +22,8 @@ class DescriptionMatcher final {
   explicit DescriptionMatcher(std::string_view target);
   bool Holds(TextListView desc) const { return HoldsWith(kBestLevel, desc); }
   bool HoldsWith(Level level, TextListView desc) const;
-  // The same answer for lines as read, each taken as trimmed: `lines` lie
-  // in one run of bytes, in order, and what lies between two of them belongs
-  // to no line.
+  // The same answer for lines as read and trimmed: `lines` lie in one run of
+  // bytes, in order, and what lies between two of them belongs to no line.
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
     return HoldsInLinesAsReadWith(kBestLevel, lines);
   }

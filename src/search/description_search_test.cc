@@ -163,8 +163,9 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
   };
   for (int round = 0; round < 40000; ++round) {
     TTextList desc;
-    // The same lines as read: with blanks or control bytes around them that
-    // trimming removes, one after the other with line ends between them.
+    // The same lines as read and trimmed: with blanks or control bytes around
+    // them that trimming removed, one after the other with line ends between
+    // them.
     std::string page;
     std::vector<std::size_t> starts;
     const std::uint32_t lines = next(5);
@@ -179,7 +180,7 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
     std::vector<std::string_view> as_read;
     for (std::size_t l = 0; l < starts.size(); ++l) {
       const std::size_t end = l + 1 < starts.size() ? starts[l + 1] - 2 : page.size() - 2;
-      as_read.push_back(std::string_view(page).substr(starts[l], end - starts[l]));
+      as_read.push_back(TextTrim(std::string_view(page).substr(starts[l], end - starts[l])));
     }
     std::string target;
     for (std::uint32_t n = next(5); n > 0; --n) target += kBytes[next(sizeof kBytes)];
