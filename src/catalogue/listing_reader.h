@@ -100,11 +100,12 @@ class RowDescription {
     lines_.Append(as_read ? TextTrim(line) : line);
   }
   // A line stored as `write(to)` writes it, at most `most` bytes from `to`
-  // on, giving the end of what it wrote; it is trimmed here.
+  // on (and TTextFile::kCopyOverrun more, which it leaves out), giving the
+  // end of what it wrote; it is trimmed here.
   template <typename Write>
   void AddStoredWith(std::size_t most, Write write) {
     if (!stored_) Store();
-    lines_.AppendWritten(most, [&](char* to) {
+    lines_.AppendWritten(most + TTextFile::kCopyOverrun, [&](char* to) {
       char* end = write(to);
       const std::string_view trimmed =
           TextTrim(std::string_view(to, static_cast<std::size_t>(end - to)));

@@ -9,6 +9,7 @@
 
 #include "catalogue/listing_reader.h"
 #include "support/fake_platform.h"
+#include "support/listing_model.h"
 #include "support/search_model.h"
 #include "support/text_lists.h"
 #include "text/text.h"
@@ -276,7 +277,10 @@ std::string RandomPage(const std::function<std::uint32_t(std::uint32_t)>& next) 
     page += next(10) == 0 ? "<TD>" : next(10) == 0 ? "a <TD ALIGN=LEFT> b" : "<TD ALIGN=LEFT>";
     page += line_end();
     for (std::uint32_t line = next(9); line > 0; --line) {
-      page += next(40) == 0 ? std::string(next(3000), 'w') + " zip" : words(12);
+      const std::uint32_t kind = next(40);
+      page += kind == 0   ? std::string(next(3000), 'w') + " zip"
+              : kind == 1 ? std::string(next(300), 'm') + "\xe9zip" + std::string(next(100), 'n')
+                          : words(12);
       page += line_end();
     }
     const std::uint32_t end = next(12);
@@ -286,9 +290,9 @@ std::string RandomPage(const std::function<std::uint32_t(std::uint32_t)>& next) 
   return page;
 }
 
-// Reading a page many lines at a time, leaving out rows that cannot hold the
-// target, keeps what reading it one line at a time and searching every row
-// keeps, wherever the reads cut the page.
+// Reading a page one line at a time or many lines at a time gives the rows of
+// the plain model reader, wherever the reads cut the page; and leaving out
+// the rows that cannot hold the target keeps what searching every row keeps.
 TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
   std::uint32_t state = 2026;
   auto next = [&state](std::uint32_t below) {
@@ -305,11 +309,13 @@ TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
     SCOPED_TRACE("round " + std::to_string(round) + ", reads of at most " +
                  std::to_string(platform.max_read));
     TextIo io(platform);
-    TFileObjList all, all_in_bulk;
+    TFileObjList modelled, all, all_in_bulk;
+    testing::ModelListing(platform.files["page"].content, modelled);
     LineByLine line_by_line;
     LoadAllFiles(io, all, "page", &line_by_line);
     LoadAllFiles(io, all_in_bulk, "page");
-    ExpectSameEntries(all_in_bulk, all);
+    ExpectSameEntries(all, modelled);
+    ExpectSameEntries(all_in_bulk, modelled);
     for (std::string_view target : targets) {
       SCOPED_TRACE(target);
       TFileObjList expected, found;

@@ -21,6 +21,9 @@ class TTextFile final {
   enum class Mode { kClosed, kInput, kOutput };
   static constexpr std::size_t kBufferSize = 128;
   static constexpr std::size_t kBlockSize = 64 * 1024;
+  // How far past a run of a block's bytes a copy of it may read, and past
+  // its end in the room it goes to may write: one vector.
+  static constexpr std::size_t kCopyOverrun = 32;
   // Marks the end of the readable data, in the file or after its last byte.
   static constexpr char kEndMarker = 26;
 
@@ -66,7 +69,7 @@ class TTextFile final {
   char* data_ = buffer_;
   ByteMarks* marks_ = buffer_marks_;
   std::size_t capacity_ = kBufferSize;
-  char buffer_[kBufferSize];
+  char buffer_[kBufferSize + kCopyOverrun];
   ByteMarks buffer_marks_[kBufferSize / kBytesPerMarks];
   std::unique_ptr<char[]> block_;
   std::unique_ptr<ByteMarks[]> block_marks_;

@@ -24,7 +24,9 @@ void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
     return;
   }
   if (!file.block_) {
-    file.block_ = std::unique_ptr<char[]>(new char[TTextFile::kBlockSize]);
+    // Room past the block for copies that read whole vectors past a run.
+    file.block_ =
+        std::unique_ptr<char[]>(new char[TTextFile::kBlockSize + TTextFile::kCopyOverrun]);
     file.block_marks_ =
         std::unique_ptr<ByteMarks[]>(new ByteMarks[TTextFile::kBlockSize / kBytesPerMarks]);
   }

@@ -120,7 +120,7 @@ class TextIo final {
       return;
     }
     const std::size_t kept = out.size();
-    out.resize(kept + (file.line_end_ - file.line_begin_));
+    out.resize(kept + (file.line_end_ - file.line_begin_) + TTextFile::kCopyOverrun);
     char* const end =
         CopyWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, out.data() + kept);
     out.resize(static_cast<std::size_t>(end - out.data()));
@@ -148,16 +148,40 @@ class TextIo final {
   static bool HoldsMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end) {
     return AnyMark<&ByteMarks::markup>(lines.marks, begin, end);
   }
-  // Copies bytes [begin, end) without their markup bytes to `to`, which has
-  // room for them all; gives the end of the copy.
+  // Copies bytes [begin, end) of a named file's block without their markup
+  // bytes to `to`, which has room for them all and TTextFile::kCopyOverrun
+  // bytes more; gives the end of the copy. The runs between markup bytes are
+  // short: each goes in whole vectors, which may read and write up to
+  // kCopyOverrun bytes past it.
   static char* CopyWithoutMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end,
                                    char* to) {
+    constexpr std::size_t kStep = TTextFile::kCopyOverrun;
+    auto copy_run = [&](std::size_t from, std::size_t stop) {
+      for (std::size_t k = from; k < stop; k += kStep)
+        std::memcpy(to + (k - from), lines.data + k, kStep);
+      to += stop - from;
+    };
+    if (begin >= end) return to;
+    // The markup bytes one after the other, from the words of marks.
+    std::size_t word = begin / kBytesPerMarks;
+    std::uint64_t bits = lines.marks[word].markup & (~std::uint64_t{0} << (begin % kBytesPerMarks));
     for (std::size_t at = begin;;) {
-      const std::size_t markup = NextMark<&ByteMarks::markup>(lines.marks, at, end);
-      std::memcpy(to, lines.data + at, markup - at);
-      to += markup - at;
-      if (markup == end) return to;
+      while (bits == 0) {
+        if (++word * kBytesPerMarks >= end) {
+          copy_run(at, end);
+          return to;
+        }
+        bits = lines.marks[word].markup;
+      }
+      const std::size_t markup =
+          word * kBytesPerMarks + static_cast<std::size_t>(std::countr_zero(bits));
+      if (markup >= end) {
+        copy_run(at, end);
+        return to;
+      }
+      copy_run(at, markup);
       at = markup + 1;
+      bits &= bits - 1;
     }
   }
 
