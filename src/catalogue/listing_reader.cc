@@ -222,15 +222,45 @@ class ListingReader final {
   }
 
   // Whether the span may hold what the sink's probe stands for: a line
-  // without markup bytes holds the probe's pair, a cleaned line is made of
-  // the line's other bytes and so still holds its first byte.
+  // without markup bytes holds the probe's pair as marked; a line with them
+  // is looked at as cleaned, where the second byte stands that many kept
+  // bytes away from the first.
   bool SpanMayHold() const {
     if (span_begin_ == span_end_) return false;
     const WaitingLines lines = TextIo::LinesWaiting(file_);
-    if (TextIo::HoldsMarkupIn(lines, span_begin_, span_end_)) {
-      return AnyMark<&ByteMarks::probe_first>(lines.marks, span_begin_, span_end_);
+    if (!TextIo::HoldsMarkupIn(lines, span_begin_, span_end_)) {
+      return AnyMark<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_);
     }
-    return AnyMark<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_);
+    for (std::size_t at = NextMark<&ByteMarks::probe_first>(lines.marks, span_begin_, span_end_);
+         at < span_end_; at = NextMark<&ByteMarks::probe_first>(lines.marks, at + 1, span_end_)) {
+      if (CleanedPairAt(lines, at)) return true;
+    }
+    return false;
+  }
+
+  // Whether the probe's second byte stands at its offset from the first byte
+  // at `at` in the span's line as cleaned: markup bytes are passed over, and
+  // the line's ends (its carriage return, the line feed after one, the
+  // span's ends) are not crossed.
+  bool CleanedPairAt(const WaitingLines& lines, std::size_t at) const {
+    const std::ptrdiff_t offset = probe_->second_offset;
+    std::size_t left = static_cast<std::size_t>(offset < 0 ? -offset : offset);
+    std::size_t place = at;
+    while (left > 0) {
+      if (offset > 0) {
+        if (++place >= span_end_) return false;
+      } else {
+        if (place == span_begin_) return false;
+        --place;
+      }
+      const char c = lines.data[place];
+      if (c == kCarriageReturn ||
+          (c == kLineFeed && place > span_begin_ && lines.data[place - 1] == kCarriageReturn)) {
+        return false;
+      }
+      if (!IsMarkupByte(c)) --left;
+    }
+    return static_cast<char>(lines.data[place] | probe_->second_fold) == probe_->second;
   }
 
   // Splits the span into the description's lines, each as one read at a
@@ -358,6 +388,7 @@ class ListingReader final {
   }
 
   static constexpr char kLineFeed = 10;
+  static constexpr char kCarriageReturn = 13;
 
   TextIo& io_;
   TTextFile file_{TTextFile::Role::kNamedFile};
