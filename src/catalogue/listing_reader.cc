@@ -229,7 +229,7 @@ class ListingReader final {
     if (span_begin_ == span_end_) return false;
     const WaitingLines lines = TextIo::LinesWaiting(file_);
     if (!TextIo::HoldsMarkupIn(lines, span_begin_, span_end_)) {
-      return AnyMark<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_);
+      return MarksIn<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_) != 0;
     }
     for (std::size_t at = NextMark<&ByteMarks::probe_first>(lines.marks, span_begin_, span_end_);
          at < span_end_; at = NextMark<&ByteMarks::probe_first>(lines.marks, at + 1, span_end_)) {

@@ -54,12 +54,24 @@ void MarkPortable(const char* bytes, std::size_t size, ByteMarks* marks, const B
   }
 }
 
-// Whether the 64 bytes at the second byte's offset from word `begin` lie
-// within the marked bytes, so that a vector load may take them.
-bool SecondBytesWithin(const ByteProbe& probe, std::size_t begin, std::size_t size) {
-  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(begin) + probe.second_offset;
-  return at >= 0 &&
-         at + static_cast<std::ptrdiff_t>(kBytesPerMarks) <= static_cast<std::ptrdiff_t>(size);
+// The words [first, last) whose 64 bytes at the second byte's offset lie
+// within the marked bytes, so that vector loads may take them.
+struct PairWords {
+  std::size_t first;
+  std::size_t last;
+  bool Holds(std::size_t word) const { return word >= first && word < last; }
+};
+PairWords PairWordsOf(const ByteProbe& probe, std::size_t size) {
+  const auto words = static_cast<std::ptrdiff_t>(size / kBytesPerMarks);
+  const auto bytes = static_cast<std::ptrdiff_t>(kBytesPerMarks);
+  const std::ptrdiff_t offset = probe.second_offset;
+  // Word w works when w * 64 + offset >= 0 and w * 64 + offset + 64 <= size.
+  std::ptrdiff_t first = offset >= 0 ? 0 : (-offset + bytes - 1) / bytes;
+  const std::ptrdiff_t room = static_cast<std::ptrdiff_t>(size) - offset - bytes;
+  std::ptrdiff_t last = room < 0 ? 0 : room / bytes + 1;
+  if (last > words) last = words;
+  if (first > last) first = last;
+  return PairWords{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
 }
 
 #ifdef AREASEARCH_X86_64
@@ -83,9 +95,10 @@ std::size_t MarkSse2Words(const char* bytes, std::size_t size, ByteMarks* marks,
   const __m128i second = _mm_set1_epi8(p.second);
   const __m128i second_fold = _mm_set1_epi8(p.second_fold);
   const std::size_t words = size / kBytesPerMarks;
+  const PairWords pair_words = kWithProbe ? PairWordsOf(p, size) : PairWords{0, 0};
   for (std::size_t word = 0; word < words; ++word) {
     const char* const at = bytes + word * kBytesPerMarks;
-    const bool pairs_in_vectors = kWithProbe && SecondBytesWithin(p, word * kBytesPerMarks, size);
+    const bool pairs_in_vectors = kWithProbe && pair_words.Holds(word);
     ByteMarks m{0, 0, 0, 0, 0};
     for (int part = 0; part < 4; ++part) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
@@ -133,9 +146,10 @@ __attribute__((target("avx2"))) std::size_t MarkAvx2Words(const char* bytes, std
   const __m256i second = _mm256_set1_epi8(p.second);
   const __m256i second_fold = _mm256_set1_epi8(p.second_fold);
   const std::size_t words = size / kBytesPerMarks;
+  const PairWords pair_words = kWithProbe ? PairWordsOf(p, size) : PairWords{0, 0};
   for (std::size_t word = 0; word < words; ++word) {
     const char* const at = bytes + word * kBytesPerMarks;
-    const bool pairs_in_vectors = kWithProbe && SecondBytesWithin(p, word * kBytesPerMarks, size);
+    const bool pairs_in_vectors = kWithProbe && pair_words.Holds(word);
     ByteMarks m{0, 0, 0, 0, 0};
     for (int part = 0; part < 2; ++part) {
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));

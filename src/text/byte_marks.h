@@ -100,6 +100,23 @@ inline std::size_t PreviousMark(const ByteMarks* marks, std::size_t from, std::s
   return at >= from ? at : limit;
 }
 
+// The bits of `field` set in [from, limit), or-ed together as they stand in
+// their words (so only whether it is 0 tells anything): one pass without an
+// early exit, for a range of a few words.
+template <std::uint64_t ByteMarks::*field>
+inline std::uint64_t MarksIn(const ByteMarks* marks, std::size_t from, std::size_t limit) {
+  if (from >= limit) return 0;
+  const std::size_t first = from / kBytesPerMarks;
+  const std::size_t last = (limit - 1) / kBytesPerMarks;
+  const std::uint64_t head = ~std::uint64_t{0} << (from % kBytesPerMarks);
+  const std::uint64_t tail =
+      ~std::uint64_t{0} >> (kBytesPerMarks - 1 - (limit - 1) % kBytesPerMarks);
+  if (first == last) return marks[first].*field & head & tail;
+  std::uint64_t bits = (marks[first].*field & head) | (marks[last].*field & tail);
+  for (std::size_t word = first + 1; word < last; ++word) bits |= marks[word].*field;
+  return bits;
+}
+
 // Whether a bit of `field` is set in [from, limit).
 template <std::uint64_t ByteMarks::*field>
 inline bool AnyMark(const ByteMarks* marks, std::size_t from, std::size_t limit) {

@@ -197,6 +197,23 @@ TEST(NextMark, FindsTheFirstMarkInTheRange) {
   EXPECT_FALSE(AnyMark<&ByteMarks::line_ends>(marks.data(), 60, 70));
 }
 
+TEST(MarksIn, TellsWhetherTheRangeHoldsAMark) {
+  const std::string bytes = std::string(70, 'x') + "\r" + std::string(100, 'y') + "\r";
+  const std::vector<ByteMarks> marks = PlainMarks(bytes);
+  const struct {
+    std::size_t from, limit;
+    bool expected;
+  } cases[] = {
+      {0, bytes.size(), true}, {0, 70, false},  {0, 71, true},     {70, 71, true},
+      {71, 171, false},        {71, 172, true}, {64, 128, true},   {128, 171, false},
+      {171, 172, true},        {5, 3, false},   {172, 172, false}, {130, 140, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MarksIn<&ByteMarks::line_ends>(marks.data(), c.from, c.limit) != 0, c.expected)
+        << c.from << " to " << c.limit;
+  }
+}
+
 TEST(PreviousMark, FindsTheLastMarkInTheRange) {
   const std::string bytes = std::string(70, 'x') + "\r" + std::string(100, 'y') + "\r";
   const std::vector<ByteMarks> marks = PlainMarks(bytes);

@@ -146,7 +146,7 @@ class TextIo final {
   // About bytes [begin, end) of a block, as LinesWaiting gives them: whether
   // they hold a markup byte.
   static bool HoldsMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end) {
-    return AnyMark<&ByteMarks::markup>(lines.marks, begin, end);
+    return MarksIn<&ByteMarks::markup>(lines.marks, begin, end) != 0;
   }
   // Copies bytes [begin, end) of a named file's block without their markup
   // bytes to `to`, which has room for them all and TTextFile::kCopyOverrun
