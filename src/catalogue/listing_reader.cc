@@ -27,7 +27,8 @@ class ListingReader final {
         in_bulk_(observer == nullptr),
         probe_(in_bulk_ ? sink.Probe() : nullptr) {}
 
-  // Gives the number of rows handed to the sink.
+  // Gives the number of rows of the page; with a probe, the sink may have
+  // been handed fewer.
   std::size_t LoadListing(std::string_view path) {
     if (!io_.FileIsThere(path)) {
       std::string note(path);
@@ -40,6 +41,8 @@ class ListingReader final {
     TextIo::MarkProbe(file_, probe_);
     SkipHead();
     while (!AtEnd()) {
+      // The waiting lines end before the data does, so a line is still to
+      // come after them.
       if (in_bulk_) {
         while (ReadRowInPlace(SkipToAnchorLine())) {
         }
