@@ -97,21 +97,18 @@ class ListingReader final {
   // span of the buffer, which is split into lines only for a row handed to
   // the sink.
 
-  // The first position in [from, to) of the waiting lines where `marker`
-  // begins and ends, or `to`.
-  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from, std::size_t to,
-                                std::string_view marker) {
-    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(lines.marks, from, to);
-         at + marker.size() <= to; at = NextMark<&ByteMarks::tag_starts>(lines.marks, at + 1, to)) {
-      if (std::memcmp(lines.data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
-    }
-    return to;
-  }
-  // The same from `from` to the end of the waiting lines. A marker holds no
-  // line end, so one that would run past them crosses the end of its line.
+  // The first position from `from` to the end of the waiting lines where
+  // `marker` begins and ends, or their end. A marker holds no line end, so
+  // one that would run past them crosses the end of its line.
   static std::size_t FindMarker(const WaitingLines& lines, std::size_t from,
                                 std::string_view marker) {
-    return FindMarker(lines, from, lines.end, marker);
+    return TextIo::FindMarkerIn(lines, from, lines.end, marker);
+  }
+
+  // Where the line after the carriage return at `line_end` of the waiting
+  // lines starts: a line end there is whole, its line feed too.
+  static std::size_t PastLineEnd(const WaitingLines& lines, std::size_t line_end) {
+    return lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
   }
 
   // The waiting line that holds position `at`, from `begin`, its start: its
@@ -122,18 +119,16 @@ class ListingReader final {
     const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, lines.end);
     if (line_end == lines.end) return false;
     line = std::string_view(lines.data + begin, line_end - begin);
-    // A line end within the waiting lines is whole there, its line feed too.
-    next = lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+    next = PastLineEnd(lines, line_end);
     return true;
   }
 
   // The start of the waiting line that holds the "<" at `at`.
   static std::size_t LineStart(const WaitingLines& lines, std::size_t at) {
     const std::size_t line_end = PreviousMark<&ByteMarks::line_ends>(lines.marks, lines.begin, at);
-    if (line_end == at) return lines.begin;
-    // The line feed after a carriage return belongs to the line end; the
-    // byte at `at` is a "<", so the line feed lies before it.
-    return lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+    // The byte at `at` is a "<", so a line feed after the carriage return
+    // lies before it.
+    return line_end == at ? lines.begin : PastLineEnd(lines, line_end);
   }
 
   // Passes over the waiting lines before the next one that holds an anchor;
@@ -162,7 +157,8 @@ class ListingReader final {
       return false;
     }
     const std::size_t fourth_end = fourth_begin + fourth_line.size();
-    const bool opener = FindMarker(lines, fourth_begin, fourth_end, kOpenerMarker) != fourth_end;
+    const bool opener =
+        TextIo::FindMarkerIn(lines, fourth_begin, fourth_end, kOpenerMarker) != fourth_end;
     std::size_t row_end = first_begin;
     std::size_t next = first_begin;
     if (opener) {
@@ -173,23 +169,36 @@ class ListingReader final {
       row_end = LineStart(lines, marker);
       if (!WaitingLine(lines, row_end, marker, row_end_line, next)) return false;
     }
-    ++rows_;
-    desc_.Clear();
-    span_begin_ = opener ? first_begin : 0;
-    span_end_ = opener ? row_end : 0;
-    hand_over_ = probe_ == nullptr;
-    if (hand_over_ || SpanMayHold()) {
+    StartDescription();
+    if (opener) AddToSpan(first_begin, row_end);
+    EndRow([&] {
       joined_.assign(AnchorTarget(anchor_line));
       joined_ += ' ';
       joined_ += CellText(date_line);
       joined_ += ' ';
       joined_ += CellText(size_line);
+    });
+    TextIo::SkipWaitingLines(file_, next);
+    return true;
+  }
+
+  void StartDescription() {
+    desc_.Clear();
+    hand_over_ = probe_ == nullptr;
+  }
+
+  // Counts the row whose description was just read and hands it to the sink,
+  // its texts joined first by `join`, unless the sink's probe says it cannot
+  // want it.
+  template <typename Join>
+  void EndRow(Join join) {
+    ++rows_;
+    if (hand_over_ || SpanMayHold()) {
+      join();
       FlushSpan();
       sink_.TakeEntry(joined_, desc_);
     }
     span_begin_ = span_end_ = 0;
-    TextIo::SkipWaitingLines(file_, next);
-    return true;
   }
 
   // What a row keeps of its anchor line: the text between the line's first
@@ -281,8 +290,7 @@ class ListingReader final {
       } else {
         TakeLineAsRead(std::string_view(lines.data + at, line_end - at), true);
       }
-      at = line_end + 1;
-      if (at < span_end_ && lines.data[at] == kLineFeed) ++at;
+      at = PastLineEnd(lines, line_end);
     }
     span_begin_ = span_end_ = 0;
   }
@@ -292,7 +300,7 @@ class ListingReader final {
     if (in_place && !desc_.stored_) {
       desc_.AddAsRead(line);
     } else {
-      desc_.AddStored(line, true);
+      desc_.AddStored(line);
     }
   }
 
@@ -304,14 +312,8 @@ class ListingReader final {
     joined_ += ' ';
     ReadCellText(ListingLineRole::kSize);
     ReadDescription();
-    ++rows_;
-    // With a probe, a row whose description cannot hold it is not handed over.
-    if (hand_over_ || SpanMayHold()) {
-      FlushSpan();
-      sink_.TakeEntry(joined_, desc_);
-    } else {
-      span_begin_ = span_end_ = 0;
-    }
+    // The texts were joined as their lines were read.
+    EndRow([] {});
   }
 
   // Appends to joined_ everything after the first ">" of the next line.
@@ -324,8 +326,7 @@ class ListingReader final {
   // Fills desc_ with the row's description lines; leaves it empty when the
   // row has none.
   void ReadDescription() {
-    desc_.Clear();
-    hand_over_ = probe_ == nullptr;
+    StartDescription();
     ReadCurrentLine();
     if (!LineHolds(kOpenerMarker)) {
       ReportLineRole(ListingLineRole::kNoOpener);
@@ -343,9 +344,9 @@ class ListingReader final {
         FlushSpan();
         if (markup) {
           // As StripMarkup: the markup bytes left out, then trimmed.
-          stripped_.clear();
-          TextIo::AppendWithoutMarkupBytes(file_, line_, stripped_);
-          desc_.AddStored(TextTrim(stripped_), false);
+          desc_.AddStoredWith(line_.size(), [&](char* to) {
+            return TextIo::CopyLineWithoutMarkupBytes(file_, line_, to);
+          });
         } else {
           TakeLineAsRead(line_, file_.line_in_place());
         }
@@ -416,8 +417,6 @@ class ListingReader final {
   std::string line_room_;
   std::string joined_;
   RowDescription desc_;
-  // Room for a description line with markup bytes left out.
-  std::string stripped_;
 };
 
 void RowDescription::Store() {

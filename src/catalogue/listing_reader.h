@@ -93,11 +93,10 @@ class RowDescription {
   // A line without markup bytes, as read; kept trimmed, valid until the next
   // read that is not in place.
   void AddAsRead(std::string_view line) { as_read_.push_back(TextTrim(line)); }
-  // A line as it is to be stored, trimmed and without markup bytes, or,
-  // when `as_read`, as read (it is trimmed here).
-  void AddStored(std::string_view line, bool as_read) {
+  // A line without markup bytes, stored trimmed.
+  void AddStored(std::string_view line) {
     if (!stored_) Store();
-    lines_.Append(as_read ? TextTrim(line) : line);
+    lines_.Append(TextTrim(line));
   }
   // A line stored as `write(to)` writes it, at most `most` bytes from `to`
   // on (and TTextFile::kCopyOverrun more, which it leaves out), giving the

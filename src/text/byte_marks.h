@@ -117,12 +117,6 @@ inline std::uint64_t MarksIn(const ByteMarks* marks, std::size_t from, std::size
   return bits;
 }
 
-// Whether a bit of `field` is set in [from, limit).
-template <std::uint64_t ByteMarks::*field>
-inline bool AnyMark(const ByteMarks* marks, std::size_t from, std::size_t limit) {
-  return NextMark<field>(marks, from, limit) < limit;
-}
-
 }  // namespace areasearch
 
 #endif  // AREASEARCH_TEXT_BYTE_MARKS_H_

@@ -192,9 +192,9 @@ TEST(NextMark, FindsTheFirstMarkInTheRange) {
     EXPECT_EQ(NextMark<&ByteMarks::line_ends>(marks.data(), c.from, c.limit), c.expected)
         << c.from << " to " << c.limit;
   }
-  EXPECT_FALSE(AnyMark<&ByteMarks::tag_starts>(marks.data(), 0, bytes.size()));
-  EXPECT_TRUE(AnyMark<&ByteMarks::line_ends>(marks.data(), 60, 71));
-  EXPECT_FALSE(AnyMark<&ByteMarks::line_ends>(marks.data(), 60, 70));
+  EXPECT_EQ(MarksIn<&ByteMarks::tag_starts>(marks.data(), 0, bytes.size()), 0u);
+  EXPECT_NE(MarksIn<&ByteMarks::line_ends>(marks.data(), 60, 71), 0u);
+  EXPECT_EQ(MarksIn<&ByteMarks::line_ends>(marks.data(), 60, 70), 0u);
 }
 
 TEST(MarksIn, TellsWhetherTheRangeHoldsAMark) {

@@ -95,40 +95,30 @@ class TextIo final {
   // from the marks made when its block was read.
   static bool LineHolds(const TTextFile& file, std::string_view line, std::string_view marker) {
     if (!file.line_in_place_) return TextFind(marker, line) > 0;
-    const char* const data = file.data_;
-    const std::size_t end = file.line_end_;
-    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(file.marks_, file.line_begin_, end);
-         at + marker.size() <= end;
-         at = NextMark<&ByteMarks::tag_starts>(file.marks_, at + 1, end)) {
-      if (std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return true;
-    }
-    return false;
+    return FindMarkerIn(InBuffer(file), file.line_begin_, file.line_end_, marker) != file.line_end_;
   }
   static bool LineHoldsMarkupBytes(const TTextFile& file, std::string_view line) {
     if (file.line_in_place_) return HoldsMarkupIn(InBuffer(file), file.line_begin_, file.line_end_);
     return HoldsMarkupBytes(line);
   }
-  // Appends `line`, the last line ReadLineView gave for the file, to `out`
-  // without its markup bytes. A line given in place is copied in the runs
-  // between the markup bytes its marks show.
-  static void AppendWithoutMarkupBytes(const TTextFile& file, std::string_view line,
-                                       std::string& out) {
-    if (!file.line_in_place_) {
-      for (char c : line) {
-        if (!IsMarkupByte(c)) out += c;
-      }
-      return;
+  // Copies `line`, the last line ReadLineView gave for the file, without its
+  // markup bytes to `to`, which has room for the line and
+  // TTextFile::kCopyOverrun bytes more; gives the end of the copy. A line
+  // given in place is copied in the runs between the markup bytes its marks
+  // show.
+  static char* CopyLineWithoutMarkupBytes(const TTextFile& file, std::string_view line, char* to) {
+    if (file.line_in_place_) {
+      return CopyWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, to);
     }
-    const std::size_t kept = out.size();
-    out.resize(kept + (file.line_end_ - file.line_begin_) + TTextFile::kCopyOverrun);
-    char* const end =
-        CopyWithoutMarkupIn(InBuffer(file), file.line_begin_, file.line_end_, out.data() + kept);
-    out.resize(static_cast<std::size_t>(end - out.data()));
+    for (char c : line) {
+      *to = c;
+      to += IsMarkupByte(c) ? 0 : 1;
+    }
+    return to;
   }
-  // Where the last line given in place lies: [line_begin, line_end) of the
-  // buffer, which LinesWaiting describes too.
+  // Where the last line given in place begins in the buffer, which
+  // LinesWaiting describes too.
   static std::size_t LineBegin(const TTextFile& file) { return file.line_begin_; }
-  static std::size_t LineEnd(const TTextFile& file) { return file.line_end_; }
   // The whole lines waiting in the buffer from the file's position on; empty
   // when a line crosses the buffer's end or the file is not open for input.
   static WaitingLines LinesWaiting(const TTextFile& file) {
@@ -143,6 +133,16 @@ class TextIo final {
   // From the next block on, the probe's bytes are marked too; the probe must
   // outlive the file's reading.
   static void MarkProbe(TTextFile& file, const ByteProbe* probe) { file.probe_ = probe; }
+  // The first position in [from, to) of a block, as LinesWaiting gives it,
+  // where `marker` (which begins with "<") begins and ends, or `to`.
+  static std::size_t FindMarkerIn(const WaitingLines& lines, std::size_t from, std::size_t to,
+                                  std::string_view marker) {
+    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(lines.marks, from, to);
+         at + marker.size() <= to; at = NextMark<&ByteMarks::tag_starts>(lines.marks, at + 1, to)) {
+      if (std::memcmp(lines.data + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
+    }
+    return to;
+  }
   // About bytes [begin, end) of a block, as LinesWaiting gives them: whether
   // they hold a markup byte.
   static bool HoldsMarkupIn(const WaitingLines& lines, std::size_t begin, std::size_t end) {
