@@ -40,6 +40,8 @@ stage "ctest: unit, boundary, tools, servers, package" \
   ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
 stage "Windows build under wine (scripts/test-windows.sh)" bash scripts/test-windows.sh
 # A smoke run of the benchmarks: they still build and run; their figures mean nothing here.
-stage "benchmarks, smoke run (bench/run.sh --smoke)" bash -c 'bash bench/run.sh --smoke >/dev/null'
+# The micro-benchmarks' quick look runs as docs/performance.md prints it.
+stage "benchmarks, smoke run (bench/run.sh --smoke)" bash -c 'bash bench/run.sh --smoke >/dev/null &&
+  build-bench/bench/micro_benchmarks --benchmark_min_time=0.05 >/dev/null'
 stage "sanitizers and fuzz corpora (scripts/test-safety.sh)" bash scripts/test-safety.sh
 exit "$failed"
