@@ -314,6 +314,63 @@ for refusal in "${refusals[@]}"; do
   [[ $err == *"$option: $message"* ]] || fail "refusal $option '$value': message $err"
   [ ! -s "$out" ] || fail "refusal $option '$value': a form was written"
 done
+# Each refused character is named once, with what would work instead.
+form_remedies=(
+  "--title|Jeux & D$(printf '\xc3\xa9')mos|\"$(printf '\xc3\xa9')\" cannot reach the program: a browser sends it as \"%C3%A9\"|2"
+  "--title|Games (DOS)|\")\" cannot reach the program: a browser sends it as \"%29\", which the program keeps as it stands; leave it out of the title (\"Games - DOS\" for \"Games (DOS)\"), or use site search (AREASEARCH_SITE), which shows any title|2"
+  "--title|Retro Roost's games|\"'\" cannot reach the program|1"
+  "--base|/~gerd/|\"~\" cannot reach the program: a browser sends it as \"%7E\", which the program removes; serve the area under a path without it (an alias such as /gerd/ for /~gerd/)|1"
+)
+for remedy in "${form_remedies[@]}"; do
+  IFS='|' read -r option value message count <<<"$remedy"
+  declare -A values=([--title]=Tools [--listing]=tools.htm [--base]=/files/ [--dir]=areas)
+  values[$option]=$value
+  run "$form" --title "${values[--title]}" --listing "${values[--listing]}" \
+    --base "${values[--base]}" --dir "${values[--dir]}"
+  [ "$code" = 2 ] && [[ $err == *"$option: $message"* ]] || fail "remedy $option '$value': $err"
+  [ "$(grep -c 'cannot reach' <<<"$err")" = "$count" ] ||
+    fail "remedy $option '$value': not $count messages: $err"
+done
+# An option whose value was left out is named, not the argument after it.
+run "$form" --title --listing games.htm --base / --dir areas
+[ "$code" = 2 ] && [[ $err == *"--title needs a value, but --listing follows it"* ]] ||
+  fail "--title without a value: $err"
+# Directories whose result links 404: the form is written, with a warning.
+run "$form" --title Games --listing games.htm --base / --dir ./areas
+[ "$code" = 0 ] && [ -s "$out" ] &&
+  [[ $err == *'warning: --dir: the results page links each file as the listing path up to its first ".", which stands in the directory: every link points to "/NAME"'* ]] ||
+  fail "--dir ./areas: $code $err"
+page=$(cd "$fixtures/.." && printf 'search=editor&area=T&listing=clean.htm&base=%%2F&dir=.%%2Ffixtures' | "$program")
+[[ $page == *'<A HREF="/editor.zip" >'* ]] || fail "--dir ./areas: the program writes other links"
+run "$form" --title Games --listing games.htm --base / --dir /srv/site/htdocs/areas
+[ "$code" = 0 ] && [ -s "$out" ] &&
+  [[ $err == *'warning: --dir: the directory is absolute, and the results page writes it into every link ("\srv\site\htdocs\areas\games/NAME")'* ]] ||
+  fail "--dir absolute: $code $err"
+run "$form" --title Games --listing games.htm --base / --dir areas
+[ "$code" = 0 ] && [ -z "$err" ] || fail "--dir areas: $code $err"
+# The whole page reads on a phone, labels its box and links the listing.
+run "$form" --page --title 'Tool Box' --listing clean.htm --base / --dir 'tools\fixtures'
+for want in '<meta name="viewport" content="width=device-width, initial-scale=1">' \
+  '<label for="search-text">Search the descriptions for</label>' \
+  '<input type="text" name="search" id="search-text" size="30">' \
+  '<p><a href="tools/fixtures/clean.htm">All files of Tool Box</a></p>'; do
+  grep -qxF "$want" "$out" || fail "form page: no line $want"
+done
+
+# The examples of areasearch-form(1) that write a form, run as printed in a
+# copy of the sample site.
+examples=0
+while IFS= read -r command; do
+  examples=$((examples + 1))
+  (cd "$work/site" && PATH=$(dirname "$form"):$PATH bash -c "$command") >"$work/out" 2>&1 ||
+    fail "areasearch-form(1) example '$command': $(cat "$work/out")"
+done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$here/../../docs/man/areasearch-form.1.scd" |
+  sed -n '/^```$/,/^```$/p' | sed '/^```$/d' | sed -e ':a' -e '/\\\\$/N; s/\\\\\n//; ta' |
+  grep -v '/usr/lib/cgi-bin')
+[ "$examples" = 1 ] || fail "areasearch-form(1) shows $examples form examples"
+grep -qF '<input type="hidden" name="dir" value="areas">' "$work/site/index.html" ||
+  fail "areasearch-form(1) example: no form page written"
+
 run "$form" --title Tools --listing tools.htm --base /files/
 [ "$code" = 2 ] && [[ $err == *"--dir is required"* ]] || fail "missing --dir"
 run "$form" --help
