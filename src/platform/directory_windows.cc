@@ -108,4 +108,7 @@ FileProblem ReadWholeFile(std::string_view path, std::string& bytes) {
   return problem;
 }
 
+// Windows grants access by lists, not by other users' bits: nothing to say.
+std::optional<ClosedToOthers> FirstClosedToOthers(std::string_view) { return std::nullopt; }
+
 }  // namespace areasearch

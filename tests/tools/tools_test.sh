@@ -11,6 +11,9 @@ expected=$here/expected
 unset AREASEARCH_ROOT DOCUMENT_ROOT
 # No "." in the directory: the results page cuts its link base at the first one.
 work=$(mktemp -d /tmp/areasearch-tools-XXXXXX)
+# Open to other users, as a web server's files are: the check warns of a
+# directory on a page's way that the server's account cannot search.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -82,7 +85,7 @@ declare -A exit_codes=(
   [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
   [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
   [opener_text]=1 [cell_tags]=1 [date_slashes]=1 [inline_markup]=1 [row_end_tags]=1
-  [missing_file]=1 [all_lower]=1
+  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1
 )
 cd "$fixtures"
 for name in "${!exit_codes[@]}"; do
@@ -101,6 +104,27 @@ for name in "${!exit_codes[@]}"; do
     fail "$name: the program finds $found entries, the check shows $(described_rows "$out")"
 done
 [ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
+# A row whose description is one empty line: the check shows the line, and
+# no search finds the row.
+run "$check" --files files empty_description.htm
+[ "$code" = 1 ] && cmp -s "$out" "$expected/empty_description.txt" || {
+  fail "empty_description: exit code $code, or output differs"
+  diff "$expected/empty_description.txt" "$out" >&2
+}
+[ "$(found_by_program "$fixtures" empty_description.htm)" = 1 ] ||
+  fail "empty_description: the program does not find 1"
+
+# A page or a directory on its way that the web server's account cannot read.
+mkdir "$work/closed" && cp clean.htm "$work/closed/clean.htm" && chmod 700 "$work/closed"
+cp clean.htm "$work/private.htm" && chmod 600 "$work/private.htm"
+(cd "$work" && run "$check" --files "$fixtures/files" private.htm closed/clean.htm &&
+  [ "$code" = 1 ] &&
+  grep -qxF 'private.htm: warning: other users cannot read the page (mode 0600): the web server usually runs as another account (www-data, nobody), which cannot open it, so every visitor gets the failure report; allow it with chmod o+r private.htm' "$out" &&
+  grep -qxF 'closed/clean.htm: warning: other users cannot search the directory "closed" on the way to the page (mode 0700): the web server usually runs as another account (www-data, nobody), which cannot open it, so every visitor gets the failure report; allow it with chmod o+x closed' "$out") ||
+  fail "closed to others: $code $(cat "$out")"
+chmod 755 "$work/closed" && chmod 644 "$work/private.htm"
+(cd "$work" && run "$check" --files "$fixtures/files" private.htm closed/clean.htm && [ "$code" = 0 ]) ||
+  fail "open to others: $code $(cat "$out")"
 
 run "$check" --json --files files clean.htm lower_case.htm
 [ "$code" = 1 ] || fail "--json: exit code $code"
@@ -210,6 +234,21 @@ run "$check" --help
 [ "$code" = 0 ] && grep -q '^Usage: areasearch-check' "$out" || fail "--help"
 run "$check" --version
 [ "$code" = 0 ] && grep -q '^areasearch-check [0-9.]*$' "$out" || fail "--version"
+
+# Pages too large to check end the check of that page with exit status 2,
+# within a bounded memory, and never abort.
+truncate -s 3G "$work/huge.htm" && truncate -s 300M "$work/large.htm" || fail "no sparse files"
+(
+  ulimit -v 1000000
+  cd "$work" && "$check" huge.htm large.htm >"$work/out" 2>"$work/err"
+)
+code=$?
+[ "$code" = 2 ] || fail "huge pages: exit code $code: $(cat "$work/err")"
+for page in huge large; do
+  grep -qxF "$page.htm: error: the page holds more than 64 MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line" "$work/out" ||
+    fail "$page page: $(cat "$work/out")"
+done
+rm -f "$work/huge.htm" "$work/large.htm"
 
 # --- the sample area ---------------------------------------------------------
 sample=$(cd "$here/../../examples/htdocs" && pwd)
