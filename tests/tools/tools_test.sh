@@ -288,6 +288,15 @@ grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example:
 grep -qF 'warning: the page lies outside the allowed root /elsewhere' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"
 
+# A page named by its absolute path, as a form with an absolute --dir names it:
+# the files stand on disk, but the results page's links point elsewhere.
+run "$check" "$work/site/areas/utils.htm"
+[ "$code" = 0 ] &&
+  grep -qF "$work/site/areas/utils.htm: note: the results page links each row to \"${work//\//\\\\}\\\\site\\\\areas\\\\utils/NAME\", which a browser reads as \"$work/site/areas/utils/NAME\" on the base URL's host" "$out" ||
+  fail "absolute page: no note of its links: $(cat "$out")"
+(cd "$work/site" && run "$check" areas/utils.htm && [ "$code" = 0 ] && ! grep -q 'note:' "$out") ||
+  fail "relative page: $(cat "$out")"
+
 # --- areasearch-form ---------------------------------------------------------
 run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \
   --dir 'C:\web\areas' --action /cgi-bin/areasearch.cgi

@@ -7,12 +7,14 @@ namespace areasearch {
 Platform::OpenResult CheckingPlatform::OpenForReading(std::string_view path) {
   OpenResult opened = target().OpenForReading(path);
   if (opened.error == 0) listing_ = opened.handle;
+  open_error = opened.error;
   return opened;
 }
 
 Platform::OpenResult CheckingPlatform::OpenBeneath(std::string_view root, std::string_view below) {
   OpenResult opened = target().OpenBeneath(root, below);
   if (opened.error == 0) listing_ = opened.handle;
+  open_error = opened.error;
   return opened;
 }
 

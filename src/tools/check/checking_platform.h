@@ -49,6 +49,8 @@ class CheckingPlatform final : public PlatformWrapper {
   std::optional<std::uint64_t> end_marker_at;
   std::size_t returns_before_end_marker = 0;
   std::uint64_t unread = 0;
+  // The error number of the last open that failed, 0 when none did.
+  int open_error = 0;
   std::vector<std::string> notes;
   // The failure report without its first line, which names the location.
   std::string failure;

@@ -42,9 +42,39 @@ bool DirectoryStandsAt(Platform& platform, std::string_view path) {
   return entry && entry->kind == Platform::FileKind::kDirectory;
 }
 
+// The program's error number for a file it may not open, as its failure
+// report names it ("File access denied").
+constexpr int kAccessDenied = 5;
+
 // True when `bytes` hold anything but blanks.
 bool HoldsText(std::string_view bytes) {
   return bytes.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+// Notes where a browser takes the results page's links when the listing
+// path is absolute: the check finds the files on disk, but a visitor's
+// browser resolves each link against the form's base URL.
+void NoteLinkUrls(std::string_view link_base, ListingReport& report) {
+  const std::string link = std::string(link_base) + std::string(kLinkSeparator) + "NAME";
+  if (link_base.size() > 1 && link_base[1] == ':') {
+    report.notes.push_back(
+        "the results page links each row to " + Quoted(link) +
+        ", which a browser reads as a URL "
+        "of the scheme \"" +
+        std::string(link_base.substr(0, 1)) +
+        ":\" and cannot follow; give the form a directory relative to the program's working "
+        "directory (the document root, for most servers)");
+  } else if (!link_base.empty() && (link_base[0] == '\\' || link_base[0] == '/')) {
+    std::string url = link;
+    std::replace(url.begin(), url.end(), '\\', '/');
+    report.notes.push_back(
+        "the results page links each row to " + Quoted(link) + ", which a browser reads as " +
+        Quoted(url) +
+        " on the base URL's host (it takes \"\\\" for \"/\"), not as the file's place on "
+        "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
+        "the form a directory relative to the program's working directory (the document root, "
+        "for most servers)");
+  }
 }
 
 // Checks that each row's link reaches a file, and that the cells keep the
@@ -54,6 +84,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
                ListingReport& report) {
   const std::string composed = ComposedPath(path);
   const std::string link_base = LinkBase(composed);
+  NoteLinkUrls(link_base, report);
   const std::size_t name_start = composed.find_last_of('\\') + 1;
   if (link_base.size() < name_start) {
     report.warnings.push_back(ListingWarning{
@@ -180,6 +211,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   } catch (const RunEnded&) {
     report.readable = false;
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
+    // The words every tool uses for a file it may not open, then the search's own.
+    if (platform.open_error == kAccessDenied) {
+      report.error = "permission denied (the search answers with its failure report: \"" +
+                     report.error + "\")";
+    }
     report.warnings.clear();
     return report;
   }

@@ -1,5 +1,6 @@
 #include "tools/check/pitfall_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text/text.h"
@@ -97,6 +98,11 @@ std::string AsShown(std::string_view line) {
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
 
+// The line feeds in `text`.
+std::size_t FeedsIn(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 std::string Hex2(unsigned char byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex = "0x";
@@ -119,8 +125,13 @@ void PitfallObserver::Warn(std::size_t line, std::string_view kind, std::string 
 
 void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::string_view line) {
   if (number != 0) {
+    // Lines are numbered as an editor numbers them, by line feed: a line
+    // feed without a carriage return starts a line for the operator, though
+    // not for the search.
+    number += lone_feeds_;
     last_line_ = number;
     CheckLineFeeds(number, line);
+    lone_feeds_ += FeedsIn(line);
     if (TextHolds(line, kAnchorMarker)) ++anchor_lines_;
   }
   switch (role) {
@@ -130,7 +141,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
     case ListingLineRole::kTable:
       saw_table_ = true;
       if (TextHolds(line, kAnchorMarker)) {
-        Warn(number, "anchor-in-head",
+        Warn(number + FeedsIn(line.substr(0, line.find(kAnchorMarker))), "anchor-in-head",
              "this line ends the head of the page and holds an anchor: its row is lost");
       }
       break;
@@ -228,13 +239,13 @@ void PitfallObserver::Finish() {
 }
 
 void PitfallObserver::CheckLineFeeds(std::size_t number, std::string_view line) {
-  std::size_t feeds = 0;
-  for (char c : line) feeds += c == '\n' ? 1 : 0;
+  const std::size_t feeds = FeedsIn(line);
   if (feeds == 0) return;
   Warn(number, "line-feed",
        "this line holds " + Decimal(feeds) + (feeds == 1 ? " line feed" : " line feeds") +
-           " without a carriage return: the search reads them as part of one line (lines must "
-           "end in CR LF)");
+           " without a carriage return: the search reads them as part of one line, lines " +
+           Decimal(number) + " to " + Decimal(number + feeds - (line.back() == '\n' ? 1 : 0)) +
+           " of the page (lines must end in CR LF)");
 }
 
 void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line) {

@@ -73,6 +73,8 @@ class PitfallObserver final : public ListingObserver {
   std::vector<std::string> tags_only_shown_;
   // Lines that hold an anchor, whatever the reader made of them.
   std::size_t anchor_lines_ = 0;
+  // Line feeds without a carriage return in the lines so far.
+  std::size_t lone_feeds_ = 0;
 };
 
 // Warns of date and size lines whose markup or slashes change what the

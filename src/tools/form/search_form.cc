@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/text.h"
+#include "tools/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -21,32 +22,6 @@ std::string Escape(char c) {
   escape += kHexDigits[byte >> 4];
   escape += kHexDigits[byte & 15];
   return escape;
-}
-
-// The length of the UTF-8 sequence of one character outside ASCII that
-// starts `text`, or 0 when it starts with no such sequence.
-std::size_t Utf8Length(std::string_view text) {
-  const auto at = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = at(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // the bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  }
-  if (length == 0 || text.size() < length) return 0;
-  if (at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xBF) return 0;
-  }
-  return length;
 }
 
 // A character as a message names it: in quotes when it is printable ASCII or
@@ -97,7 +72,7 @@ void CheckField(const Field& field, std::vector<std::string>& problems) {
   const std::string_view value = field.value;
   for (std::size_t i = 0; i < value.size();) {
     const char c = value[i];
-    const std::size_t length = std::max<std::size_t>(Utf8Length(value.substr(i)), 1);
+    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(value.substr(i)), 1);
     const std::string_view character = value.substr(i, length);
     i += length;
     if (SentAsItIs(c) || c == ' ') continue;
