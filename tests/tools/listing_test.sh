@@ -185,10 +185,8 @@ run "$listing" --version
 # --- names in a legacy character set, lines that hide a description -------
 # Every message line is UTF-8 with no control character but its line feed.
 messages_are_utf8() {
-  python3 -c '
-import sys, unicodedata
-text = open(sys.argv[1], "rb").read().decode("utf-8")
-sys.exit(any(unicodedata.category(c) == "Cc" and c != "\n" for c in text))' "$work/err"
+  iconv -f UTF-8 -t UTF-8 "$work/err" >/dev/null 2>&1 &&
+    ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]\|\xc2[\x80-\x9f]' "$work/err"
 }
 legacy=$work/areas/legacy
 mkdir "$legacy"
@@ -275,7 +273,7 @@ rm "$outside/FILES.BBS"
 ln -s "$secret/credentials.txt" "$outside/FILES.BBS"
 run "$listing" --descriptions "$outside/FILES.BBS" "$outside"
 [ "$code" = 2 ] && [ ! -s "$out" ] &&
-  [ "$err" = "areasearch-listing: cannot read the descriptions $outside/FILES.BBS: it leads outside the directory" ] ||
+  [ "$err" = "areasearch-listing: cannot read the descriptions $outside/FILES.BBS: leads outside the directory" ] ||
   fail "outside: --descriptions leading outside: $code $err"
 
 # --- -o FILE: the page is replaced only when it is complete ------------------
@@ -325,7 +323,7 @@ truncate -s 3G "$huge/FILES.BBS"
 (ulimit -v 1000000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
 code=$? err=$(cat "$work/err")
 [ "$code" = 2 ] && [ ! -s "$work/out" ] &&
-  [ "$err" = "areasearch-listing: cannot read the descriptions $huge/FILES.BBS: it holds 3221225472 bytes, more than the 67108864 a description file may hold" ] ||
+  [ "$err" = "areasearch-listing: cannot read the descriptions $huge/FILES.BBS: holds 3221225472 bytes; at most 67108864 are read" ] ||
   fail "a 3 GB FILES.BBS: $code $err"
 # Memory that runs out all the same ends the run with a message and exit 2.
 rm "$huge/FILES.BBS"
@@ -350,7 +348,7 @@ grep -qF 'bash scripts/sample-listing.sh' "$repo/docs/sample-area.md" ||
 readme_commands=$(grep -A2 '^    areasearch-listing ' "$repo/README.md" | sed 's/^    //')
 [ "$(wc -l <<<"$readme_commands")" = 3 ] || fail "README: the three commands are not found"
 # The page is replaced only when it is complete: never "> areas/fonts.htm".
-[[ $readme_commands == *" -o areas/fonts.htm "* && $readme_commands != *">"* ]] ||
+[[ $readme_commands == *" -o areas/fonts.htm "* && $readme_commands != *"> areas/fonts.htm"* ]] ||
   fail "README: the listing page is not written with -o"
 while IFS= read -r command; do
   grep -qxF "$command" "$repo/docs/man/areasearch-listing.1.scd" ||

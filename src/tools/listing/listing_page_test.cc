@@ -127,7 +127,7 @@ TEST(ListingPage, TitleAndBaseCannotEndTheHeadOrStartARow) {
 DirectoryEntry File(std::string name, std::int64_t modified = 0, std::uint64_t size = 1) {
   DirectoryEntry entry;
   entry.name = std::move(name);
-  entry.is_regular_file = true;
+  entry.kind = EntryKind::kRegularFile;
   entry.size = size;
   entry.modified = modified;
   entry.modified_date = LocalDate{1997, 3, 14};
@@ -150,7 +150,7 @@ std::vector<std::string> Names(const AreaRows& rows) {
 
 TEST(AreaRows, MatchesNamesWithoutCaseAndWarnsOfMissingFiles) {
   DirectoryEntry directory = File("sub");
-  directory.is_regular_file = false;
+  directory.kind = EntryKind::kDirectory;
   const std::vector<DirectoryEntry> entries = {
       File("zeta.zip"),  File("Alpha.ZIP"), File("beta.zip"),   File("FILES.BBS"), directory,
       File(".htaccess"), File("utils.htm"), File("README.TXT"), File("readme.txt")};
