@@ -313,7 +313,7 @@ run "$listing" --title Linked -o "$pages/linked.htm" "$order"
 [ -L "$pages/linked.htm" ] && grep -q '<TITLE>Linked</TITLE>' "$pages/new.htm" ||
   fail "-o: a page that is a symlink: $code $err"
 run "$listing" -o
-[ "$code" = 2 ] && [[ $err == "areasearch-listing: -o needs a value" ]] || fail "-o without a value"
+[ "$code" = 2 ] && [[ $err == "areasearch-listing: -o needs a file"* ]] || fail "-o without a value: $err"
 
 # --- a description file too large to hold ------------------------------------
 huge=$work/huge
