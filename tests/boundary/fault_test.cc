@@ -107,6 +107,16 @@ TEST(Faults, StandardOutputPipeClosedMidPage) {
                           .substr(0, 1000));
 }
 
+// The open of areas/games.htm failed: the visitor gets the report, and the
+// error log says what and where.
+void ExpectOpenOfGamesReported(const ProgramResult& result, const std::string& message) {
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", message));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes,
+            "failure report EInOutError at 00402010: " + message + "; listing areas\\games.htm\n");
+}
+
 struct ListingCase {
   const char* name;
   std::string listing;  // the listing name field
@@ -155,14 +165,7 @@ TEST(Faults, ListingUnreadableForTheServerAccount) {
     run.program = "/usr/bin/setpriv";
     run.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", AREASEARCH_EXE};
   }
-  ProgramResult result = RunProgram(run);
-  ExpectNoSignalNoHang(result);
-  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "File access denied"));
-  EXPECT_EQ(result.exit_code, 1);
-  // The visitor's page says little; the error log says what and where.
-  EXPECT_EQ(result.stderr_bytes,
-            "failure report EInOutError at 00402010: File access denied; listing "
-            "areas\\games.htm\n");
+  ExpectOpenOfGamesReported(RunProgram(run), "File access denied");
 }
 
 // Under a file-size limit (`ulimit -f 1`) the page stops at 1024 bytes: the
@@ -212,13 +215,7 @@ TEST(Faults, TooManyOpenFiles) {
   ProgramRequest run = Search(dir, Request("games.htm"));
   // The three standard handles and nothing more.
   run.open_files_limit = 3;
-  ProgramResult result = RunProgram(run);
-  ExpectNoSignalNoHang(result);
-  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "Too many open files"));
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.stderr_bytes,
-            "failure report EInOutError at 00402010: Too many open files; listing "
-            "areas\\games.htm\n");
+  ExpectOpenOfGamesReported(RunProgram(run), "Too many open files");
 }
 
 }  // namespace
