@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TTextFile& file = from_standard_input ? io.StandardInput() : named;
   if (!from_standard_input) {
     io.OpenTextFile(file, "f");
-    FUZZ_CHECK(io.pending_error() == 0);
+    FUZZ_CHECK(io.PendingErrorForTesting() == 0);
   }
   const std::vector<std::string> want = ModelLines(content);
   std::vector<std::string> got;
@@ -58,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     io.ReadLine(file, line);
     FUZZ_CHECK(line.empty() && io.AtEnd(file));
   }
-  FUZZ_CHECK(io.pending_error() == 0);
+  FUZZ_CHECK(io.PendingErrorForTesting() == 0);
   if (!from_standard_input) io.CloseTextFile(file);
-  FUZZ_CHECK(io.pending_error() == 0);
+  FUZZ_CHECK(io.PendingErrorForTesting() == 0);
   return 0;
 }

@@ -1,7 +1,6 @@
 // The listing reader over any page bytes and read sizes: it must end, never
 // fail on its own, give entries whose texts keep the row rules, and give the
-// same entries when it takes the lines one at a time as when it takes the
-// lines waiting in a block many at once.
+// same entries whether or not an observer watches every line.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +13,8 @@
 
 namespace {
 
-// Sees every line, so that the reader takes them one at a time.
+// Watches every line: the reader then also tells an observer of each line,
+// which must change nothing that is read.
 class LineByLine final : public areasearch::ListingObserver {
  public:
   void LineRead(std::size_t, areasearch::ListingLineRole, std::string_view) override {}
@@ -48,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& a = list.Object(i);
     const TFileObj& b = line_by_line.Object(i);
-    FUZZ_CHECK(a.LinkDir == b.LinkDir && a.Name == b.Name && a.Date == b.Date &&
-               a.Size == b.Size && a.Desc.Bytes() == b.Desc.Bytes() &&
-               a.Desc.Count() == b.Desc.Count());
+    FUZZ_CHECK(a.LinkDir == b.LinkDir && a.Name == b.Name && a.Date == b.Date && a.Size == b.Size &&
+               a.Desc.Bytes() == b.Desc.Bytes() && a.Desc.Count() == b.Desc.Count());
     for (std::size_t j = 0; j < a.Desc.Count(); ++j) FUZZ_CHECK(a.Desc.Text(j) == b.Desc.Text(j));
   }
   for (std::size_t i = 0; i < list.Count(); ++i) {

@@ -32,7 +32,10 @@ std::string_view CellText(std::string_view line) {
 // markers, found anywhere within a line. The grammar is read one line at a
 // time through ReadLine; where whole lines wait in the block, the lines
 // between rows and a description's lines before its row end are taken many
-// at once from the block's marks, with the same result.
+// at once from the block's marks, with the same result. With kObserved, the
+// observer is told of every line as the grammar takes it; the code is
+// compiled once without, so that a search pays nothing for the reports.
+template <bool kObserved>
 class ListingReader final {
  public:
   ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
@@ -77,27 +80,29 @@ class ListingReader final {
   bool AtEndAfterLine() { return !in_place_ && AtEnd(); }
 
   // Reads the next line into line_: a view into the block when it is a
-  // whole line there, else collected into `room`. Before a read that refills
-  // the block, the row read so far is copied out of it.
-  void ReadLine(std::string& room) {
-    if (observer_ != nullptr) line_number_ = AtEnd() ? 0 : ++lines_read_;
+  // whole line there, else collected into `room`.
+  [[gnu::always_inline]] void ReadLine(std::string& room) {
+    if (kObserved) line_number_ = AtEnd() ? 0 : ++lines_read_;
     in_place_ = block().NextLine(line_);
-    if (!in_place_) {
-      if (in_row_) KeepRowOutsideBlock();
-      line_ = io_.ReadLineView(file_, room);
-      io_.IoCheck(kReadListingLine);
-    }
+    if (!in_place_) CollectLine(room);
+  }
+  // Before a read that refills the block, the row read so far is copied out
+  // of it.
+  [[gnu::noinline]] void CollectLine(std::string& room) {
+    if (in_row_) KeepRowOutsideBlock();
+    line_ = io_.ReadLineView(file_, room);
+    io_.IoCheck(kReadListingLine);
   }
 
   // Whether line_ holds `marker`, which begins with "<".
   bool LineHolds(std::string_view marker) {
     if (!in_place_) return TextFind(marker, line_) > 0;
-    return block().FindMarker(block().line_begin(), block().line_end(), marker) !=
-           block().line_end();
+    const std::size_t end = block().EndOf(line_);
+    return block().FindMarker(block().BeginOf(line_), end, marker) != end;
   }
 
   void Report(ListingLineRole role) {
-    if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
+    if (kObserved) observer_->LineRead(line_number_, role, line_);
   }
 
   // Tells the observer of the whole lines [from, to) of the block.
@@ -133,7 +138,7 @@ class ListingReader final {
     const std::size_t end = block().whole_lines_end();
     const std::size_t anchor = block().FindMarker(from, end, kAnchorMarker);
     const std::size_t to = anchor == end ? end : block().LineStart(from, anchor);
-    if (observer_ != nullptr) ReportLines(from, to, ListingLineRole::kSkipped);
+    if (kObserved) ReportLines(from, to, ListingLineRole::kSkipped);
     block().SkipTo(to);
     return anchor != end;
   }
@@ -144,6 +149,7 @@ class ListingReader final {
   void ReadRow() {
     in_row_ = true;
     anchor_line_ = line_;
+    date_line_ = size_line_ = std::string_view();
     description_.Clear(&block());
     ReadLine(date_room_);
     Report(ListingLineRole::kDate);
@@ -178,7 +184,7 @@ class ListingReader final {
 
   void TakeDescriptionLine() {
     if (in_place_ && description_.in_block()) {
-      description_.AddRun(block().line_begin(), block().position());
+      description_.AddRun(block().BeginOf(line_), block().position());
     } else {
       description_.AddOwned(line_);
     }
@@ -194,7 +200,7 @@ class ListingReader final {
     const std::size_t row_end = block().FindMarker(from, end, kRowEndMarker);
     const std::size_t stop = row_end == end ? end : block().LineStart(from, row_end);
     if (stop == from) return row_end != end;
-    if (observer_ != nullptr) ReportLines(from, stop, ListingLineRole::kDescription);
+    if (kObserved) ReportLines(from, stop, ListingLineRole::kDescription);
     if (description_.in_block()) {
       description_.AddRun(from, stop);
     } else {
@@ -225,13 +231,13 @@ class ListingReader final {
   // that it cannot want it.
   void EndRow() {
     ++rows_;
-    if (probe_ == nullptr || !description_.in_block() || RunMayHold()) {
-      ListingRow row{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
-                     CellText(size_line_), description_};
-      sink_.TakeRow(row);
-    }
     in_row_ = false;
-    anchor_line_ = date_line_ = size_line_ = std::string_view();
+    if (probe_ == nullptr || !description_.in_block() || RunMayHold()) HandOverRow();
+  }
+  void HandOverRow() {
+    ListingRow row{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
+                   CellText(size_line_), description_};
+    sink_.TakeRow(row);
   }
 
   // Whether the description's run of the block may hold what the probe
@@ -310,7 +316,8 @@ class ListingReader final {
 
 ListingRead ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer) {
-  return ListingReader(io, sink, observer).Read(path);
+  if (observer != nullptr) return ListingReader<true>(io, sink, observer).Read(path);
+  return ListingReader<false>(io, sink, nullptr).Read(path);
 }
 
 bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,

@@ -31,7 +31,7 @@ std::vector<std::string> Load(const std::string& page) {
   TFileObjList list;
   bool loaded = LoadAllFiles(io, list, "page");
   EXPECT_EQ(loaded, list.Count() > 0);
-  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
   EXPECT_EQ(platform.closed_files, static_cast<int>(platform.opened_paths.size()));
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) entries.push_back(EntryText(list.Object(i)));

@@ -19,6 +19,9 @@ inline constexpr std::string_view kAnchorMarker = "<A HREF=\"";
 inline constexpr std::string_view kOpenerMarker = "<TD ALIGN=LEFT";
 inline constexpr std::string_view kRowEndMarker = "<TR>";
 
+template <bool kObserved>
+class ListingReader;
+
 // A row's description lines as read: no line end, not trimmed, markup kept.
 // They lie either in the reader's block, one run of whole lines split into
 // lines on first use, or in storage of their own.
@@ -42,14 +45,17 @@ class RowDescription final {
   std::size_t run_end() const { return end_; }
 
  private:
+  template <bool kObserved>
   friend class ListingReader;
 
   // Starts the lines of a row, in `block` until Own.
   void Clear(const LineBlock* block) {
     block_ = block;
     begin_ = end_ = 0;
-    owned_.clear();
-    owned_ends_.clear();
+    if (!owned_ends_.empty()) {
+      owned_.clear();
+      owned_ends_.clear();
+    }
     split_ = false;
   }
   // Adds whole lines [begin, end) of the block, with their line ends, which

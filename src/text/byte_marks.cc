@@ -78,19 +78,8 @@ PairWords PairWordsOf(const ByteProbe& probe, std::size_t size) {
 #ifdef AREASEARCH_X86_64
 
 namespace sse2 {
-struct Vec {
-  using V = __m128i;
-  static constexpr std::size_t kWidth = 16;
-  static V Load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const V*>(at)); }
-  static V Splat(char c) { return _mm_set1_epi8(c); }
-  static V Equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
-  static V Or(V a, V b) { return _mm_or_si128(a, b); }
-  static V And(V a, V b) { return _mm_and_si128(a, b); }
-  static std::uint64_t Bits(V v, int part) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)))
-           << (kWidth * static_cast<std::size_t>(part));
-  }
-};
+typedef char V __attribute__((vector_size(16)));
+std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(v))); }
 #include "text/byte_marks_kernel.inc"
 }  // namespace sse2
 
@@ -101,19 +90,8 @@ struct Vec {
 #pragma GCC target("avx2")
 #endif
 namespace avx2 {
-struct Vec {
-  using V = __m256i;
-  static constexpr std::size_t kWidth = 32;
-  static V Load(const char* at) { return _mm256_loadu_si256(reinterpret_cast<const V*>(at)); }
-  static V Splat(char c) { return _mm256_set1_epi8(c); }
-  static V Equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
-  static V Or(V a, V b) { return _mm256_or_si256(a, b); }
-  static V And(V a, V b) { return _mm256_and_si256(a, b); }
-  static std::uint64_t Bits(V v, int part) {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(v)))
-           << (kWidth * static_cast<std::size_t>(part));
-  }
-};
+typedef char V __attribute__((vector_size(32)));
+std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(v))); }
 #include "text/byte_marks_kernel.inc"
 }  // namespace avx2
 #if defined(__clang__)

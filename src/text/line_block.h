@@ -67,16 +67,19 @@ class LineBlock final {
   // returns true; else returns false and consumes nothing.
   // WARNING: this is performance-critical; please benchmark any changes.
   bool NextLine(std::string_view& line) {
-    if (pos_ >= whole_lines_end_) return false;
-    line_begin_ = pos_;
-    line_end_ = NextMark<&ByteMarks::line_ends>(marks_.get(), pos_, whole_lines_end_);
-    pos_ = PastLineEnd(line_end_);
-    line = std::string_view(bytes_.get() + line_begin_, line_end_ - line_begin_);
+    const std::size_t begin = pos_;
+    if (begin >= whole_lines_end_) return false;
+    const char* const bytes = bytes_.get();
+    const std::size_t end = NextMark<&ByteMarks::line_ends>(marks_.get(), begin, whole_lines_end_);
+    pos_ = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
+    line = std::string_view(bytes + begin, end - begin);
     return true;
   }
-  // Where the last line NextLine gave begins and ends.
-  std::size_t line_begin() const { return line_begin_; }
-  std::size_t line_end() const { return line_end_; }
+  // Where `line`, a line NextLine gave, begins and ends in the block.
+  std::size_t BeginOf(std::string_view line) const {
+    return static_cast<std::size_t>(line.data() - bytes_.get());
+  }
+  std::size_t EndOf(std::string_view line) const { return BeginOf(line) + line.size(); }
 
   // The whole lines still to be read are [position(), whole_lines_end()).
   std::size_t position() const { return pos_; }
@@ -137,8 +140,6 @@ class LineBlock final {
   // The first end marker in the block, or end_.
   std::size_t marker_ = 0;
   std::size_t whole_lines_end_ = 0;
-  std::size_t line_begin_ = 0;
-  std::size_t line_end_ = 0;
 };
 
 }  // namespace areasearch

@@ -32,7 +32,6 @@ class TextIo final {
   // Where a failure report goes: standard output when on, else the platform's
   // start-up report.
   void TurnOnConsoleSwitch() { console_switch_ = true; }
-  int pending_error() const { return pending_error_; }
 
   void OpenTextFile(TTextFile& file, std::string_view path);
   // Replaces `line` with the next line of the file, without its line end.
@@ -76,12 +75,7 @@ class TextIo final {
   // True when the path names a listing page that the search may read: a
   // regular file, its time of last change within 1980 to 2107 in local time,
   // within the allowed root. AccessPolicy::JudgeListing tells why not.
-  bool FileIsThere(std::string_view path) {
-    last_test_passed_ = policy_.JudgeListing(path).there();
-    return last_test_passed_;
-  }
-  // Whether the latest FileIsThere gave true.
-  bool last_test_passed() const { return last_test_passed_; }
+  bool FileIsThere(std::string_view path) { return policy_.JudgeListing(path).there(); }
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.
@@ -98,6 +92,11 @@ class TextIo final {
   // the path of the listing in hand) and ends the run with exit code 1.
   [[noreturn]] void ReportFailure(const Failure& failure);
   [[noreturn]] void EndProcess(int code);
+
+  // Extra methods, for tests.
+
+  // The error the last operation left, 0 when none.
+  int PendingErrorForTesting() const { return pending_error_; }
 
  private:
   static constexpr char kCarriageReturn = 13;
@@ -132,7 +131,6 @@ class TextIo final {
 
   Platform& platform_;
   AccessPolicy policy_{platform_};
-  bool last_test_passed_ = false;
   TTextFile standard_input_{TTextFile::Role::kStandardInput};
   TTextFile standard_output_{TTextFile::Role::kStandardOutput};
   int pending_error_ = 0;

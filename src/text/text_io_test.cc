@@ -26,12 +26,12 @@ std::vector<std::string> LinesOf(const std::string& content) {
     io.ReadLine(file, line);
     lines.push_back(line);
   }
-  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
   // At the end every further read gives the empty text, without error.
   io.ReadLine(file, line);
   EXPECT_EQ(line, "");
   EXPECT_TRUE(io.AtEnd(file));
-  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
   return lines;
 }
 
@@ -108,7 +108,7 @@ TEST(ReadLine, LineEndsAtPieceAndBlockEdges) {
           Lines expected{first};
           expected.insert(expected.end(), e.after.begin(), e.after.end());
           EXPECT_EQ(got, expected);
-          EXPECT_EQ(io.pending_error(), 0);
+          EXPECT_EQ(io.PendingErrorForTesting(), 0);
         }
       }
     }
@@ -189,7 +189,7 @@ TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
   io.OpenTextFile(file, "page");
   std::string line;
   io.ReadLine(file, line);
-  EXPECT_EQ(io.pending_error(), 1005);
+  EXPECT_EQ(io.PendingErrorForTesting(), 1005);
   EXPECT_EQ(line, std::string(128, 'x'));
 }
 
@@ -200,7 +200,7 @@ TEST(TextFile, ModeErrors) {
   std::string line = "old";
   io.ReadLine(file, line);
   EXPECT_EQ(line, "");
-  EXPECT_EQ(io.pending_error(), 104);
+  EXPECT_EQ(io.PendingErrorForTesting(), 104);
   EXPECT_TRUE(io.AtEnd(file));
 }
 
@@ -333,7 +333,7 @@ TEST(EmitLine, HandleOfNoKnownKindIsError105) {
   platform.output_kind = Platform::OutputKind::kUnknown;
   TextIo io(platform);
   io.EmitLine("x");
-  EXPECT_EQ(io.pending_error(), 105);
+  EXPECT_EQ(io.PendingErrorForTesting(), 105);
   EXPECT_TRUE(platform.write_sizes.empty());
 }
 
@@ -394,11 +394,11 @@ TEST(EmitText, WritesWhatEmitLineWritesLineByLine) {
       if (at_once) {
         io.EmitText(text, ends.data(), ends.size());
       } else {
-        for (std::size_t i = 0; i < lines.size() && io.pending_error() == 0; ++i) {
+        for (std::size_t i = 0; i < lines.size() && io.PendingErrorForTesting() == 0; ++i) {
           io.EmitLine(lines[i]);
         }
       }
-      return std::make_tuple(platform.output, platform.write_sizes, io.pending_error());
+      return std::make_tuple(platform.output, platform.write_sizes, io.PendingErrorForTesting());
     };
     EXPECT_EQ(run(true), run(false))
         << static_cast<int>(c.kind) << " " << c.failing_byte.value_or(0);
@@ -437,10 +437,10 @@ TEST(CloseTextFile, NotOpenIsError103ExceptStandardInput) {
   TextIo io(platform);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.CloseTextFile(file);
-  EXPECT_EQ(io.pending_error(), 103);
+  EXPECT_EQ(io.PendingErrorForTesting(), 103);
   TextIo fresh(platform);
   fresh.CloseTextFile(fresh.StandardInput());
-  EXPECT_EQ(fresh.pending_error(), 0);
+  EXPECT_EQ(fresh.PendingErrorForTesting(), 0);
 }
 
 TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
@@ -452,7 +452,7 @@ TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
   ASSERT_EQ(platform.opened_paths.size(), 2u);
   EXPECT_EQ(platform.opened_paths[0], "a\\b");
   EXPECT_EQ(platform.opened_paths[1], std::string(259, 'n'));
-  EXPECT_EQ(io.pending_error(), 2);
+  EXPECT_EQ(io.PendingErrorForTesting(), 2);
 }
 
 TEST(FileIsThere, TestsKindTimeAndLength) {
@@ -473,7 +473,7 @@ TEST(FileIsThere, TestsKindTimeAndLength) {
   EXPECT_TRUE(io.FileIsThere(std::string("ok\0junk", 7)));
   EXPECT_TRUE(io.FileIsThere(std::string(259, 'p')));
   EXPECT_FALSE(io.FileIsThere(std::string(260, 'p')));
-  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
 }
 
 }  // namespace

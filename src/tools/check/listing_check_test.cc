@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "catalogue/listing_reader.h"
 #include "request/request_driver.h"
+#include "search/description_search.h"
 #include "support/fake_platform.h"
+#include "support/listing_model.h"
+#include "support/random_listing.h"
+#include "support/search_model.h"
 #include "text/text_io.h"
 #include "tools/check/check_printers.h"
 
@@ -444,6 +449,48 @@ TEST(ListingCheck, AnObserverChangesNoEntry) {
       EXPECT_EQ(a.Size, b.Size) << name;
       ASSERT_EQ(a.Desc.Count(), b.Desc.Count()) << name;
       for (std::size_t j = 0; j < a.Desc.Count(); ++j) EXPECT_EQ(a.Desc.Text(j), b.Desc.Text(j));
+    }
+  }
+}
+
+// The check reads a page through the very code the search runs: on random
+// pages, cut by random read sizes, it reports the rows the plain model reader
+// gives, and each search keeps exactly the model's matching rows among them.
+TEST(ListingCheck, ReadsTheRowsTheSearchReadsOnRandomPages) {
+  std::uint32_t state = 1919;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return ((state >> 8) & 0xffffffu) % below;
+  };
+  for (int round = 0; round < 30; ++round) {
+    FakePlatform platform;
+    platform.files["p.htm"].content = testing::RandomPage(next);
+    platform.files["p.htm"].local_year = 2024;
+    platform.max_read = next(2) == 0 ? 0 : 1 + next(70000);
+    SCOPED_TRACE("round " + std::to_string(round) + ", reads of at most " +
+                 std::to_string(platform.max_read));
+    TFileObjList modelled;
+    testing::ModelListing(platform.files["p.htm"].content, modelled);
+    const ListingReport report = CheckListing(platform, "p.htm");
+    ASSERT_TRUE(report.readable);
+    ASSERT_EQ(report.rows.size(), modelled.Count());
+    for (std::size_t i = 0; i < modelled.Count(); ++i) {
+      const TFileObj& entry = modelled.Object(i);
+      EXPECT_EQ(report.rows[i].Name, entry.Name) << i;
+      EXPECT_EQ(report.rows[i].Date, entry.Date) << i;
+      EXPECT_EQ(report.rows[i].Size, entry.Size) << i;
+      EXPECT_EQ(report.rows[i].description_lines, entry.Desc.Count()) << i;
+    }
+    TextIo io(platform);
+    for (std::string_view target : {"zip", "quixotic", "caf\xe9", "p archive", "f1"}) {
+      TFileObjList expected, found;
+      testing::SearchDescriptions(&modelled, expected, target);
+      EXPECT_EQ(SearchListing(io, "p.htm", target, found), report.rows.size()) << target;
+      ASSERT_EQ(found.Count(), expected.Count()) << target;
+      for (std::size_t i = 0; i < found.Count(); ++i) {
+        EXPECT_EQ(found.Object(i).Name, expected.Object(i).Name) << target;
+        EXPECT_EQ(found.Object(i).Desc.Bytes(), expected.Object(i).Desc.Bytes()) << target;
+      }
     }
   }
 }

@@ -22,7 +22,7 @@ std::vector<std::string> ReadBack(const std::string& page) {
   TextIo io(platform);
   TFileObjList list;
   LoadAllFiles(io, list, "areas\\utils.htm");
-  EXPECT_EQ(io.pending_error(), 0);
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& entry = list.Object(i);
