@@ -12,6 +12,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import area_files  # noqa: E402
 import guide  # noqa: E402
 
 # Where the guide writes each server's configuration.
@@ -24,6 +25,24 @@ SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/n
 SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
 BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 ROOT = "/var/www/html/areas"
+# The Debian system way of each server, step by step: each block needs the ones before it.
+STEPS = {kind: ["system-install", f"{kind}-system-server", "system-site", f"{kind}-system-conf",
+                f"{kind}-system-commands"] for kind in SYSTEM_CONF}
+# Where the area's executable file leaves its mark if it ever runs (the namespace's own /run).
+RAN_DIR = "/run/areasearch-ran"
+# How the program's lines reach the error log, as the guide says: Apache's mod_cgid writes
+# them bare, each line as the program wrote it; nginx quotes them after its own words.
+LOG_LINE = {"apache": re.compile(rb"^request from another site refused: origin http://evil\.example",
+                                 re.M),
+            "nginx": re.compile(rb'FastCGI sent in stderr: "request from another site refused: '
+                                rb'origin http://evil\.example')}
+
+
+def printed_order(names):
+    """The blocks in the order the guide prints them; it must be the order of their needs."""
+    with open(guide.GUIDE, encoding="utf-8") as f:
+        text = f.read()
+    return sorted(names, key=lambda name: text.index(f"<!-- test: {name} -->"))
 
 
 def run_block(name):
@@ -75,16 +94,22 @@ def man_page_example():
 
 def main(kind):
     failures = []
-    run_block("system-install")
-    run_block("system-site")
-    print(f"--- {kind}-system-conf into {SYSTEM_CONF[kind]}", flush=True)
-    assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
-    with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
-        f.write(guide.block(f"{kind}-system-conf"))
-    if kind == "nginx" and not os.path.isdir("/run/systemd/system"):
-        run_block("nginx-system-no-systemd")
-    run_block(f"{kind}-system-commands")
-    run_block("system-tools")
+    steps = printed_order(STEPS[kind])
+    if steps != STEPS[kind]:
+        failures.append(f"the guide prints the steps as {steps}; each needs the one before: "
+                        f"{STEPS[kind]}")
+    for step in steps:
+        if step.endswith("-system-conf"):
+            print(f"--- {step} into {SYSTEM_CONF[kind]}", flush=True)
+            assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
+            with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
+                f.write(guide.block(step))
+            continue
+        if step == "nginx-system-commands" and not os.path.isdir("/run/systemd/system"):
+            run_block("nginx-system-no-systemd")
+        run_block(step)
+        if step == "system-site":
+            script = area_files.plant(ROOT, RAN_DIR)
     if not wait_for_form():
         failures.append("port 80 does not serve the form")
     direct = subprocess.run(["/usr/lib/cgi-bin/areasearch"], input=BODY, capture_output=True,
@@ -100,6 +125,9 @@ def main(kind):
     status, _ = post(b"search=" + b"x" * 100000 + BODY[len("search=editor"):], {})
     if status != 413:
         failures.append(f"a body over 64 KB: status {status}, expected 413")
+    found, probes = area_files.check(80, RAN_DIR, script)
+    failures += found
+    print(f"--- the area's executable file, {len(probes)} requests: never run")
     if kind == "apache":
         example = man_page_example()
         print(f"--- areasearch-form(1) example:\n{example}", flush=True)
@@ -116,8 +144,9 @@ def main(kind):
     log = SYSTEM_ERROR_LOG.get(kind)
     if log:
         with open(log, "rb") as f:
-            if b"request from another site refused: origin http://evil.example" not in f.read():
-                failures.append(f"no line for the refused post in {log}")
+            if not LOG_LINE[kind].search(f.read()):
+                failures.append(f"no line for the refused post in {log} as the guide says "
+                                f"({LOG_LINE[kind].pattern!r})")
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     if failures:
@@ -127,7 +156,7 @@ def main(kind):
                       file=sys.stderr)
         return 1
     print(f"{kind}: the guide's Debian set-up as printed serves the form on port 80, finds "
-          "its files, refuses another site's post and bodies over 64 KB"
+          "its files, runs no file of an area, refuses another site's post and bodies over 64 KB"
           + (f", and logs the refusal in {log}" if log else ""))
     return 0
 
