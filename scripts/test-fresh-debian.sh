@@ -10,15 +10,54 @@
 #     bash scripts/test-fresh-debian.sh [CLONE_SOURCE]
 #
 # CLONE_SOURCE is the repository to clone (default: this checkout; its committed HEAD is
-# what gets tested). Environment: MIRROR (default http://deb.debian.org/debian),
-# KEEP=1 keeps the chroot afterwards. The chroot runs in mount and PID namespaces of its
+# what gets tested). The package mirror is the one this machine's own apt sources name
+# (/etc/apt/sources.list and /etc/apt/sources.list.d/); environment: MIRROR and
+# SECURITY_MIRROR to name others, KEEP=1 keeps the chroot afterwards. The chroot runs in mount and PID namespaces of its
 # own: its /proc, /sys and /dev mounts and every process started inside it end with it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source_repo=${1:-$here}
-mirror=${MIRROR:-http://deb.debian.org/debian}
-security_mirror=${SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 [ "$(id -u)" -eq 0 ] || { echo "run as root: debootstrap and chroot need it" >&2; exit 2; }
+
+# The URI of the first source of this machine's apt whose suite matches PATTERN (an
+# extended regular expression), in the one-line format or the deb822 format.
+apt_source() {
+  local pattern=$1 file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list \
+    /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    case $file in
+      *.sources)
+        # Stanzas are separated by blank lines; a stanza gives Types, URIs and Suites.
+        awk -v pattern="$pattern" '
+          function flush() {
+            if (types ~ /(^| )deb( |$)/ && enabled != "no")
+              for (i = 1; i <= nsuites; i++) if (suites[i] ~ "^(" pattern ")$") { print uri; exit }
+            types = ""; uri = ""; nsuites = 0; enabled = ""
+          }
+          /^[ \t]*$/ { flush(); next }
+          /^#/ { next }
+          tolower($1) == "types:" { types = ""; for (i = 2; i <= NF; i++) types = types " " $i; types = types " " }
+          tolower($1) == "uris:" { uri = $2 }
+          tolower($1) == "enabled:" { enabled = tolower($2) }
+          tolower($1) == "suites:" { nsuites = 0; for (i = 2; i <= NF; i++) suites[++nsuites] = $i }
+          END { flush() }' "$file"
+        ;;
+      *)
+        # deb [options] URI SUITE COMPONENT...
+        sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" |
+          awk -v pattern="$pattern" '$1 == "deb" && $3 ~ "^(" pattern ")$" { print $2; exit }'
+        ;;
+    esac
+  done | head -n 1
+}
+mirror=${MIRROR:-$(apt_source bookworm)}
+mirror=${mirror:-$(apt_source stable)}
+security_mirror=${SECURITY_MIRROR:-$(apt_source bookworm-security)}
+security_mirror=${security_mirror:-$(apt_source stable-security)}
+[ -n "$mirror" ] || { echo "no Debian source in this machine's apt sources; set MIRROR" >&2; exit 2; }
+# A machine without a security source: the release and its updates only.
+echo "mirror: $mirror; security: ${security_mirror:-none}" >&2
 . "$here/scripts/lib/packages.sh"
 need_packages debootstrap git
 
@@ -42,11 +81,11 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log
 }
 rm -f "$root.debootstrap.log"
 # What a Debian 12 installation has: the release, its updates and its security fixes.
-cat >"$root/etc/apt/sources.list" <<EOF
-deb $mirror bookworm main
-deb $mirror bookworm-updates main
-deb $security_mirror bookworm-security main
-EOF
+{
+  echo "deb $mirror bookworm main"
+  echo "deb $mirror bookworm-updates main"
+  [ -z "$security_mirror" ] || echo "deb $security_mirror bookworm-security main"
+} >"$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 
 # This machine reaches the package registries through its own certificate bundle; the

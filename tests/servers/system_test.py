@@ -15,19 +15,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import area_files  # noqa: E402
 import guide  # noqa: E402
 
-# Where the guide writes each server's configuration.
-SYSTEM_CONF = {"apache": "/etc/apache2/conf-available/areasearch.conf",
-               "nginx": "/etc/nginx/sites-available/areasearch",
-               "lighttpd": "/etc/lighttpd/conf-available/90-areasearch.conf"}
+SYSTEM_CONF = guide.SYSTEM_CONF
 # Where the program's standard error lands with the Debian service (lighttpd's goes to the
 # journal, which a system without systemd does not keep).
 SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log"}
 SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
 BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 ROOT = "/var/www/html/areas"
-# The Debian system way of each server, step by step: each block needs the ones before it.
-STEPS = {kind: ["system-install", f"{kind}-system-server", "system-site", f"{kind}-system-conf",
-                f"{kind}-system-commands"] for kind in SYSTEM_CONF}
 # Where the area's executable file leaves its mark if it ever runs (the namespace's own /run).
 RAN_DIR = "/run/areasearch-ran"
 # How the program's lines reach the error log, as the guide says: Apache's mod_cgid writes
@@ -36,13 +30,6 @@ LOG_LINE = {"apache": re.compile(rb"^request from another site refused: origin h
                                  re.M),
             "nginx": re.compile(rb'FastCGI sent in stderr: "request from another site refused: '
                                 rb'origin http://evil\.example')}
-
-
-def printed_order(names):
-    """The blocks in the order the guide prints them; it must be the order of their needs."""
-    with open(guide.GUIDE, encoding="utf-8") as f:
-        text = f.read()
-    return sorted(names, key=lambda name: text.index(f"<!-- test: {name} -->"))
 
 
 def run_block(name):
@@ -94,10 +81,12 @@ def man_page_example():
 
 def main(kind):
     failures = []
-    steps = printed_order(STEPS[kind])
-    if steps != STEPS[kind]:
+    # Run in the order printed, which must be the order of their needs.
+    needs = guide.debian_steps(kind, os.path.isdir("/run/systemd/system"))
+    steps = guide.printed_order(needs)
+    if steps != needs:
         failures.append(f"the guide prints the steps as {steps}; each needs the one before: "
-                        f"{STEPS[kind]}")
+                        f"{needs}")
     for step in steps:
         if step.endswith("-system-conf"):
             print(f"--- {step} into {SYSTEM_CONF[kind]}", flush=True)
@@ -105,8 +94,6 @@ def main(kind):
             with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
                 f.write(guide.block(step))
             continue
-        if step == "nginx-system-commands" and not os.path.isdir("/run/systemd/system"):
-            run_block("nginx-system-no-systemd")
         run_block(step)
         if step == "system-site":
             script = area_files.plant(ROOT, RAN_DIR)
