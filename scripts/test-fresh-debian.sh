@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Runs the two commands of README.md on a fresh minimal Debian 12: makes a chroot with
-# `debootstrap --variant=minbase bookworm`, clones the project into it and, inside it,
-# starts `bash scripts/serve.sh` (checked without a person: it must print the form's URL
-# and answer a search, then it is stopped) and runs `bash scripts/test.sh`.
+# Runs docs/deployment.md's Debian system way and the two commands of README.md on a fresh
+# minimal Debian 12: makes a chroot with `debootstrap --variant=minbase bookworm`, clones the
+# project into it and, inside it, first builds the package (`bash scripts/package.sh`) and
+# follows the guide's Debian system way for one server (FRESH_SERVER: apache, the default,
+# nginx or lighttpd) step by step in the order printed, before anything else is installed,
+# and posts a search to it on port 80 (the machine's own port 80 must be free); then stops
+# it, starts `bash scripts/serve.sh` (checked without a person: it must print the form's
+# URL and answer a search, then it is stopped) and runs `bash scripts/test.sh`.
+# GUIDE_ONLY=1 stops after the guide's way.
 #
 # Run by hand, as root (it downloads a base system and every package the commands install,
 # so the test command does not run it):
@@ -59,7 +64,9 @@ security_mirror=${security_mirror:-$(apt_source stable-security)}
 # A machine without a security source: the release and its updates only.
 echo "mirror: $mirror; security: ${security_mirror:-none}" >&2
 . "$here/scripts/lib/packages.sh"
-need_packages debootstrap git
+need_packages debootstrap git python3
+server=${FRESH_SERVER:-apache}
+case $server in apache | nginx | lighttpd) ;; *) echo "FRESH_SERVER: apache, nginx or lighttpd" >&2; exit 2 ;; esac
 
 root=$(mktemp -d /var/tmp/areasearch-fresh-debian.XXXXXX)
 # The chroot's / : unprivileged users in it (the servers' workers) must get through.
@@ -111,6 +118,9 @@ echo "certificate settings in the chroot: ${cert_env[*]:-none}" >&2
 echo "=== git clone $source_repo" >&2
 git clone -q "$source_repo" "$root/root/areasearch"
 git -C "$root/root/areasearch" log --oneline -1 >&2
+# The guide's Debian system way for the server, read out of the clone's own guide.
+python3 "$root/root/areasearch/tests/servers/guide.py" debian-way "$server" /root/areasearch \
+  >"$root/root/debian-way.sh"
 
 # Inside the chroot: the serve command, checked without a person, then the test command.
 cat >"$root/root/readme-commands.sh" <<'EOF'
@@ -118,6 +128,33 @@ cat >"$root/root/readme-commands.sh" <<'EOF'
 set -uo pipefail
 cd /root/areasearch
 status=0
+server=$1
+echo "=== bash scripts/package.sh, then the guide's Debian system way for $server" >&2
+post() { # BODY: the page that the server on port 80 answers to a post of BODY
+  exec 3<>/dev/tcp/127.0.0.1/80 || return 1
+  printf 'POST /cgi-bin/areasearch HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n%s' \
+    "${#1}" "$1" >&3
+  cat <&3
+  exec 3<&-
+}
+if bash scripts/package.sh >/dev/null && bash -x /root/debian-way.sh; then
+  page=$(post 'search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas')
+  if grep -q 'Found 6 matching file descriptions' <<<"$page"; then
+    echo "the Debian system way ($server): PASSED, port 80 answered a search with 6 rows" >&2
+  else
+    echo "the Debian system way ($server): FAILED, the search gave: ${page:0:300}" >&2
+    status=1
+  fi
+else
+  echo "the Debian system way ($server): FAILED at a step (above)" >&2
+  status=1
+fi
+case $server in
+  apache) service apache2 stop ;;
+  nginx) service nginx stop; service fcgiwrap stop ;;
+  lighttpd) service lighttpd stop ;;
+esac >&2
+[ "${GUIDE_ONLY:-}" = 1 ] && exit $status
 echo "=== bash scripts/serve.sh 8080" >&2
 serve_started=$SECONDS
 coproc SERVE { exec bash scripts/serve.sh 8080 2>&1; }
@@ -160,7 +197,9 @@ exit $status
 EOF
 chmod +x "$root/root/readme-commands.sh"
 
-echo "=== the README commands in the chroot" >&2
+echo "=== the guide's Debian system way and the README commands in the chroot" >&2
+export GUIDE_ONLY=${GUIDE_ONLY:-}
+export server
 status=0
 unshare --mount --pid --fork --propagation private bash -c '
   set -e
@@ -176,10 +215,13 @@ unshare --mount --pid --fork --propagation private bash -c '
   mount -t tmpfs tmpfs "$root/tmp"
   chmod 1777 "$root/tmp"
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" /root/readme-commands.sh
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@" \
+    GUIDE_ONLY="$GUIDE_ONLY" /root/readme-commands.sh "$server"
 ' _ "$root" "${cert_env[@]}" || status=$?
 if [ "$status" -eq 0 ]; then
-  echo "fresh Debian 12 (minbase): both README commands PASSED in $((SECONDS - started)) s" >&2
+  what="the guide's Debian system way ($server) and both README commands"
+  [ "$GUIDE_ONLY" = 1 ] && what="the guide's Debian system way ($server)"
+  echo "fresh Debian 12 (minbase): $what PASSED in $((SECONDS - started)) s" >&2
 else
   echo "fresh Debian 12 (minbase): FAILED (exit $status) after $((SECONDS - started)) s" >&2
 fi
