@@ -213,7 +213,9 @@ run "$check" --version
 
 # --- the sample area ---------------------------------------------------------
 sample=$(cd "$here/../../examples/htdocs" && pwd)
-run "$check" "$sample/areas/utils.htm"
+# The page as the form names it, from the directory that holds areas/: the checkout's own
+# path may hold a ".", which would rightly be warned of in an absolute path.
+run bash -c 'cd "$1" && exec "$2" areas/utils.htm' _ "$sample" "$check"
 [ "$code" = 0 ] || fail "sample area: exit code $code"
 ! grep -q 'warning:' "$out" || fail "sample area: warnings: $(grep 'warning:' "$out")"
 sample_rows=$(head -n 1 "$out" | grep -o '[0-9]* rows$' | grep -o '[0-9]*')
