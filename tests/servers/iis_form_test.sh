@@ -51,27 +51,10 @@ fi
 root=$(grep -o "name='AREASEARCH_ROOT',value='[^']*'" "$guide" | head -n 1 | sed "s/.*value='//; s/'$//")
 [ "$root" = 'C:\inetpub\wwwroot\areas' ] || fail "the guide's allowed root is $root"
 
-# The request a browser posts when a visitor types "editor": the fields in page order,
-# application/x-www-form-urlencoded.
-encode() {
-  local value=$1 out= c i
-  for ((i = 0; i < ${#value}; i++)); do
-    c=${value:i:1}
-    case $c in
-      [A-Za-z0-9*._-]) out+=$c ;;
-      ' ') out+=+ ;;
-      *) out+=$(printf '%%%02X' "'$c") ;;
-    esac
-  done
-  printf '%s' "$out"
-}
-body=
-while IFS= read -r line; do
-  [[ $line =~ \<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
-  value=${BASH_REMATCH[4]}
-  [ "${BASH_REMATCH[1]}" = text ] && value=editor
-  body+=${body:+&}$(encode "${BASH_REMATCH[2]}")=$(encode "$value")
-done <<<"$form"
+# The request a browser posts when a visitor types "editor".
+. "$repo/tests/support/browser_form.sh"
+printf '%s\n' "$form" >"$inetpub/form.html"
+body=$(form_request "$inetpub/form.html" editor)
 echo "the form posts: $body"
 
 page=$(cd "$inetpub/cgi-bin" && printf '%s' "$body" |

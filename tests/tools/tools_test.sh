@@ -27,32 +27,8 @@ run() {
   err=$(cat "$work/err")
 }
 
-# Encodes a value as a browser posts it (application/x-www-form-urlencoded).
-browser_encode() {
-  local value=$1 encoded= c i
-  for ((i = 0; i < ${#value}; i++)); do
-    c=${value:i:1}
-    case $c in
-      [A-Za-z0-9*._-]) encoded+=$c ;;
-      ' ') encoded+=+ ;;
-      *) encoded+=$(printf '%%%02X' "'$c") ;;
-    esac
-  done
-  printf '%s' "$encoded"
-}
-
-# The request line a browser posts for the form in the HTML file $1 when a
-# visitor types $2 into its text field: its fields in page order, encoded.
-form_request() {
-  local body= line name value
-  while IFS= read -r line; do
-    [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
-    name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
-    [ "${BASH_REMATCH[1]}" = text ] && value=$2
-    body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
-  done <"$1"
-  printf '%s' "$body"
-}
+# browser_encode and form_request: a form posted as a browser posts it.
+. "$here/../support/browser_form.sh"
 
 # The number of entries the program finds for a search of $3 (default "tool")
 # in the page $2 of directory $1: the count of its results page, 0 for its
