@@ -42,6 +42,7 @@ page.
 The package holds the CGI program in /usr/lib/cgi-bin, where the Debian set-ups
 of Apache, lighttpd and nginx with fcgiwrap look for CGI programs, and three
 tools for site operators: areasearch-listing writes the listing page of a
-folder of files from its FILES.BBS or DESCRIPT.ION, areasearch-form writes the
-search form, and areasearch-check shows what a search sees in a listing page and
-warns of its pitfalls. The deployment guides are in /usr/share/doc/areasearch.")
+folder of files from its FILES.BBS or DESCRIPT.ION, areasearch-form writes
+the search form, and areasearch-check shows what a search sees in a listing
+page and warns of its pitfalls. The deployment guides are in
+/usr/share/doc/areasearch.")
