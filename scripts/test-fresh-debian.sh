@@ -212,6 +212,8 @@ unshare --mount --pid --fork --propagation private bash -c '
   mount -t sysfs sysfs "$root/sys"
   mount --rbind /dev "$root/dev"
   mount -t tmpfs tmpfs "$root/run"
+  # What a booted system has in /run (/var/lock leads there; the services lock in it).
+  mkdir -m 1777 "$root/run/lock"
   mount -t tmpfs tmpfs "$root/tmp"
   chmod 1777 "$root/tmp"
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM=dumb LANG=C.UTF-8 \
