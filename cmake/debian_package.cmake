@@ -40,7 +40,9 @@ matching files, a page that says the target was not found, or a search-error
 page.
 .
 The package holds the CGI program in /usr/lib/cgi-bin, where the Debian set-ups
-of Apache, lighttpd and nginx with fcgiwrap look for CGI programs, and two
-tools for site operators: areasearch-check shows what a search sees in a
-listing page and warns of its pitfalls, areasearch-form writes the search form.
-The deployment guides are in /usr/share/doc/areasearch.")
+of Apache, lighttpd and nginx with fcgiwrap look for CGI programs, and three
+tools for site operators: areasearch-listing writes the listing page of a
+folder of files from its FILES.BBS or DESCRIPT.ION, areasearch-form writes
+the search form, and areasearch-check shows what a search sees in a listing
+page and warns of its pitfalls. The deployment guides are in
+/usr/share/doc/areasearch.")

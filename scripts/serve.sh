@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
 need_packages python3 lighttpd
-echo "Building the program (build/) ..." >&2
-scripts/build.sh >&2
+# Serving needs the program alone; the first build takes some minutes on a small machine.
+echo "Building the program (build/src/areasearch; the first time takes some minutes) ..." >&2
+BUILD_TARGETS=areasearch scripts/build.sh >&2
 port=${1:-8080}
 echo "Serving examples/htdocs through lighttpd; Ctrl-C stops it. Search form:" >&2
 exec python3 tests/servers/harness.py serve lighttpd build/src/areasearch --port "$port"

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-need_packages "${BUILD_PACKAGES[@]}"
+need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # The web server and browser tests take minutes and run in build/ only; the
 # process-boundary tests check the sanitized program's answers.
 BUILD_DIR=build-asan scripts/build.sh -DAREASEARCH_SANITIZE=ON -DAREASEARCH_SERVER_TESTS=OFF

@@ -34,7 +34,9 @@ report() {
 }
 trap report EXIT
 
-# Without a build nothing else can run.
+# Without a build, and without the programs the tests run, nothing else can run.
+. scripts/lib/packages.sh
+stage "the tests' programs (${TEST_PACKAGES[*]})" need_packages "${TEST_PACKAGES[@]}" || exit 1
 stage "build (scripts/build.sh)" scripts/build.sh || exit 1
 stage "ctest: unit, boundary, tools, servers, package" \
   ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"

@@ -7,6 +7,8 @@ own; local() makes exactly these two substitutions.
 
 import os
 import re
+import shlex
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -53,6 +55,44 @@ def local(name, site, port):
     return re.sub(r"\b" + GUIDE_PORT + r"\b", str(port), text)
 
 
+def debian_steps(kind, systemd):
+    """The blocks of the Debian system way for one server (apache, nginx or lighttpd), each
+    after what it needs; the guide prints them in this order."""
+    steps = ["system-install", f"{kind}-system-server", "system-site", f"{kind}-system-conf"]
+    if kind == "nginx" and not systemd:
+        steps.append("nginx-system-no-systemd")
+    return steps + [f"{kind}-system-commands"]
+
+
+def printed_order(names, path=GUIDE):
+    """The blocks in the order the guide prints them."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return sorted(names, key=lambda name: text.index(f"<!-- test: {name} -->"))
+
+
+# Where the guide writes each server's configuration on a Debian system.
+SYSTEM_CONF = {"apache": "/etc/apache2/conf-available/areasearch.conf",
+               "nginx": "/etc/nginx/sites-available/areasearch",
+               "lighttpd": "/etc/lighttpd/conf-available/90-areasearch.conf"}
+
+
+def debian_script(kind, checkout=REPO, systemd=False):
+    """The Debian system way for one server as one shell script, run in the checkout: the
+    blocks as printed, in the order printed, each configuration written where the guide
+    saves it."""
+    lines = ["set -eu"]
+    for name in printed_order(debian_steps(kind, systemd)):
+        lines.append(f"echo '--- {name}' >&2")
+        if name.endswith("-system-conf"):
+            lines += [f"cat >{SYSTEM_CONF[kind]} <<'GUIDE_BLOCK'", block(name).rstrip("\n"),
+                      "GUIDE_BLOCK"]
+        else:
+            # Each shell block in a shell of its own, started in the checkout.
+            lines += [f"(cd {shlex.quote(checkout)} && bash -euc {shlex.quote(block(name))})"]
+    return "\n".join(lines) + "\n"
+
+
 def commands(text):
     """The command lines of a shell block: a trailing backslash joins lines; a trailing "&"
     is kept as the second item (the command runs on in the background)."""
@@ -65,3 +105,12 @@ def commands(text):
         background = line.endswith("&")
         result.append((line.rstrip("&").strip(), background))
     return result
+
+
+if __name__ == "__main__":
+    # guide.py debian-way KIND [CHECKOUT]: the Debian system way for KIND as a shell script.
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "debian-way" and sys.argv[2] in SYSTEM_CONF:
+        sys.stdout.write(debian_script(sys.argv[2], *sys.argv[3:]))
+        sys.exit(0)
+    print("usage: guide.py debian-way apache|nginx|lighttpd [CHECKOUT]", file=sys.stderr)
+    sys.exit(2)

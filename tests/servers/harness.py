@@ -252,8 +252,8 @@ class GuideServer(Server):
                 if not background:
                     subprocess.run(shlex.split(line), check=True, env=CLEAN_ENV)
                     continue
-                program = next(w for w in shlex.split(line) if w.startswith("/usr/sbin/"))
-                run = [(line, True) if shlex.split(old)[0] == program else (old, bg)
+                program = server_program(line)
+                run = [(line, True) if server_program(old) == program else (old, bg)
                        for old, bg in run]
         for line, background in run:
             argv = shlex.split(line)
@@ -264,6 +264,12 @@ class GuideServer(Server):
                 while (not os.path.exists(socket_path.group(1)) and group.alive() and
                        time.monotonic() < deadline):
                     time.sleep(0.02)
+
+
+def server_program(line):
+    """The server program that a command line of the guide starts (behind runuser or
+    prlimit, if any)."""
+    return next(w for w in shlex.split(line) if w.startswith("/usr/sbin/"))
 
 
 class Lighttpd(GuideServer):

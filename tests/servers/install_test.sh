@@ -46,6 +46,12 @@ for file in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasear
   usr/share/doc/areasearch/deployment.md; do
   grep -qx "./$file" <<<"$contents" || fail "the package lacks /$file"
 done
+# The description names every tool the package holds.
+description=$(dpkg-deb --field "$deb" Description)
+for tool in $(grep -o 'usr/bin/areasearch-[a-z]*$' <<<"$contents"); do
+  grep -qw "${tool#usr/bin/}" <<<"$description" || fail "the description does not name ${tool#usr/bin/}"
+done
+grep -qw three <<<"$description" || fail "the description does not say three tools"
 dpkg-deb --extract "$deb" "$work/root"
 [ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
   fail "the packaged program answers differently"

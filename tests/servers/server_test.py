@@ -15,6 +15,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import area_files  # noqa: E402
 import harness  # noqa: E402
 
 CGI_HEADER = b"Content-type: text/html\r\n\r\n"
@@ -200,6 +201,21 @@ def post_log_cases(server):
     return failures
 
 
+def own_host_cases(server):
+    """The site's own form, opened by any name of the host with the port (localhost,
+    127.0.0.1), is served without an origin list: the server passes the request's own host
+    and port."""
+    failures = []
+    for host in (f"127.0.0.1:{server.port}", f"localhost:{server.port}"):
+        headers = {"Host": host, "Origin": f"http://{host}"}
+        status, _, _, page = request(server.port, "POST", "/cgi-bin/areasearch",
+                                     form(b"editor"), headers)
+        if status != 200 or page_kind(page) != "results":
+            failures.append(f"the site's own form at http://{host}: status {status}, "
+                            f"the {page_kind(page)} page")
+    return failures
+
+
 def check_error_log(kind, site):
     """After the server stopped: each line of LOG_CASES is in the server's error log."""
     path = os.path.join(site.workdir, ERROR_LOGS[kind])
@@ -232,12 +248,18 @@ def main(argv):
     os.mkdir(outside, 0o755)
     shutil.copyfile(os.path.join(site.docroot, "areas", "utils.htm"),
                     os.path.join(outside, "utils.htm"))
+    # An executable file in the areas, which no path may run.
+    ran_dir = os.path.join(site.workdir, "ran")
+    script = area_files.plant(os.path.join(site.docroot, "areas"), ran_dir)
     server = None
-    failures, notes, left, logs = [], [], [], ""
+    failures, notes, left, logs, probes = [], [], [], "", []
     try:
         server = harness.start_server(kind, site)
         failures, notes = check_cases(server, site)
         failures += post_log_cases(server)
+        failures += own_host_cases(server)
+        found, probes = area_files.check(server.port, ran_dir, script)
+        failures += found
     finally:
         if server:
             left = server.stop()
@@ -249,6 +271,8 @@ def main(argv):
     for name, method, status, page, size, code, headers in notes:
         print(f"{kind}: {method:4} {status} {page:9} {size:7} bytes  exit {code}  {name}")
     print(f"{kind}: response headers: {notes[0][6] if notes else '-'}")
+    for probe in probes:
+        print(f"{kind}: the area's executable file: {probe}")
     print(f"{kind}: {len(CASES)} cases and {len(STATIC_FILES)} static files in "
           f"{time.monotonic() - started:.1f} s")
     if failures:

@@ -12,18 +12,24 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import area_files  # noqa: E402
 import guide  # noqa: E402
 
-# Where the guide writes each server's configuration.
-SYSTEM_CONF = {"apache": "/etc/apache2/conf-available/areasearch.conf",
-               "nginx": "/etc/nginx/sites-available/areasearch",
-               "lighttpd": "/etc/lighttpd/conf-available/90-areasearch.conf"}
+SYSTEM_CONF = guide.SYSTEM_CONF
 # Where the program's standard error lands with the Debian service (lighttpd's goes to the
 # journal, which a system without systemd does not keep).
 SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log"}
 SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
 BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 ROOT = "/var/www/html/areas"
+# Where the area's executable file leaves its mark if it ever runs (the namespace's own /run).
+RAN_DIR = "/run/areasearch-ran"
+# How the program's lines reach the error log, as the guide says: Apache's mod_cgid writes
+# them bare, each line as the program wrote it; nginx quotes them after its own words.
+LOG_LINE = {"apache": re.compile(rb"^request from another site refused: origin http://evil\.example",
+                                 re.M),
+            "nginx": re.compile(rb'FastCGI sent in stderr: "request from another site refused: '
+                                rb'origin http://evil\.example')}
 
 
 def run_block(name):
@@ -75,16 +81,22 @@ def man_page_example():
 
 def main(kind):
     failures = []
-    run_block("system-install")
-    run_block("system-site")
-    print(f"--- {kind}-system-conf into {SYSTEM_CONF[kind]}", flush=True)
-    assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
-    with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
-        f.write(guide.block(f"{kind}-system-conf"))
-    if kind == "nginx" and not os.path.isdir("/run/systemd/system"):
-        run_block("nginx-system-no-systemd")
-    run_block(f"{kind}-system-commands")
-    run_block("system-tools")
+    # Run in the order printed, which must be the order of their needs.
+    needs = guide.debian_steps(kind, os.path.isdir("/run/systemd/system"))
+    steps = guide.printed_order(needs)
+    if steps != needs:
+        failures.append(f"the guide prints the steps as {steps}; each needs the one before: "
+                        f"{needs}")
+    for step in steps:
+        if step.endswith("-system-conf"):
+            print(f"--- {step} into {SYSTEM_CONF[kind]}", flush=True)
+            assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
+            with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
+                f.write(guide.block(step))
+            continue
+        run_block(step)
+        if step == "system-site":
+            script = area_files.plant(ROOT, RAN_DIR)
     if not wait_for_form():
         failures.append("port 80 does not serve the form")
     direct = subprocess.run(["/usr/lib/cgi-bin/areasearch"], input=BODY, capture_output=True,
@@ -100,6 +112,9 @@ def main(kind):
     status, _ = post(b"search=" + b"x" * 100000 + BODY[len("search=editor"):], {})
     if status != 413:
         failures.append(f"a body over 64 KB: status {status}, expected 413")
+    found, probes = area_files.check(80, RAN_DIR, script)
+    failures += found
+    print(f"--- the area's executable file, {len(probes)} requests: never run")
     if kind == "apache":
         example = man_page_example()
         print(f"--- areasearch-form(1) example:\n{example}", flush=True)
@@ -116,8 +131,9 @@ def main(kind):
     log = SYSTEM_ERROR_LOG.get(kind)
     if log:
         with open(log, "rb") as f:
-            if b"request from another site refused: origin http://evil.example" not in f.read():
-                failures.append(f"no line for the refused post in {log}")
+            if not LOG_LINE[kind].search(f.read()):
+                failures.append(f"no line for the refused post in {log} as the guide says "
+                                f"({LOG_LINE[kind].pattern!r})")
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     if failures:
@@ -127,7 +143,7 @@ def main(kind):
                       file=sys.stderr)
         return 1
     print(f"{kind}: the guide's Debian set-up as printed serves the form on port 80, finds "
-          "its files, refuses another site's post and bodies over 64 KB"
+          "its files, runs no file of an area, refuses another site's post and bodies over 64 KB"
           + (f", and logs the refusal in {log}" if log else ""))
     return 0
 

@@ -30,32 +30,8 @@ run() {
   err=$(cat "$work/err")
 }
 
-# Encodes a value as a browser posts it (application/x-www-form-urlencoded).
-browser_encode() {
-  local value=$1 encoded= c i
-  for ((i = 0; i < ${#value}; i++)); do
-    c=${value:i:1}
-    case $c in
-      [A-Za-z0-9*._-]) encoded+=$c ;;
-      ' ') encoded+=+ ;;
-      *) encoded+=$(printf '%%%02X' "'$c") ;;
-    esac
-  done
-  printf '%s' "$encoded"
-}
-
-# The request line a browser posts for the form in the HTML file $1 when a
-# visitor types $2 into its text field: its fields in page order, encoded.
-form_request() {
-  local body= line name value
-  while IFS= read -r line; do
-    [[ $line =~ ^\<input\ type=\"(text|hidden)\"\ name=\"([^\"]*)\"( value=\"([^\"]*)\")? ]] || continue
-    name=${BASH_REMATCH[2]} value=${BASH_REMATCH[4]}
-    [ "${BASH_REMATCH[1]}" = text ] && value=$2
-    body+=${body:+&}$(browser_encode "$name")=$(browser_encode "$value")
-  done <"$1"
-  printf '%s' "$body"
-}
+# browser_encode and form_request: a form posted as a browser posts it.
+. "$here/../support/browser_form.sh"
 
 # The number of entries the program finds for a search of $3 (default "tool")
 # in the page $2 of directory $1: the count of its results page, 0 for its
@@ -252,7 +228,9 @@ rm -f "$work/huge.htm" "$work/large.htm"
 
 # --- the sample area ---------------------------------------------------------
 sample=$(cd "$here/../../examples/htdocs" && pwd)
-run "$check" "$sample/areas/utils.htm"
+# The page as the form names it, from the directory that holds areas/: the checkout's own
+# path may hold a ".", which would rightly be warned of in an absolute path.
+run bash -c 'cd "$1" && exec "$2" areas/utils.htm' _ "$sample" "$check"
 [ "$code" = 0 ] || fail "sample area: exit code $code"
 ! grep -q 'warning:' "$out" || fail "sample area: warnings: $(grep 'warning:' "$out")"
 sample_rows=$(head -n 1 "$out" | grep -o '[0-9]* rows$' | grep -o '[0-9]*')

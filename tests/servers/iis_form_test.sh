@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# docs/iis.md's search form, posted as a browser posts it, to the Windows build under Wine, in
+# the guide's layout on drive C: of the test's Wine prefix: the program in
+# C:\inetpub\cgi-bin, the listing page C:\inetpub\wwwroot\areas\games.htm with its files in
+# games\, the junction C:\inetpub\cgi-bin\areas made by the guide's own mklink command, the
+# allowed root the guide sets, and the program's folder as the working directory, as IIS
+# gives it. The results link every file relative to the base URL, never as a path with a
+# drive.
+# Usage: iis_form_test.sh AREASEARCH_EXE      (run by scripts/test-windows.sh, which makes the
+# Wine prefix)
+set -uo pipefail
+program=$1
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+wine_run=$repo/scripts/lib/wine-run.sh
+[ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX is not set: run scripts/test-windows.sh" >&2; exit 1; }
+inetpub=$WINEPREFIX/drive_c/inetpub
+[ ! -e "$inetpub" ] || { echo "$inetpub exists already" >&2; exit 1; }
+trap 'rm -rf "$inetpub"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+guide=$repo/docs/iis.md
+# The block after a line "<!-- test: NAME -->": the fenced block's lines, or the indented one's.
+block() {
+  awk -v mark="<!-- test: $1 -->" '
+    $0 == mark { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    found && inside { print }' "$guide"
+}
+form=$(block iis-form)
+[ -n "$form" ] || { echo "docs/iis.md has no block iis-form" >&2; exit 1; }
+dir_value=$(sed -n 's/.*name="dir" value="\([^"]*\)".*/\1/p' <<<"$form")
+
+mkdir -p "$inetpub/cgi-bin" "$inetpub/wwwroot/areas/games"
+cp "$program" "$inetpub/cgi-bin/areasearch.exe"
+cp "$repo/examples/htdocs/areas/utils.htm" "$inetpub/wwwroot/areas/games.htm"
+cp "$repo/examples/htdocs/areas/utils/"* "$inetpub/wwwroot/areas/games/"
+# The guide's junction, made by its command as printed, in Wine's cmd.
+mklink=$(grep -m1 '^    mklink /J ' "$guide" | sed 's/^    //')
+[ -n "$mklink" ] || fail "docs/iis.md has no mklink /J command"
+(cd "$inetpub" && "$wine_run" cmd.exe /c "$mklink" </dev/null >/dev/null 2>&1)
+if [ ! -e "$inetpub/cgi-bin/areas/games.htm" ]; then
+  # Wine's cmd makes no junction: the same link, as the file system below Wine holds it.
+  echo "note: Wine's cmd made no junction; a symlink stands in for it" >&2
+  rm -rf "$inetpub/cgi-bin/areas"
+  ln -s ../wwwroot/areas "$inetpub/cgi-bin/areas"
+fi
+root=$(grep -o "name='AREASEARCH_ROOT',value='[^']*'" "$guide" | head -n 1 | sed "s/.*value='//; s/'$//")
+[ "$root" = 'C:\inetpub\wwwroot\areas' ] || fail "the guide's allowed root is $root"
+
+# The request a browser posts when a visitor types "editor".
+. "$repo/tests/support/browser_form.sh"
+printf '%s\n' "$form" >"$inetpub/form.html"
+body=$(form_request "$inetpub/form.html" editor)
+echo "the form posts: $body"
+
+page=$(cd "$inetpub/cgi-bin" && printf '%s' "$body" |
+  env AREASEARCH_ROOT="$root" GATEWAY_INTERFACE=CGI/1.1 REQUEST_METHOD=POST \
+    CONTENT_LENGTH=${#body} TZ=UTC "$wine_run" 'C:\inetpub\cgi-bin\areasearch.exe' 2>"$inetpub/err")
+code=$?
+[ "$code" = 0 ] || fail "exit code $code: $(cat "$inetpub/err")"
+[[ $page == *'<Hr>Found 6 matching file descriptions'* ]] ||
+  fail "the form finds no editors: ${page:0:400} $(cat "$inetpub/err")"
+links=$(grep -o '<A HREF="[^"]*"' <<<"$page")
+[ "$(grep -c . <<<"$links")" = 6 ] || fail "not six links: $links"
+while IFS= read -r link; do
+  [[ $link == "<A HREF=\"$dir_value\\games/"* ]] || fail "a link not relative to the base: $link"
+  [[ $link != *:* ]] || fail "a link with a drive: $link"
+done <<<"$links"
+[[ $page == *'<BASE HREF="/">'* ]] || fail "the page declares no base /"
+[ "$failures" = 0 ] || exit 1
+echo "docs/iis.md's form finds the 6 editors; each link is relative ($(head -n 1 <<<"$links"))"
