@@ -17,8 +17,8 @@ enum class CodePage { kWindows1252, kCp437, kCp850, kCp866 };
 std::optional<CodePage> CodePageNamed(std::string_view name);
 
 // The code point of byte 128 + i in `page`, for i from 0 to 127. Bytes 0 to 127 are ASCII in
-// every one of them. A byte that windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
-// 0x9D) maps to the C1 control of the same number, as browsers map it.
+// every one of them. A byte that a code page leaves undefined (in windows-1252: 0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) maps to U+FFFD.
 const char16_t* UpperHalf(CodePage page);
 
 // Whether `bytes` is well-formed UTF-8: no overlong forms, no surrogates, nothing above

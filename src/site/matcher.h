@@ -51,7 +51,6 @@ class RowMatcher final {
   std::string folded_name_;
   std::string joined_;
   std::string folded_description_;
-  std::vector<bool> found_;
 };
 
 }  // namespace areasearch

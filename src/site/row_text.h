@@ -54,6 +54,7 @@ class RowTextBuilder final {
   void AddDescriptionLine(std::string_view raw_line, CodePage page, RowText& row);
 
  private:
+  std::string text_;
   std::string scratch_;
   std::string scratch2_;
 };
