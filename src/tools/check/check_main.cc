@@ -1,0 +1,81 @@
+// areasearch-check: shows a site operator what the search sees in listing
+// pages, and every pitfall that the reader passes over without a word.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/check/check_printers.h"
+#include "tools/check/listing_check.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-check [--json] [--files DIR] LISTING...\n"
+    "Reads each listing page exactly as a search reads it and prints what the search\n"
+    "sees: the rows, with Name, Date, Size, the link the results page writes and the\n"
+    "number of description lines, then a warning with its line number for every\n"
+    "pitfall the search passes over. Give each LISTING as the form's directory, a \"/\"\n"
+    "and the listing name, from the program's working directory.\n"
+    "\n"
+    "  --json       print one JSON document instead of text\n"
+    "  --files DIR  look for the rows' files in DIR instead of where the links point\n"
+    "  --help       print this help and exit\n"
+    "  --version    print the version and exit\n"
+    "\n"
+    "Exit status: 0 when every page is clean, 1 when there are warnings, 2 when a\n"
+    "page cannot be read or the command line is wrong.\n";
+
+int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  bool json = false;
+  bool options_done = false;
+  areasearch::CheckOptions options;
+  std::vector<std::string_view> paths;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (!options_done && arg.size() > 1 && arg[0] == '-') {
+      if (arg == "--") {
+        options_done = true;
+      } else if (arg == "--json") {
+        json = true;
+      } else if (arg == "--files") {
+        if (i + 1 == args.size() || args[i + 1].empty()) {
+          platform.ShowNote(
+              "areasearch-check: --files needs a directory (see areasearch-check --help)");
+          return 2;
+        }
+        options.files_dir.assign(args[++i]);
+      } else if (arg == "--help") {
+        return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
+      } else if (arg == "--version") {
+        std::string_view version = "areasearch-check " AREASEARCH_VERSION "\n";
+        return areasearch::WriteToolOutput(platform, version) == 0 ? 0 : 2;
+      } else {
+        platform.ShowNote("areasearch-check: unknown option " + std::string(arg) +
+                          " (see areasearch-check --help)");
+        return 2;
+      }
+    } else {
+      paths.push_back(arg);
+    }
+  }
+  if (paths.empty()) {
+    platform.ShowNote("areasearch-check: no listing page given (see areasearch-check --help)");
+    return 2;
+  }
+  std::vector<areasearch::ListingReport> reports;
+  for (std::string_view path : paths)
+    reports.push_back(areasearch::CheckListing(platform, path, options));
+  std::string out =
+      json ? areasearch::FormatCheckJson(reports) : areasearch::FormatCheckText(reports);
+  if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
+  return areasearch::CheckExitCode(reports);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}
