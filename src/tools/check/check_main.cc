@@ -7,31 +7,59 @@
 #include "platform/platform.h"
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
+#include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: areasearch-check [--json] [--files DIR] LISTING...\n"
+    "       areasearch-check [--files DIR] --site SITEFILE\n"
     "Reads each listing page exactly as a search reads it and prints what the search\n"
     "sees: the rows, with Name, Date, Size, the link the results page writes and the\n"
     "number of description lines, then a warning with its line number for every\n"
     "pitfall the search passes over. Give each LISTING as the form's directory, a \"/\"\n"
     "and the listing name, from the program's working directory.\n"
+    "With --site, checks the site file SITEFILE of site search instead: it lists each\n"
+    "of its errors as SITEFILE:LINE: what is wrong, then checks the listing page of\n"
+    "every area it names.\n"
     "\n"
+    "  --site FILE  check the site file FILE and every area's listing page\n"
     "  --json       print one JSON document instead of text\n"
     "  --files DIR  look for the rows' files in DIR instead of where the links point\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Exit status: 0 when every page is clean, 1 when there are warnings, 2 when a\n"
-    "page cannot be read or the command line is wrong.\n";
+    "Exit status: 0 when every page is clean, 1 when there are warnings or the site\n"
+    "file has errors, 2 when a page cannot be read or the command line is wrong.\n";
+
+// areasearch-check --site: the site file's errors, then every good area's listing page
+// checked as a listing given on the command line is.
+int RunSite(areasearch::Platform& platform, std::string_view site_path,
+            const areasearch::CheckOptions& options) {
+  const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
+  std::string out;
+  for (const std::string& line : file.error_lines) out += line + "\n";
+  std::vector<areasearch::ListingReport> reports;
+  for (const areasearch::SiteArea& area : file.reading.site.areas) {
+    reports.push_back(areasearch::CheckListing(
+        platform, areasearch::AreaListingPath(site_path, area.listing), options));
+  }
+  if (!reports.empty()) {
+    if (!out.empty()) out += "\n";
+    out += areasearch::FormatCheckText(reports);
+  }
+  if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
+  const int listings = areasearch::CheckExitCode(reports);
+  return file.error_lines.empty() || listings == 2 ? listings : 1;
+}
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
   bool json = false;
   bool options_done = false;
   areasearch::CheckOptions options;
   std::vector<std::string_view> paths;
+  std::string_view site_path;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (!options_done && arg.size() > 1 && arg[0] == '-') {
@@ -46,6 +74,13 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
           return 2;
         }
         options.files_dir.assign(args[++i]);
+      } else if (arg == "--site") {
+        if (i + 1 == args.size() || args[i + 1].empty()) {
+          platform.ShowNote(
+              "areasearch-check: --site needs a site file (see areasearch-check --help)");
+          return 2;
+        }
+        site_path = args[++i];
       } else if (arg == "--help") {
         return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
       } else if (arg == "--version") {
@@ -59,6 +94,15 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
     } else {
       paths.push_back(arg);
     }
+  }
+  if (!site_path.empty()) {
+    if (json || !paths.empty()) {
+      platform.ShowNote(
+          "areasearch-check: --site takes no listing pages and no --json (see areasearch-check "
+          "--help)");
+      return 2;
+    }
+    return RunSite(platform, site_path, options);
   }
   if (paths.empty()) {
     platform.ShowNote("areasearch-check: no listing page given (see areasearch-check --help)");

@@ -1,5 +1,6 @@
 // areasearch-form: writes the search form of an area, with values that reach
 // the program exactly as the operator gave them.
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "platform/platform.h"
 #include "tools/command_line.h"
 #include "tools/form/search_form.h"
+#include "tools/form/site_form.h"
+#include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -16,10 +19,14 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: areasearch-form --title TITLE --listing FILE --base URL --dir DIR\n"
     "                       [--action URL] [--page] [--request TEXT]\n"
+    "       areasearch-form --site SITEFILE [--action URL]\n"
     "Writes the HTML search form of a file area: a text field for the visitor and the\n"
     "area's title, listing page, base URL and server directory as hidden fields, in the\n"
-    "order the program takes them.\n"
+    "order the program takes them. With --site, writes instead the site-search form of\n"
+    "the site file SITEFILE: one search over every area it names, or over the one the\n"
+    "visitor chooses.\n"
     "\n"
+    "  --site SITEFILE the site file whose site-search form to write\n"
     "  --title TITLE   the area's display name\n"
     "  --listing FILE  the listing page's file name, within DIR\n"
     "  --base URL      the base URL against which the files' links are resolved\n"
@@ -32,7 +39,8 @@ constexpr std::string_view kUsage =
     "  --version       print the version and exit\n"
     "\n"
     "Values with bytes that a browser cannot bring to the program intact are refused\n"
-    "(exit status 2).\n";
+    "(exit status 2), and so is a site file with errors, each shown as\n"
+    "SITEFILE:LINE: what is wrong.\n";
 
 // A page that did not reach standard output whole is a failure.
 int Write(areasearch::Platform& platform, std::string_view text) {
@@ -44,7 +52,33 @@ int Fail(areasearch::Platform& platform, const std::string& message) {
   return 2;
 }
 
+// areasearch-form --site SITEFILE [--action URL]: the site-search form.
+int RunSite(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  std::string_view site_path;
+  std::string_view action = "/cgi-bin/areasearch";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help") return Write(platform, kUsage);
+    if (arg == "--version") return Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
+    if (arg != "--site" && arg != "--action") {
+      return Fail(platform, "--site takes no other option than --action, not " + std::string(arg) +
+                                " (see areasearch-form --help)");
+    }
+    if (i + 1 == args.size() || args[i + 1].empty()) {
+      return Fail(platform, std::string(arg) + " needs a value");
+    }
+    (arg == "--site" ? site_path : action) = args[++i];
+  }
+  const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
+  if (!file.error_lines.empty()) {
+    for (const std::string& line : file.error_lines) platform.ShowNote("areasearch-form: " + line);
+    return 2;
+  }
+  return Write(platform, areasearch::MakeSiteSearchForm(file.reading.site, action));
+}
+
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  if (std::find(args.begin(), args.end(), "--site") != args.end()) return RunSite(platform, args);
   areasearch::FormSettings settings;
   std::optional<std::string> request_target;
   std::string target;
