@@ -1,5 +1,6 @@
 // areasearch-check: shows a site operator what the search sees in listing
 // pages, and every pitfall that the reader passes over without a word.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/platform.h"
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
+#include "tools/command_line.h"
 #include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
 
@@ -33,21 +35,26 @@ constexpr std::string_view kUsage =
     "Exit status: 0 when every page is clean, 1 when there are warnings or the site\n"
     "file has errors, 2 when a page cannot be read or the command line is wrong.\n";
 
+constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
+constexpr areasearch::ToolOption kOptions[] = {
+    {"--json"}, {"--files", "a directory"}, {"--site", "a site file"}};
+enum Option { kJson, kFiles, kSite };
+
 // areasearch-check --site: the site file's errors, then every good area's listing page
 // checked as a listing given on the command line is.
 int RunSite(areasearch::Platform& platform, std::string_view site_path,
             const areasearch::CheckOptions& options) {
   const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
   std::string out;
-  for (const std::string& line : file.error_lines) out += line + "\n";
+  for (const std::string& line : file.error_lines) out.append(line).push_back('\n');
   std::vector<areasearch::ListingReport> reports;
   for (const areasearch::SiteArea& area : file.reading.site.areas) {
     reports.push_back(areasearch::CheckListing(
         platform, areasearch::AreaListingPath(site_path, area.listing), options));
   }
   if (!reports.empty()) {
-    if (!out.empty()) out += "\n";
-    out += areasearch::FormatCheckText(reports);
+    if (!out.empty()) out.push_back('\n');
+    out.append(areasearch::FormatCheckText(reports));
   }
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
   const int listings = areasearch::CheckExitCode(reports);
@@ -55,59 +62,29 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
 }
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
-  bool json = false;
-  bool options_done = false;
+  areasearch::ToolArguments arguments;
+  if (const std::optional<int> code =
+          areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
+    return *code;
+  }
+  const bool json = arguments.given[kJson].has_value();
   areasearch::CheckOptions options;
-  std::vector<std::string_view> paths;
-  std::string_view site_path;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (!options_done && arg.size() > 1 && arg[0] == '-') {
-      if (arg == "--") {
-        options_done = true;
-      } else if (arg == "--json") {
-        json = true;
-      } else if (arg == "--files") {
-        if (i + 1 == args.size() || args[i + 1].empty()) {
-          platform.ShowNote(
-              "areasearch-check: --files needs a directory (see areasearch-check --help)");
-          return 2;
-        }
-        options.files_dir.assign(args[++i]);
-      } else if (arg == "--site") {
-        if (i + 1 == args.size() || args[i + 1].empty()) {
-          platform.ShowNote(
-              "areasearch-check: --site needs a site file (see areasearch-check --help)");
-          return 2;
-        }
-        site_path = args[++i];
-      } else if (arg == "--help") {
-        return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
-      } else if (arg == "--version") {
-        std::string_view version = "areasearch-check " AREASEARCH_VERSION "\n";
-        return areasearch::WriteToolOutput(platform, version) == 0 ? 0 : 2;
-      } else {
-        platform.ShowNote("areasearch-check: unknown option " + std::string(arg) +
-                          " (see areasearch-check --help)");
-        return 2;
-      }
-    } else {
-      paths.push_back(arg);
-    }
+  if (const std::optional<std::string_view> files = arguments.given[kFiles]) {
+    if (files->empty())
+      return areasearch::CommandLineFault(platform, kTool, "--files needs a directory");
+    options.files_dir.assign(*files);
   }
-  if (!site_path.empty()) {
+  const std::vector<std::string_view>& paths = arguments.operands;
+  if (const std::optional<std::string_view> site = arguments.given[kSite]) {
+    if (site->empty())
+      return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
     if (json || !paths.empty()) {
-      platform.ShowNote(
-          "areasearch-check: --site takes no listing pages and no --json (see areasearch-check "
-          "--help)");
-      return 2;
+      return areasearch::CommandLineFault(platform, kTool,
+                                          "--site takes no listing pages and no --json");
     }
-    return RunSite(platform, site_path, options);
+    return RunSite(platform, *site, options);
   }
-  if (paths.empty()) {
-    platform.ShowNote("areasearch-check: no listing page given (see areasearch-check --help)");
-    return 2;
-  }
+  if (paths.empty()) return areasearch::CommandLineFault(platform, kTool, "no listing page given");
   std::vector<areasearch::ListingReport> reports;
   for (std::string_view path : paths)
     reports.push_back(areasearch::CheckListing(platform, path, options));

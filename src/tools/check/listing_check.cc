@@ -74,13 +74,13 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     const std::string requested = RequestedFileName(entry.Name);
     const std::string file = files_dir + (own_dir ? std::string(kLinkSeparator) : "/") + requested;
     const bool reaches = dir_there && !requested.empty() && FileStandsAt(platform, file);
-    if (CheckRowTexts(row_lines, entry, row.Link, reaches, report.warnings)) continue;
+    if (CheckRowTexts(row_lines, entry, row.link, reaches, report.warnings)) continue;
     if (reaches) continue;
     ++missing;
     if (!dir_there) continue;
     report.warnings.push_back(ListingWarning{
         row.line, "no-file",
-        "the results page links this row to " + Quoted(row.Link) + ", but no file " +
+        "the results page links this row to " + Quoted(row.link) + ", but no file " +
             Quoted(requested) + " stands " + where +
             ": a visitor who follows the link gets \"404 Not Found\"; put the file there" +
             (own_dir ? ", or name the directory that holds the files with --files" : "")});
@@ -146,9 +146,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     row.Name = entry.Name;
     row.Date = entry.Date;
     row.Size = entry.Size;
-    row.Link = link_base;
-    row.Link += kLinkSeparator;
-    row.Link += entry.Name;
+    row.link = link_base;
+    row.link += kLinkSeparator;
+    row.link += entry.Name;
     row.description_lines = entry.Desc.Count();
     report.rows.push_back(std::move(row));
   }

@@ -254,7 +254,7 @@ TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
   platform.files["elsewhere/a.zip"];
   ListingReport report = CheckListing(platform, "areas/utils.htm");
   ASSERT_EQ(report.rows.size(), 1u);
-  EXPECT_EQ(report.rows[0].Link, "areas\\utils/a.zip");
+  EXPECT_EQ(report.rows[0].link, "areas\\utils/a.zip");
   EXPECT_EQ(Found(report),
             (std::vector<std::pair<std::size_t, std::string>>{{0, "no-files-directory"}}));
   EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere"})),

@@ -7,7 +7,8 @@
 
 namespace areasearch {
 
-// One row as the search sees it.
+// One row as the search sees it: the file entry's Name, Date and Size under
+// the entry's own field names, beside what the check adds.
 struct CheckedRow {
   std::size_t line = 0;  // the anchor line
   std::string Name;
@@ -15,7 +16,7 @@ struct CheckedRow {
   std::string Size;
   // The link that the results page writes for the row, as the browser
   // follows it: the listing path up to its first ".", "/" and the Name.
-  std::string Link;
+  std::string link;
   std::size_t description_lines = 0;
 };
 

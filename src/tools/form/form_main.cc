@@ -1,7 +1,5 @@
 // areasearch-form: writes the search form of an area, with values that reach
 // the program exactly as the operator gave them.
-#include <algorithm>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,28 +45,20 @@ int Write(areasearch::Platform& platform, std::string_view text) {
   return areasearch::WriteToolOutput(platform, text) == 0 ? 0 : 2;
 }
 
-int Fail(areasearch::Platform& platform, const std::string& message) {
-  platform.ShowNote("areasearch-form: " + message);
-  return 2;
-}
+constexpr areasearch::ToolNames kTool = {"areasearch-form", kUsage};
+// The first four are required.
+constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
+                                               {"--listing", "a value"},
+                                               {"--base", "a value"},
+                                               {"--dir", "a value"},
+                                               {"--action", "a value"},
+                                               {"--request", "a value"},
+                                               {"--page"},
+                                               {"--site", "a site file"}};
+enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage, kSite };
 
 // areasearch-form --site SITEFILE [--action URL]: the site-search form.
-int RunSite(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
-  std::string_view site_path;
-  std::string_view action = "/cgi-bin/areasearch";
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (arg == "--help") return Write(platform, kUsage);
-    if (arg == "--version") return Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
-    if (arg != "--site" && arg != "--action") {
-      return Fail(platform, "--site takes no other option than --action, not " + std::string(arg) +
-                                " (see areasearch-form --help)");
-    }
-    if (i + 1 == args.size() || args[i + 1].empty()) {
-      return Fail(platform, std::string(arg) + " needs a value");
-    }
-    (arg == "--site" ? site_path : action) = args[++i];
-  }
+int RunSite(areasearch::Platform& platform, std::string_view site_path, std::string_view action) {
   const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
   if (!file.error_lines.empty()) {
     for (const std::string& line : file.error_lines) platform.ShowNote("areasearch-form: " + line);
@@ -78,44 +68,41 @@ int RunSite(areasearch::Platform& platform, const std::vector<std::string_view>&
 }
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
-  if (std::find(args.begin(), args.end(), "--site") != args.end()) return RunSite(platform, args);
+  areasearch::ToolArguments arguments;
+  if (const std::optional<int> code =
+          areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
+    return *code;
+  }
+  if (!arguments.operands.empty()) {
+    return areasearch::CommandLineFault(platform, kTool,
+                                        "unknown argument " + std::string(arguments.operands[0]));
+  }
+  if (const std::optional<std::string_view> site = arguments.given[kSite]) {
+    for (std::size_t i = kTitle; i < kSite; ++i) {
+      if (i != kAction && arguments.given[i]) {
+        return areasearch::CommandLineFault(
+            platform, kTool,
+            "--site takes no other option than --action, not " + std::string(kOptions[i].name));
+      }
+    }
+    if (site->empty())
+      return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
+    return RunSite(platform, *site, arguments.given[kAction].value_or("/cgi-bin/areasearch"));
+  }
+  for (std::size_t i = kTitle; i <= kDir; ++i) {
+    if (!arguments.given[i]) {
+      return areasearch::CommandLineFault(platform, kTool,
+                                          std::string(kOptions[i].name) + " is required");
+    }
+  }
   areasearch::FormSettings settings;
-  std::optional<std::string> request_target;
-  std::string target;
-  // The first four are required.
-  static constexpr std::string_view kNames[] = {"--title", "--listing", "--base",
-                                                "--dir",   "--action",  "--request"};
-  constexpr std::size_t kRequest = 5;
-  std::string* const values[] = {&settings.title, &settings.listing, &settings.base,
-                                 &settings.dir,   &settings.action,  &target};
-  bool given[std::size(kNames)] = {};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (arg == "--help") {
-      return Write(platform, kUsage);
-    }
-    if (arg == "--version") {
-      return Write(platform, "areasearch-form " AREASEARCH_VERSION "\n");
-    }
-    if (arg == "--page") {
-      settings.page = true;
-      continue;
-    }
-    const areasearch::TakenOption taken = areasearch::TakeValueOption(kNames, args, i);
-    if (!taken.which) {
-      return Fail(platform,
-                  "unknown argument " + std::string(arg) + " (see areasearch-form --help)");
-    }
-    if (!taken.value) return Fail(platform, std::string(arg) + " needs a value");
-    values[*taken.which]->assign(*taken.value);
-    given[*taken.which] = true;
-    if (*taken.which == kRequest) request_target = target;
+  std::string* const values[] = {&settings.title, &settings.listing, &settings.base, &settings.dir,
+                                 &settings.action};
+  for (std::size_t i = kTitle; i <= kAction; ++i) {
+    if (arguments.given[i]) values[i]->assign(*arguments.given[i]);
   }
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (!given[i]) {
-      return Fail(platform, std::string(kNames[i]) + " is required (see areasearch-form --help)");
-    }
-  }
+  settings.page = arguments.given[kPage].has_value();
+  const std::optional<std::string_view> request_target = arguments.given[kRequest];
   std::vector<std::string> problems = areasearch::SearchFormProblems(settings);
   if (!problems.empty()) {
     for (const std::string& problem : problems) platform.ShowNote("areasearch-form: " + problem);
@@ -123,7 +110,7 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   }
   if (request_target) {
     std::vector<areasearch::FormField> fields = areasearch::SearchFormFields(settings);
-    fields[0].value = *request_target;
+    fields[0].value.assign(*request_target);
     return Write(platform, areasearch::BrowserRequest(fields));
   }
   return Write(platform, areasearch::MakeSearchForm(settings));

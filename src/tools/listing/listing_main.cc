@@ -2,6 +2,7 @@
 // the descriptions of its FILES.BBS or DESCRIPT.ION, in the row format that
 // the search reads.
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,8 @@ constexpr std::string_view kUsage =
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+constexpr areasearch::ToolNames kTool = {"areasearch-listing", kUsage};
+
 int Fail(Platform& platform, const std::string& message) {
   platform.ShowNote("areasearch-listing: " + message);
   return 2;
@@ -66,44 +69,28 @@ struct Options {
 // ends here (--help, --version, a wrong command line).
 std::optional<int> ParseArguments(Platform& platform, const std::vector<std::string_view>& args,
                                   Options& options) {
-  static constexpr std::string_view kNames[] = {"--title", "--base", "--descriptions", "--charset",
-                                                "--sort"};
+  static constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
+                                                        {"--base", "a value"},
+                                                        {"--descriptions", "a value"},
+                                                        {"--charset", "a value"},
+                                                        {"--sort", "a value"}};
   std::optional<std::string>* const values[] = {
       &options.title, &options.base, &options.descriptions, &options.charset, &options.sort};
-  bool options_done = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      if (options.directory) {
-        return Fail(platform, "one directory only (see areasearch-listing --help)");
-      }
-      options.directory.emplace(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    if (arg == "--help") {
-      return areasearch::WriteToolOutput(platform, kUsage) == 0 ? 0 : 2;
-    }
-    if (arg == "--version") {
-      return areasearch::WriteToolOutput(platform, "areasearch-listing " AREASEARCH_VERSION "\n") ==
-                     0
-                 ? 0
-                 : 2;
-    }
-    const areasearch::TakenOption taken = areasearch::TakeValueOption(kNames, args, i);
-    if (!taken.which) {
-      return Fail(platform,
-                  "unknown option " + std::string(arg) + " (see areasearch-listing --help)");
-    }
-    if (!taken.value) return Fail(platform, std::string(arg) + " needs a value");
-    values[*taken.which]->emplace(*taken.value);
+  areasearch::ToolArguments arguments;
+  if (const std::optional<int> code =
+          areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
+    return code;
   }
-  if (!options.directory) {
-    return Fail(platform, "no directory given (see areasearch-listing --help)");
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (arguments.given[i]) values[i]->emplace(*arguments.given[i]);
   }
+  if (arguments.operands.size() > 1) {
+    return areasearch::CommandLineFault(platform, kTool, "one directory only");
+  }
+  if (arguments.operands.empty()) {
+    return areasearch::CommandLineFault(platform, kTool, "no directory given");
+  }
+  options.directory.emplace(arguments.operands[0]);
   return std::nullopt;
 }
 
