@@ -1,22 +1,11 @@
 #include "site/code_pages.h"
 
+#include "site/ascii.h"
 #include "site/code_page_tables.h"
 #include "site/utf8.h"
 
 namespace areasearch {
-namespace {
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<CodePage> CodePageNamed(std::string_view name) {
   static constexpr struct {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "site/ascii.h"
 #include "site/code_page_tables.h"
 #include "site/code_pages.h"
 #include "site/reference_table.h"
@@ -12,13 +13,6 @@ namespace {
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // The character a numeric reference stands for in text.
@@ -43,7 +37,7 @@ std::size_t DecodeNumeric(std::string_view text, std::size_t at, std::string& ou
   std::uint32_t number = 0;
   for (; i < text.size(); ++i) {
     const int value =
-        hex ? HexValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        hex ? HexDigitValue(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
     if (value < 0) break;
     // Past U+10FFFF the value only has to stay too large.
     number = std::min<std::uint32_t>(number * (hex ? 16 : 10) + static_cast<std::uint32_t>(value),

@@ -1,5 +1,6 @@
 #include "site/row_text.h"
 
+#include "site/ascii.h"
 #include "site/references.h"
 #include "site/utf8.h"
 
@@ -7,7 +8,6 @@ namespace areasearch {
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Whether the tag `tag` (from its "<" up to, not including, its ">") is BR or P, opening or
 // closing, any letter case, with or without attributes.
@@ -153,13 +153,6 @@ void AppendCollapsed(std::string_view text, std::string& out) {
   }
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Makes the name into `name`, using the two scratch strings.
 void MakeName(std::string_view anchor_line, std::string_view target, CodePage page,
               std::string& name, std::string& scratch, std::string& scratch2) {
@@ -183,9 +176,10 @@ void MakeName(std::string_view anchor_line, std::string_view target, CodePage pa
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   scratch2.clear();
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && HexValue(path[i + 1]) >= 0 &&
-        HexValue(path[i + 2]) >= 0) {
-      scratch2.push_back(static_cast<char>(HexValue(path[i + 1]) * 16 + HexValue(path[i + 2])));
+    if (path[i] == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
+        HexDigitValue(path[i + 2]) >= 0) {
+      scratch2.push_back(
+          static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2])));
       i += 2;
     } else {
       scratch2.push_back(path[i]);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "site/ascii.h"
 #include "site/references.h"
 
 namespace areasearch {
@@ -20,17 +21,9 @@ struct Url {
   std::string fragment;
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
-
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 enum class EncodeSet { kPath, kQuery, kFragment };
 
@@ -59,14 +52,6 @@ void AppendEncoded(std::string_view text, EncodeSet set, std::string& out) {
       out.push_back(c);
     }
   }
-}
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 bool IsSingleDot(std::string_view segment) {
@@ -113,7 +98,7 @@ bool ParseAuthority(std::string_view authority, std::string_view scheme, Url& ur
     const std::size_t close = authority.find(']');
     if (close == std::string_view::npos || close == 1) return false;
     for (const char c : authority.substr(1, close - 1)) {
-      if (HexValue(c) < 0 && c != ':' && c != '.') return false;
+      if (HexDigitValue(c) < 0 && c != ':' && c != '.') return false;
       host.push_back(LowerAscii(c));
     }
     host.insert(host.begin(), '[');
@@ -127,9 +112,9 @@ bool ParseAuthority(std::string_view authority, std::string_view scheme, Url& ur
     if (colon != std::string_view::npos) port = authority.substr(colon + 1);
     for (std::size_t k = 0; k < raw.size(); ++k) {
       char c = raw[k];
-      if (c == '%' && k + 2 < raw.size() && HexValue(raw[k + 1]) >= 0 &&
-          HexValue(raw[k + 2]) >= 0) {
-        c = static_cast<char>(HexValue(raw[k + 1]) * 16 + HexValue(raw[k + 2]));
+      if (c == '%' && k + 2 < raw.size() && HexDigitValue(raw[k + 1]) >= 0 &&
+          HexDigitValue(raw[k + 2]) >= 0) {
+        c = static_cast<char>(HexDigitValue(raw[k + 1]) * 16 + HexDigitValue(raw[k + 2]));
         k += 2;
       }
       const auto byte = static_cast<unsigned char>(c);
