@@ -1,0 +1,31 @@
+#ifndef AREASEARCH_SITE_ASCII_H_
+#define AREASEARCH_SITE_ASCII_H_
+
+#include <cstddef>
+#include <string_view>
+
+// ASCII helpers of site search's parsers.
+namespace areasearch {
+
+inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether `a` and `b` are equal with A to Z taken as a to z.
+inline bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_ASCII_H_
