@@ -30,9 +30,10 @@ std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noinde
   switch (kind) {
     case AnswerKind::kHtml:
       lines.emplace_back("Content-Type: text/html; charset=utf-8");
-      lines.push_back(std::string("Content-Security-Policy: default-src 'none'; style-src 'sha256-") +
-                      std::string(kSiteStyleHash) +
-                      "'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+      lines.push_back(
+          std::string("Content-Security-Policy: default-src 'none'; style-src 'sha256-") +
+          std::string(kSiteStyleHash) +
+          "'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
       break;
     case AnswerKind::kJson:
       lines.emplace_back("Content-Type: application/json; charset=utf-8");

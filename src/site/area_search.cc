@@ -123,8 +123,8 @@ class RowCollector final : public ListingObserver, public EntrySink {
     }
     const std::size_t value = at + kBaseStart.size();
     const std::size_t close = line.find('"', value);
-    base_href_.assign(line.substr(value, close == std::string_view::npos ? line.size() - value
-                                                                         : close - value));
+    base_href_.assign(
+        line.substr(value, close == std::string_view::npos ? line.size() - value : close - value));
     base_ = ResolveBase(area_.url, base_href_);
     base_ready_ = true;
   }

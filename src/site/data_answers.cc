@@ -94,7 +94,8 @@ std::string JsonString(std::string_view text) {
 void WriteJsonResults(AnswerOutput& out, const SiteQuery& query,
                       const std::vector<const Area*>& chosen, const SearchOutcome& outcome) {
   std::string json = "{\"query\": " + JsonString(query.q);
-  json += ", \"terms\": " + JsonList(query.terms, [](const Term& t) { return JsonString(t.typed); });
+  json +=
+      ", \"terms\": " + JsonList(query.terms, [](const Term& t) { return JsonString(t.typed); });
   json += ", \"in\": " + JsonString(FieldName(query.in));
   json += ", \"areas\": " + JsonList(chosen, [](const Area* a) { return JsonString(a->id); });
   json += ", \"total\": " + std::to_string(outcome.total);

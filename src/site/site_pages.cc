@@ -117,7 +117,8 @@ void WriteSkipped(AnswerOutput& out, const SearchOutcome& outcome) {
   }
   out.Line("<ul>");
   for (const AreaOutcome& area : outcome.areas) {
-    if (area.skipped) out.Line("<li>" + HtmlEscape(area.area->title) + " could not be searched.</li>");
+    if (area.skipped)
+      out.Line("<li>" + HtmlEscape(area.area->title) + " could not be searched.</li>");
   }
   out.Line("</ul>");
   out.Line("</section>");
@@ -130,8 +131,8 @@ void WriteAreaTable(AnswerOutput& out, const AreaOutcome& area, std::string_view
   out.Line("<h2 id=\"" + id + "\"><a href=\"" + HtmlEscape(area.area->url) + "\">" + title +
            "</a></h2>");
   out.Line("<table>");
-  out.Line("<caption>" + Count(area.matches, "file", "files") + " in " + title +
-           " for &#8220;" + HtmlEscape(q) + "&#8221;</caption>");
+  out.Line("<caption>" + Count(area.matches, "file", "files") + " in " + title + " for &#8220;" +
+           HtmlEscape(q) + "&#8221;</caption>");
   out.Line(
       "<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Date</th>"
       "<th scope=\"col\">Size</th><th scope=\"col\">Description</th></tr></thead>");
@@ -176,16 +177,15 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
   if (outcome.total == 0) {
     out.Line("<h2>No file found</h2>");
     out.Line("<p class=\"count\">No file found for &#8220;" + q + "&#8221;.</p>");
-    out.Line(
-        "<p>Try fewer words, another area, or check the spelling.</p>");
+    out.Line("<p>Try fewer words, another area, or check the spelling.</p>");
     WriteSkipped(out, outcome);
     WriteTail(out);
     return;
   }
   std::size_t with_matches = 0;
   for (const AreaOutcome& area : outcome.areas) with_matches += area.matches != 0;
-  out.Line("<p class=\"count\">" + Count(outcome.total, "file", "files") + " found for &#8220;" + q +
-           "&#8221; in " + Count(with_matches, "area", "areas") + ".</p>");
+  out.Line("<p class=\"count\">" + Count(outcome.total, "file", "files") + " found for &#8220;" +
+           q + "&#8221; in " + Count(with_matches, "area", "areas") + ".</p>");
   WriteSkipped(out, outcome);
   const std::size_t pages = (outcome.total + kResultsPerPage - 1) / kResultsPerPage;
   if (query.page > pages) {

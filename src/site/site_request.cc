@@ -144,8 +144,8 @@ class SiteRequest {
 
     if (problem != QueryProblem::kNone) {
       TellOperator(io_, ProblemLine(problem));
-      Refuse(Status::kBadRequest, "The search request is not valid.", "The search could not be read",
-             ProblemSentence(problem));
+      Refuse(Status::kBadRequest, "The search request is not valid.",
+             "The search could not be read", ProblemSentence(problem));
     }
 
     ChooseAreas();
@@ -216,9 +216,9 @@ class SiteRequest {
   // The areas the request names, in file order: every area when none is
   // named, or "all" or an empty one is.
   void ChooseAreas() {
-    const bool every =
-        query_.areas.empty() || std::any_of(query_.areas.begin(), query_.areas.end(),
-                                            [](const std::string& a) { return a.empty() || a == "all"; });
+    const bool every = query_.areas.empty() ||
+                       std::any_of(query_.areas.begin(), query_.areas.end(),
+                                   [](const std::string& a) { return a.empty() || a == "all"; });
     for (const std::string& id : query_.areas) {
       if (id.empty() || id == "all") continue;
       const bool known = std::any_of(site_.areas.begin(), site_.areas.end(),
@@ -230,7 +230,8 @@ class SiteRequest {
       }
     }
     for (const Area& area : site_.areas) {
-      if (every || std::find(query_.areas.begin(), query_.areas.end(), area.id) != query_.areas.end()) {
+      if (every ||
+          std::find(query_.areas.begin(), query_.areas.end(), area.id) != query_.areas.end()) {
         chosen_.push_back(&area);
       }
     }

@@ -91,8 +91,8 @@ std::string_view Trim(std::string_view text) {
 
 bool IsWhiteSpace(char32_t c) {
   return (c >= 9 && c <= 13) || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // ---- the site file ----
@@ -253,8 +253,7 @@ std::optional<SiteFileError> ParseSiteFile(std::string_view bytes, Site& site) {
     const std::string_view value = Trim(line.substr(equals + 1));
     static const std::vector<std::string_view> kSiteNames = {"title", "short_title", "address",
                                                              "max_bytes"};
-    static const std::vector<std::string_view> kAreaNames = {"title", "listing", "url",
-                                                             "charset"};
+    static const std::vector<std::string_view> kAreaNames = {"title", "listing", "url", "charset"};
     const auto& names = section.site ? kSiteNames : kAreaNames;
     if (std::find(names.begin(), names.end(), name) == names.end()) {
       return SiteFileError{number, "unknown setting " + name};
@@ -433,9 +432,9 @@ QueryProblem DecodeQuery(std::string_view query_string, SiteQuery& query) {
     } else if (name == "page") {
       once(seen_page);
       const std::string value = DecodeFormPart(raw_value);
-      const bool digits = !value.empty() && value.size() <= 9 && value[0] != '0' &&
-                          std::all_of(value.begin(), value.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
+      const bool digits =
+          !value.empty() && value.size() <= 9 && value[0] != '0' &&
+          std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (digits) {
         query.page = static_cast<std::uint32_t>(std::stoul(value));
       } else {
@@ -472,10 +471,10 @@ namespace {
 
 // Latin-1's letters U+00C0 to U+00FF, folded and without their accents.
 constexpr std::array<const char*, 64> kLatin1Folded = {
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "\xC3\xB0", "n", "o", "o", "o", "o", "o", "\xC3\x97", "o", "u", "u", "u", "u", "y", "th", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "\xC3\xB0", "n", "o", "o", "o", "o", "o", "\xC3\xB7", "o", "u", "u", "u", "u", "y", "th", "y"};
+    "a",        "a", "a", "a", "a", "a", "ae", "c",        "e", "e", "e", "e", "i", "i", "i",  "i",
+    "\xC3\xB0", "n", "o", "o", "o", "o", "o",  "\xC3\x97", "o", "u", "u", "u", "u", "y", "th", "ss",
+    "a",        "a", "a", "a", "a", "a", "ae", "c",        "e", "e", "e", "e", "i", "i", "i",  "i",
+    "\xC3\xB0", "n", "o", "o", "o", "o", "o",  "\xC3\xB7", "o", "u", "u", "u", "u", "y", "th", "y"};
 
 // The folded form of one code point, or nullptr when it stays as it is.
 const char* FoldedLetter(char32_t c) {
@@ -558,8 +557,8 @@ Folded Fold(std::string_view utf8) {
     } else {
       AppendUtf8(bytes, c);
     }
-    after_letter = (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F) ||
-                   (c >= 0x370 && c <= 0x3FF);
+    after_letter =
+        (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F) || (c >= 0x370 && c <= 0x3FF);
     put(bytes, at, end);
     at = end;
   }
@@ -614,7 +613,8 @@ std::string DecodeReferences(std::string_view text) {
       if (hex) ++j;
       const std::size_t digits = j;
       std::uint64_t n = 0;
-      while (j < text.size() && (hex ? HexValue(text[j]) >= 0 : (text[j] >= '0' && text[j] <= '9'))) {
+      while (j < text.size() &&
+             (hex ? HexValue(text[j]) >= 0 : (text[j] >= '0' && text[j] <= '9'))) {
         if (n <= 0x10FFFF) n = n * (hex ? 16 : 10) + static_cast<std::uint64_t>(HexValue(text[j]));
         ++j;
       }
@@ -632,8 +632,8 @@ std::string DecodeReferences(std::string_view text) {
     const bool semicolon = j < text.size() && text[j] == ';';
     bool found = false;
     for (const NamedReference& ref : kNamedReferences) {
-      if (ref.name == name && (semicolon || name == "amp" || name == "lt" || name == "gt" ||
-                               name == "quot")) {
+      if (ref.name == name &&
+          (semicolon || name == "amp" || name == "lt" || name == "gt" || name == "quot")) {
         AppendUtf8(out, ref.c);
         i = semicolon ? j : j - 1;
         found = true;
@@ -791,7 +791,8 @@ std::string SchemeOf(std::string_view url) {
     const char c = url[i];
     if (c == ':') {
       std::string scheme;
-      for (char b : url.substr(0, i)) scheme += static_cast<char>((b >= 'A' && b <= 'Z') ? b + 32 : b);
+      for (char b : url.substr(0, i))
+        scheme += static_cast<char>((b >= 'A' && b <= 'Z') ? b + 32 : b);
       return scheme;
     }
     if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') break;
