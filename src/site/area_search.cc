@@ -145,6 +145,10 @@ class RowCollector final : public ListingObserver, public EntrySink {
         second_quote == std::string::npos
             ? std::string_view()
             : std::string_view(anchor_).substr(first_quote + 1, second_quote - first_quote - 1);
+    raw_lines_.clear();
+    raw_lines_.emplace_back(anchor_);
+    for (const std::string& line : description_) raw_lines_.emplace_back(line);
+    if (!MayMatchRaw(query_.terms, raw_lines_)) return;
     std::string name = RowName(target, anchor_, area_.charset);
     std::vector<std::string> lines = DescriptionLines(description_, area_.charset);
     std::string joined;
@@ -201,6 +205,7 @@ class RowCollector final : public ListingObserver, public EntrySink {
   std::string date_;
   std::string size_;
   std::vector<std::string> description_;
+  std::vector<std::string_view> raw_lines_;
 };
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }

@@ -565,7 +565,24 @@ Folded Fold(std::string_view utf8) {
   return folded;
 }
 
-std::string FoldText(std::string_view utf8) { return Fold(utf8).text; }
+std::string FoldText(std::string_view utf8) {
+  // ASCII runs are folded in place; only a text with other bytes needs the ranges' work.
+  std::string out;
+  out.reserve(utf8.size());
+  bool blank = false;
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80) return Fold(utf8).text;
+    if (c == ' ' || (b >= 9 && b <= 13)) {
+      if (!blank) out += ' ';
+      blank = true;
+      continue;
+    }
+    blank = false;
+    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  }
+  return out;
+}
 
 // ---- the texts of a row ----
 
@@ -646,6 +663,7 @@ std::string DecodeReferences(std::string_view text) {
 }
 
 std::string CleanText(std::string_view utf8) {
+  if (utf8.find_first_of("<&") == std::string_view::npos) return std::string(utf8);
   std::string untagged;
   untagged.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {
@@ -676,6 +694,18 @@ std::string SquashBlanks(std::string_view text) {
   out.reserve(text.size());
   bool blank = false;
   for (std::size_t at = 0; at < text.size();) {
+    const char byte = text[at];
+    if (static_cast<unsigned char>(byte) < 0x80) {
+      if (byte == ' ' || (byte >= 9 && byte <= 13)) {
+        blank = true;
+      } else {
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += byte;
+      }
+      ++at;
+      continue;
+    }
     auto [c, length] = DecodeAt(text, at);
     if (length == 0) length = 1, c = 0xFFFD;
     if (IsWhiteSpace(c) && c != 0xA0) {
@@ -755,6 +785,42 @@ bool Matches(const std::vector<Term>& terms, std::string_view folded_name,
     if (!in_name && !in_desc) return false;
   }
   return !terms.empty();
+}
+
+bool MayMatchRaw(const std::vector<Term>& terms, const std::vector<std::string_view>& lines) {
+  // Each line lower-cased with its tags left out: a tag left out joins what was around
+  // it, so a word found in the folded text is found here too.
+  std::vector<std::string> plain;
+  plain.reserve(lines.size());
+  for (std::string_view line : lines) {
+    std::string& out = plain.emplace_back();
+    out.reserve(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
+      if (c == '<' && i + 1 < line.size() &&
+          (IsAsciiLetter(line[i + 1]) || line[i + 1] == '/' || line[i + 1] == '!' ||
+           line[i + 1] == '?')) {
+        const std::size_t close = line.find('>', i + 1);
+        if (close != std::string_view::npos) {
+          i = close;
+          continue;
+        }
+      }
+      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    }
+  }
+  for (const Term& term : terms) {
+    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
+    });
+    if (!simple) continue;
+    const bool found = std::any_of(plain.begin(), plain.end(), [&](const std::string& line) {
+      return line.find(term.folded) != std::string::npos;
+    });
+    if (!found) return false;
+  }
+  return true;
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> MarkRanges(std::string_view text,

@@ -122,6 +122,10 @@ std::string DecodeReferences(std::string_view text);
 
 bool Matches(const std::vector<Term>& terms, std::string_view folded_name,
              std::string_view folded_desc, Field in);
+// Whether a row whose raw lines are `lines` may match: false only where the row surely
+// does not (every line ASCII without '<', '&' or '%', and a term of ASCII without blanks in
+// none of them, letter case ignored). A cheap look before the row is cleaned and folded.
+bool MayMatchRaw(const std::vector<Term>& terms, const std::vector<std::string_view>& lines);
 // Byte ranges of `text` (as shown) covered by the terms' occurrences in its
 // folded form, in order, overlapping or touching ones merged.
 std::vector<std::pair<std::size_t, std::size_t>> MarkRanges(std::string_view text,
