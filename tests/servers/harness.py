@@ -63,13 +63,14 @@ def serves(port, path, want):
 class Site:
     """The temporary directory that a server serves, made by the guide's commands."""
 
-    def __init__(self, program, docroot=SAMPLE_DOCROOT, site_search=False):
+    def __init__(self, program, docroot=SAMPLE_DOCROOT, site_search=False,
+                 site_file=SAMPLE_SITE_FILE):
         # Whether the configurations carry the guide's line that switches site search on.
         self.site_search = site_search
         self.workdir = os.path.realpath(tempfile.mkdtemp(prefix="areasearch-site-"))
         # Servers drop to an unprivileged user for their workers and CGI runs.
         os.chmod(self.workdir, 0o755)
-        self._run_guide_commands(program, docroot)
+        self._run_guide_commands(program, docroot, site_file)
         self.docroot = os.path.join(self.workdir, "htdocs")
         self.cgibin = os.path.join(self.workdir, "cgi-bin")
         self.program = os.path.join(self.cgibin, "areasearch")
@@ -83,7 +84,7 @@ class Site:
                 os.chmod(os.path.join(base, name), 0o644)
         os.chmod(self.program, 0o755)
 
-    def _run_guide_commands(self, program, docroot):
+    def _run_guide_commands(self, program, docroot, site_file):
         """Runs the guide's "local-site" commands as printed, in a directory that looks like
         the checkout to them: examples/htdocs is the document root to serve and
         build/src/areasearch the program under test."""
@@ -91,7 +92,7 @@ class Site:
         try:
             # A copy, not a symlink: "cp -r" copies a symlink as it is.
             shutil.copytree(docroot, os.path.join(view, "examples", "htdocs"), symlinks=True)
-            shutil.copy(SAMPLE_SITE_FILE, os.path.join(view, "examples", "site.conf"))
+            shutil.copy(site_file, os.path.join(view, "examples", "site.conf"))
             os.makedirs(os.path.join(view, "build", "src"))
             os.symlink(os.path.realpath(program), os.path.join(view, "build", "src", "areasearch"))
             script = guide.local("local-site", self.workdir, 0)
@@ -322,10 +323,15 @@ def serve(argv):
                         help="(always so now) serve a copy of examples/htdocs")
     parser.add_argument("--site-search", action="store_true",
                         help="switch site search on with the guide's line and examples/site.conf")
+    parser.add_argument("--docroot", default=SAMPLE_DOCROOT,
+                        help="serve this directory instead of examples/htdocs")
+    parser.add_argument("--site-file", default=SAMPLE_SITE_FILE,
+                        help="the site file that site search reads, instead of examples/site.conf")
     parser.add_argument("--watch-stdin", action="store_true",
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
-    site = Site(args.program, site_search=args.site_search)
+    site = Site(args.program, docroot=args.docroot, site_search=args.site_search,
+                site_file=args.site_file)
     stop = []
     signal.signal(signal.SIGINT, lambda *_: stop.append(1))
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
