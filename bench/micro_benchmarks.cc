@@ -122,9 +122,8 @@ BENCHMARK(BM_DecodeForm);
 
 // The matcher over the descriptions of a loaded list of 10,000 entries, each
 // way it can look for candidates.
-void BM_DescriptionMatcher(benchmark::State& state, std::string_view target,
-                           DescriptionMatcher::Level level) {
-  if (!DescriptionMatcher::LevelAvailable(level)) {
+void BM_DescriptionMatcher(benchmark::State& state, std::string_view target, VectorLevel level) {
+  if (!VectorLevelAvailable(level)) {
     state.SkipWithError("not available on this CPU");
     return;
   }
@@ -137,35 +136,35 @@ void BM_DescriptionMatcher(benchmark::State& state, std::string_view target,
   for (auto _ : state) {
     std::size_t matches = 0;
     for (std::size_t i = 0; i < all.Count(); ++i) {
-      matches += matcher.HoldsWith(level, all.Object(i).Desc) ? 1 : 0;
+      matches += matcher.HoldsWithForTesting(level, all.Object(i).Desc) ? 1 : 0;
     }
     benchmark::DoNotOptimize(matches);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * all.Count()));
 }
-using Level = DescriptionMatcher::Level;
+using Level = VectorLevel;
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, rare_sse2, "QUIXOTIC", Level::kSse2);
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, rare_portable, "QUIXOTIC", Level::kPortable);
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, absent_sse2, "zeppelin", Level::kSse2);
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, common_sse2, "windows", Level::kSse2);
 
 // Marking a 64 KB block of the page, each way it can be done.
-void BM_MarkBytes(benchmark::State& state, MarkLevel level) {
-  if (!MarkLevelAvailable(level)) {
+void BM_MarkBytes(benchmark::State& state, VectorLevel level) {
+  if (!VectorLevelAvailable(level)) {
     state.SkipWithError("not available on this CPU");
     return;
   }
   const std::string page = ListingPage(1000).substr(0, 64 * 1024);
   std::vector<ByteMarks> marks(page.size() / kBytesPerMarks + 1);
   for (auto _ : state) {
-    MarkBytesWith(level, page.data(), page.size(), marks.data());
+    MarkBytesWithForTesting(level, page.data(), page.size(), marks.data());
     benchmark::DoNotOptimize(marks.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
 }
-BENCHMARK_CAPTURE(BM_MarkBytes, avx2, MarkLevel::kAvx2);
-BENCHMARK_CAPTURE(BM_MarkBytes, sse2, MarkLevel::kSse2);
-BENCHMARK_CAPTURE(BM_MarkBytes, portable, MarkLevel::kPortable);
+BENCHMARK_CAPTURE(BM_MarkBytes, avx2, VectorLevel::kAvx2);
+BENCHMARK_CAPTURE(BM_MarkBytes, sse2, VectorLevel::kSse2);
+BENCHMARK_CAPTURE(BM_MarkBytes, portable, VectorLevel::kPortable);
 
 // What a request does: the page searched as it is read, matches kept.
 void BM_SearchListing(benchmark::State& state, std::string_view target) {

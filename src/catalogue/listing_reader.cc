@@ -1,7 +1,6 @@
 #include "catalogue/listing_reader.h"
 
-#include <cstring>
-#include <utility>
+#include <string>
 
 #include "text/text.h"
 
@@ -14,382 +13,272 @@ constexpr CheckSite kListingAtEnd{0x00402020};
 constexpr CheckSite kReadListingLine{0x00402030};
 constexpr CheckSite kCloseListing{0x00402040};
 
+// The text between a line's first and second double quote.
+std::string_view AnchorTarget(std::string_view line) {
+  line.remove_prefix(TextFind("\"", line));
+  const auto second = static_cast<std::ptrdiff_t>(TextFind("\"", line));
+  return TextSlice(line, 1, second - 1);
+}
+
+// Everything after a line's first ">", or the whole line.
+std::string_view CellText(std::string_view line) {
+  const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line));
+  return TextSlice(line, after + 1, static_cast<std::ptrdiff_t>(line.size()));
+}
+
 }  // namespace
 
 // One pass over a listing page. Of HTML it knows only five upper-case
-// markers, found anywhere within a line.
+// markers, found anywhere within a line. The grammar is read one line at a
+// time through ReadLine; where whole lines wait in the block, the lines
+// between rows and a description's lines before its row end are taken many
+// at once from the block's marks, with the same result.
 class ListingReader final {
  public:
   ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
-      : io_(io),
-        sink_(sink),
-        observer_(observer),
-        in_bulk_(observer == nullptr),
-        probe_(in_bulk_ ? sink.Probe() : nullptr) {}
+      : io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
 
-  // Gives the number of rows of the page; with a probe, the sink may have
-  // been handed fewer.
-  std::size_t LoadListing(std::string_view path) {
+  ListingRead Read(std::string_view path) {
     if (!io_.FileIsThere(path)) {
       std::string note(path);
       note += " not found";
       io_.TellOperator(note);
-      return 0;
+      return ListingRead{false, 0};
     }
     io_.OpenTextFile(file_, path);
     io_.IoCheck(kOpenListing);
     TextIo::MarkProbe(file_, probe_);
-    SkipHead();
-    while (!AtEnd()) {
-      // The waiting lines end before the data does, so a line is still to
-      // come after them.
-      if (in_bulk_) {
-        while (ReadRowInPlace(SkipToAnchorLine())) {
-        }
-      }
-      ReadCurrentLine();
-      if (LineHolds(kAnchorMarker)) {
-        ReportLineRole(ListingLineRole::kAnchor);
-        ReadAnchorRow();
+    ReadHead();
+    while (!AtEndAfterLine()) {
+      const bool anchor_next = SkipLinesWithoutAnchor();
+      ReadLine(anchor_room_);
+      if (anchor_next || LineHolds(kAnchorMarker)) {
+        Report(ListingLineRole::kAnchor);
+        ReadRow();
       } else {
-        ReportLineRole(ListingLineRole::kSkipped);
+        Report(ListingLineRole::kSkipped);
       }
     }
     io_.CloseTextFile(file_);
     io_.IoCheck(kCloseListing);
-    return rows_;
+    return ListingRead{true, rows_};
   }
 
  private:
+  LineBlock& block() { return file_.block(); }
+
   bool AtEnd() {
-    bool at_end = io_.AtEnd(file_);
+    const bool at_end = io_.AtEnd(file_);
     io_.IoCheck(kListingAtEnd);
     return at_end;
   }
 
-  void ReadCurrentLine() {
-    if (observer_ != nullptr) NumberNextLine();
-    line_ = io_.ReadLineView(file_, line_room_);
-    io_.IoCheck(kReadListingLine);
+  // AtEnd right after a ReadLine: a whole line is never the page's last.
+  bool AtEndAfterLine() { return !in_place_ && AtEnd(); }
+
+  // Reads the next line into line_: a view into the block when it is a
+  // whole line there, else collected into `room`. Before a read that refills
+  // the block, the row read so far is copied out of it.
+  void ReadLine(std::string& room) {
+    if (observer_ != nullptr) line_number_ = AtEnd() ? 0 : ++lines_read_;
+    in_place_ = block().NextLine(line_);
+    if (!in_place_) {
+      if (in_row_) KeepRowOutsideBlock();
+      line_ = io_.ReadLineView(file_, room);
+      io_.IoCheck(kReadListingLine);
+    }
   }
 
-  // Whether the current line, as read, holds the marker.
-  bool LineHolds(std::string_view marker) const { return TextIo::LineHolds(file_, line_, marker); }
+  // Whether line_ holds `marker`, which begins with "<".
+  bool LineHolds(std::string_view marker) {
+    if (!in_place_) return TextFind(marker, line_) > 0;
+    return block().FindMarker(block().line_begin(), block().line_end(), marker) !=
+           block().line_end();
+  }
+
+  void Report(ListingLineRole role) {
+    if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
+  }
+
+  // Tells the observer of the whole lines [from, to) of the block.
+  void ReportLines(std::size_t from, std::size_t to, ListingLineRole role) {
+    for (std::size_t at = from; at < to;) {
+      const std::size_t line_end = block().NextLineEnd(at, to);
+      observer_->LineRead(++lines_read_, role,
+                          std::string_view(block().data() + at, line_end - at));
+      at = block().PastLineEnd(line_end);
+    }
+  }
 
   // The head runs up to and including the first line holding "<TABLE"; on a
   // "<BASE HREF" line only the part after its first double quote counts.
-  void SkipHead() {
+  void ReadHead() {
     while (!AtEnd()) {
-      ReadCurrentLine();
+      ReadLine(anchor_room_);
+      sink_.TakeHeadLine(line_);
       std::string_view line = line_;
       if (TextHolds(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
       if (TextHolds(line, kTableMarker)) {
-        ReportLineRole(ListingLineRole::kTable);
+        Report(ListingLineRole::kTable);
         return;
       }
-      ReportLineRole(ListingLineRole::kHead);
+      Report(ListingLineRole::kHead);
     }
   }
 
-  // Without an observer, whole lines waiting in the buffer are taken many at
-  // once from the marks made when the block was read: the lines between rows
-  // are passed over, and a description's lines up to its row end make one
-  // span of the buffer, which is split into lines only for a row handed to
-  // the sink.
-
-  // The first position from `from` to the end of the waiting lines where
-  // `marker` begins and ends, or their end. A marker holds no line end, so
-  // one that would run past them crosses the end of its line.
-  static std::size_t FindMarker(const WaitingLines& lines, std::size_t from,
-                                std::string_view marker) {
-    return TextIo::FindMarkerIn(lines, from, lines.end, marker);
+  // Passes over the whole lines waiting in the block before the next one
+  // that holds an anchor; returns true when there is one, the next line.
+  bool SkipLinesWithoutAnchor() {
+    const std::size_t from = block().position();
+    const std::size_t end = block().whole_lines_end();
+    const std::size_t anchor = block().FindMarker(from, end, kAnchorMarker);
+    const std::size_t to = anchor == end ? end : block().LineStart(from, anchor);
+    if (observer_ != nullptr) ReportLines(from, to, ListingLineRole::kSkipped);
+    block().SkipTo(to);
+    return anchor != end;
   }
 
-  // Where the line after the carriage return at `line_end` of the waiting
-  // lines starts: a line end there is whole, its line feed too.
-  static std::size_t PastLineEnd(const WaitingLines& lines, std::size_t line_end) {
-    return lines.data[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
-  }
-
-  // The waiting line that holds position `at`, from `begin`, its start: its
-  // bytes up to its carriage return, and where the next line starts. False
-  // when its end does not wait in the buffer.
-  static bool WaitingLine(const WaitingLines& lines, std::size_t begin, std::size_t at,
-                          std::string_view& line, std::size_t& next) {
-    const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, lines.end);
-    if (line_end == lines.end) return false;
-    line = std::string_view(lines.data + begin, line_end - begin);
-    next = PastLineEnd(lines, line_end);
-    return true;
-  }
-
-  // The start of the waiting line that holds the "<" at `at`.
-  static std::size_t LineStart(const WaitingLines& lines, std::size_t at) {
-    const std::size_t line_end = PreviousMark<&ByteMarks::line_ends>(lines.marks, lines.begin, at);
-    // The byte at `at` is a "<", so a line feed after the carriage return
-    // lies before it.
-    return line_end == at ? lines.begin : PastLineEnd(lines, line_end);
-  }
-
-  // Passes over the waiting lines before the next one that holds an anchor;
-  // gives where the anchor begins, or the end of the waiting lines.
-  std::size_t SkipToAnchorLine() {
-    const WaitingLines lines = TextIo::LinesWaiting(file_);
-    const std::size_t anchor = FindMarker(lines, lines.begin, kAnchorMarker);
-    TextIo::SkipWaitingLines(file_, anchor == lines.end ? lines.end : LineStart(lines, anchor));
-    return anchor;
-  }
-
-  // Reads the row whose anchor begins at `anchor` of the waiting lines, its
-  // first line, when every line of it waits there up to its row end; else
-  // consumes nothing and gives false. The row's lines are taken as one read
-  // at a time would take them: three cells, the opener, a first description
-  // line that is never a row end, and the lines up to the one that is.
-  bool ReadRowInPlace(std::size_t anchor) {
-    const WaitingLines lines = TextIo::LinesWaiting(file_);
-    if (anchor == lines.end) return false;
-    std::string_view anchor_line, date_line, size_line, fourth_line, first_line;
-    std::size_t date_begin, size_begin, fourth_begin, first_begin, rest_begin;
-    if (!WaitingLine(lines, lines.begin, anchor, anchor_line, date_begin) ||
-        !WaitingLine(lines, date_begin, date_begin, date_line, size_begin) ||
-        !WaitingLine(lines, size_begin, size_begin, size_line, fourth_begin) ||
-        !WaitingLine(lines, fourth_begin, fourth_begin, fourth_line, first_begin)) {
-      return false;
+  // line_ holds an anchor; the row's lines follow it: three cells, the
+  // opener, a first description line that is never a row end, and the
+  // lines up to the one that is.
+  void ReadRow() {
+    in_row_ = true;
+    anchor_line_ = line_;
+    description_.Clear(&block());
+    ReadLine(date_room_);
+    Report(ListingLineRole::kDate);
+    date_line_ = line_;
+    ReadLine(size_room_);
+    Report(ListingLineRole::kSize);
+    size_line_ = line_;
+    ReadLine(line_room_);
+    if (!LineHolds(kOpenerMarker)) {
+      Report(ListingLineRole::kNoOpener);
+      EndRow();
+      return;
     }
-    const std::size_t fourth_end = fourth_begin + fourth_line.size();
-    const bool opener =
-        TextIo::FindMarkerIn(lines, fourth_begin, fourth_end, kOpenerMarker) != fourth_end;
-    std::size_t row_end = first_begin;
-    std::size_t next = first_begin;
-    if (opener) {
-      if (!WaitingLine(lines, first_begin, first_begin, first_line, rest_begin)) return false;
-      const std::size_t marker = FindMarker(lines, rest_begin, kRowEndMarker);
-      std::string_view row_end_line;
-      if (marker == lines.end) return false;
-      row_end = LineStart(lines, marker);
-      if (!WaitingLine(lines, row_end, marker, row_end_line, next)) return false;
+    Report(ListingLineRole::kOpener);
+    ReadLine(line_room_);
+    for (;;) {
+      Report(ListingLineRole::kDescription);
+      TakeDescriptionLine();
+      const bool row_end_next = TakeWaitingDescriptionLines();
+      ReadLine(line_room_);
+      if (row_end_next || LineHolds(kRowEndMarker)) {
+        Report(ListingLineRole::kRowEnd);
+        break;
+      }
+      if (AtEndAfterLine()) {
+        Report(ListingLineRole::kDropped);
+        break;
+      }
     }
-    StartDescription();
-    if (opener) AddToSpan(first_begin, row_end);
-    EndRow([&] {
-      joined_.assign(AnchorTarget(anchor_line));
-      joined_ += ' ';
-      joined_ += CellText(date_line);
-      joined_ += ' ';
-      joined_ += CellText(size_line);
-    });
-    TextIo::SkipWaitingLines(file_, next);
-    return true;
+    EndRow();
   }
 
-  void StartDescription() {
-    desc_.Clear();
-    hand_over_ = probe_ == nullptr;
+  void TakeDescriptionLine() {
+    if (in_place_ && description_.in_block()) {
+      description_.AddRun(block().line_begin(), block().position());
+    } else {
+      description_.AddOwned(line_);
+    }
   }
 
-  // Counts the row whose description was just read and hands it to the sink,
-  // its texts joined first by `join`, unless the sink's probe says it cannot
-  // want it.
-  template <typename Join>
-  void EndRow(Join join) {
+  // Takes the whole lines waiting in the block before the next one that
+  // holds a row end into the description; returns true when there is one,
+  // the next line.
+  bool TakeWaitingDescriptionLines() {
+    const std::size_t from = block().position();
+    const std::size_t end = block().whole_lines_end();
+    if (from == end) return false;
+    const std::size_t row_end = block().FindMarker(from, end, kRowEndMarker);
+    const std::size_t stop = row_end == end ? end : block().LineStart(from, row_end);
+    if (stop == from) return row_end != end;
+    if (observer_ != nullptr) ReportLines(from, stop, ListingLineRole::kDescription);
+    if (description_.in_block()) {
+      description_.AddRun(from, stop);
+    } else {
+      for (std::size_t at = from; at < stop;) {
+        const std::size_t line_end = block().NextLineEnd(at, stop);
+        description_.AddOwned(std::string_view(block().data() + at, line_end - at));
+        at = block().PastLineEnd(line_end);
+      }
+    }
+    block().SkipTo(stop);
+    return row_end != end;
+  }
+
+  // Copies the lines of the row read so far that lie in the block.
+  void KeepRowOutsideBlock() {
+    Keep(anchor_line_, anchor_room_);
+    Keep(date_line_, date_room_);
+    Keep(size_line_, size_room_);
+    description_.Own();
+  }
+  static void Keep(std::string_view& line, std::string& room) {
+    if (line.data() == room.data()) return;
+    room.assign(line);
+    line = room;
+  }
+
+  // Counts the row and hands it to the sink, unless the sink's probe says
+  // that it cannot want it.
+  void EndRow() {
     ++rows_;
-    if (hand_over_ || SpanMayHold()) {
-      join();
-      FlushSpan();
-      sink_.TakeEntry(joined_, desc_);
+    if (probe_ == nullptr || !description_.in_block() || RunMayHold()) {
+      ListingRow row{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
+                     CellText(size_line_), description_};
+      sink_.TakeRow(row);
     }
-    span_begin_ = span_end_ = 0;
+    in_row_ = false;
+    anchor_line_ = date_line_ = size_line_ = std::string_view();
   }
 
-  // What a row keeps of its anchor line: the text between the line's first
-  // and second double quote.
-  static std::string_view AnchorTarget(std::string_view line) {
-    line.remove_prefix(TextFind("\"", line));
-    const auto second = static_cast<std::ptrdiff_t>(TextFind("\"", line));
-    return TextSlice(line, 1, second - 1);
-  }
-
-  // What a row keeps of a date or size line: everything after its first ">".
-  static std::string_view CellText(std::string_view line) {
-    const auto after = static_cast<std::ptrdiff_t>(TextFind(">", line));
-    return TextSlice(line, after + 1, static_cast<std::ptrdiff_t>(line.size()));
-  }
-
-  // Takes the waiting lines before the next one that holds a row end into
-  // the description's span.
-  void TakeWaitingDescriptionLines() {
-    const WaitingLines lines = TextIo::LinesWaiting(file_);
-    if (lines.begin == lines.end) return;
-    const std::size_t row_end = FindMarker(lines, lines.begin, kRowEndMarker);
-    const std::size_t stop = row_end == lines.end ? lines.end : LineStart(lines, row_end);
-    if (stop == lines.begin) return;
-    AddToSpan(lines.begin, stop);
-    TextIo::SkipWaitingLines(file_, stop);
-  }
-
-  void AddToSpan(std::size_t begin, std::size_t end) {
-    if (span_begin_ != span_end_ && span_end_ != begin) FlushSpan();
-    if (span_begin_ == span_end_) span_begin_ = begin;
-    span_end_ = end;
-  }
-
-  // Whether the span may hold what the sink's probe stands for: a line
-  // without markup bytes holds the probe's pair as marked; a line with them
-  // is looked at as cleaned, where the second byte stands that many kept
-  // bytes away from the first.
-  bool SpanMayHold() const {
-    if (span_begin_ == span_end_) return false;
-    const WaitingLines lines = TextIo::LinesWaiting(file_);
-    if (!TextIo::HoldsMarkupIn(lines, span_begin_, span_end_)) {
-      return MarksIn<&ByteMarks::probe_pairs>(lines.marks, span_begin_, span_end_) != 0;
+  // Whether the description's run of the block may hold what the probe
+  // stands for: a line without markup bytes holds the probe's pair as
+  // marked; a line with them is looked at as cleaned, where the second byte
+  // stands that many kept bytes away from the first.
+  bool RunMayHold() const {
+    const std::size_t begin = description_.run_begin();
+    const std::size_t end = description_.run_end();
+    if (begin == end) return false;
+    const ByteMarks* const marks = file_block().marks();
+    if (!file_block().HoldsMarkup(begin, end)) {
+      return MarksIn<&ByteMarks::probe_pairs>(marks, begin, end) != 0;
     }
-    for (std::size_t at = NextMark<&ByteMarks::probe_first>(lines.marks, span_begin_, span_end_);
-         at < span_end_; at = NextMark<&ByteMarks::probe_first>(lines.marks, at + 1, span_end_)) {
-      if (CleanedPairAt(lines, at)) return true;
+    for (std::size_t at = NextMark<&ByteMarks::probe_first>(marks, begin, end); at < end;
+         at = NextMark<&ByteMarks::probe_first>(marks, at + 1, end)) {
+      if (CleanedPairAt(at, begin, end)) return true;
     }
     return false;
   }
 
   // Whether the probe's second byte stands at its offset from the first byte
-  // at `at` in the span's line as cleaned: markup bytes are passed over, and
+  // at `at` in the run's line as cleaned: markup bytes are passed over, and
   // the line's ends (its carriage return, the line feed after one, the
-  // span's ends) are not crossed.
-  bool CleanedPairAt(const WaitingLines& lines, std::size_t at) const {
+  // run's ends) are not crossed.
+  bool CleanedPairAt(std::size_t at, std::size_t begin, std::size_t end) const {
+    const char* const data = file_block().data();
     const std::ptrdiff_t offset = probe_->second_offset;
     std::size_t left = static_cast<std::size_t>(offset < 0 ? -offset : offset);
     std::size_t place = at;
     while (left > 0) {
       if (offset > 0) {
-        if (++place >= span_end_) return false;
+        if (++place >= end) return false;
       } else {
-        if (place == span_begin_) return false;
+        if (place == begin) return false;
         --place;
       }
-      const char c = lines.data[place];
+      const char c = data[place];
       if (c == kCarriageReturn ||
-          (c == kLineFeed && place > span_begin_ && lines.data[place - 1] == kCarriageReturn)) {
+          (c == kLineFeed && place > begin && data[place - 1] == kCarriageReturn)) {
         return false;
       }
       if (!IsMarkupByte(c)) --left;
     }
-    return static_cast<char>(lines.data[place] | probe_->second_fold) == probe_->second;
+    return static_cast<char>(data[place] | probe_->second_fold) == probe_->second;
   }
-
-  // Splits the span into the description's lines, each as one read at a
-  // time would have taken it.
-  void FlushSpan() {
-    const WaitingLines lines = TextIo::LinesWaiting(file_);
-    // Most spans hold no markup byte at all: then no line needs a look.
-    const bool markup = TextIo::HoldsMarkupIn(lines, span_begin_, span_end_);
-    for (std::size_t at = span_begin_; at < span_end_;) {
-      const std::size_t line_end = NextMark<&ByteMarks::line_ends>(lines.marks, at, span_end_);
-      if (markup && TextIo::HoldsMarkupIn(lines, at, line_end)) {
-        desc_.AddStoredWith(line_end - at, [&](char* to) {
-          return TextIo::CopyWithoutMarkupIn(lines, at, line_end, to);
-        });
-      } else {
-        TakeLineAsRead(std::string_view(lines.data + at, line_end - at), true);
-      }
-      at = PastLineEnd(lines, line_end);
-    }
-    span_begin_ = span_end_ = 0;
-  }
-
-  // A description line without markup bytes.
-  void TakeLineAsRead(std::string_view line, bool in_place) {
-    if (in_place && !desc_.stored_) {
-      desc_.AddAsRead(line);
-    } else {
-      desc_.AddStored(line);
-    }
-  }
-
-  // The current line holds an anchor; the row's lines follow it.
-  void ReadAnchorRow() {
-    joined_.assign(AnchorTarget(line_));
-    joined_ += ' ';
-    ReadCellText(ListingLineRole::kDate);
-    joined_ += ' ';
-    ReadCellText(ListingLineRole::kSize);
-    ReadDescription();
-    // The texts were joined as their lines were read.
-    EndRow([] {});
-  }
-
-  // Appends to joined_ everything after the first ">" of the next line.
-  void ReadCellText(ListingLineRole role) {
-    ReadCurrentLine();
-    ReportLineRole(role);
-    joined_ += CellText(line_);
-  }
-
-  // Fills desc_ with the row's description lines; leaves it empty when the
-  // row has none.
-  void ReadDescription() {
-    StartDescription();
-    ReadCurrentLine();
-    if (!LineHolds(kOpenerMarker)) {
-      ReportLineRole(ListingLineRole::kNoOpener);
-      return;
-    }
-    ReportLineRole(ListingLineRole::kOpener);
-    ReadDescriptionLine();
-    bool markup = TextIo::LineHoldsMarkupBytes(file_, line_);
-    for (;;) {
-      ReportLineRole(ListingLineRole::kDescription);
-      if (in_bulk_ && file_.line_in_place()) {
-        AddToSpan(TextIo::LineBegin(file_), TextIo::LinesWaiting(file_).begin);
-        TakeWaitingDescriptionLines();
-      } else {
-        FlushSpan();
-        if (markup) {
-          // As StripMarkup: the markup bytes left out, then trimmed.
-          desc_.AddStoredWith(line_.size(), [&](char* to) {
-            return TextIo::CopyLineWithoutMarkupBytes(file_, line_, to);
-          });
-        } else {
-          TakeLineAsRead(line_, file_.line_in_place());
-        }
-        // The marks did not see this line.
-        hand_over_ = true;
-      }
-      ReadDescriptionLine();
-      markup = TextIo::LineHoldsMarkupBytes(file_, line_);
-      if (markup && LineHolds(kRowEndMarker)) {
-        ReportLineRole(ListingLineRole::kRowEnd);
-        break;
-      }
-      if (AtEnd()) {
-        ReportLineRole(ListingLineRole::kDropped);
-        break;
-      }
-    }
-  }
-
-  // A read within a description: the lines kept as read are stored before a
-  // read that is not in place can reuse the buffer they lie in.
-  void ReadDescriptionLine() {
-    if (observer_ != nullptr) NumberNextLine();
-    if (!io_.ReadLineInPlace(file_, line_)) {
-      // The span is split before the line collected next passes over it.
-      if (span_begin_ != span_end_) {
-        FlushSpan();
-        hand_over_ = true;
-      }
-      if (!desc_.stored_) desc_.Store();
-      line_ = io_.ReadLineView(file_, line_room_);
-    }
-    io_.IoCheck(kReadListingLine);
-  }
-
-  // Only with an observer: the end test before a read tells a line of the
-  // page from a read past its end. It consumes nothing.
-  void NumberNextLine() { line_number_ = AtEnd() ? 0 : ++lines_read_; }
-
-  // Tells the observer, if any, what the current line was taken for.
-  void ReportLineRole(ListingLineRole role) {
-    if (observer_ != nullptr) observer_->LineRead(line_number_, role, line_);
-  }
+  const LineBlock& file_block() const { return *description_.block(); }
 
   static constexpr char kLineFeed = 10;
   static constexpr char kCarriageReturn = 13;
@@ -397,90 +286,47 @@ class ListingReader final {
   TextIo& io_;
   TTextFile file_{TTextFile::Role::kNamedFile};
   EntrySink& sink_;
-  ListingObserver* observer_;
-  // Whether lines may be taken many at once; an observer sees each of them.
-  const bool in_bulk_;
+  ListingObserver* const observer_;
   // What the sink's rows must hold, marked in every block; or nullptr.
   const ByteProbe* const probe_;
-  // Whether the current row goes to the sink whatever its span holds.
-  bool hand_over_ = true;
-  // The current row's description lines that still lie in the buffer as one
-  // run of whole lines, [span_begin_, span_end_) of it; empty when equal.
-  std::size_t span_begin_ = 0;
-  std::size_t span_end_ = 0;
   std::size_t rows_ = 0;
   std::size_t lines_read_ = 0;
   std::size_t line_number_ = 0;
-  // The current line, replaced by every read: a view into the file's buffer
-  // or into line_room_, whose room is reused.
+  // The last line read, and whether it lies in the block.
   std::string_view line_;
+  bool in_place_ = false;
+  // The row being read: its first three lines, each in the block or in its
+  // room, and its description.
+  bool in_row_ = false;
+  std::string_view anchor_line_;
+  std::string_view date_line_;
+  std::string_view size_line_;
+  RowDescription description_;
+  std::string anchor_room_;
+  std::string date_room_;
+  std::string size_room_;
   std::string line_room_;
-  std::string joined_;
-  RowDescription desc_;
 };
 
-void RowDescription::Store() {
-  stored_ = true;
-  for (std::string_view line : as_read_) lines_.Append(line);
-  as_read_.clear();
-}
-
-RowTexts SplitRowText(std::string_view s) {
-  RowTexts row;
-  std::size_t first_slash = s.find('/');
-  row.LinkDir = first_slash == std::string_view::npos ? s : s.substr(0, first_slash + 1);
-  std::size_t last_slash = s.rfind('/');
-  if (last_slash != std::string_view::npos) s.remove_prefix(last_slash + 1);
-  auto take_word = [&s]() {
-    std::size_t blank = s.find(' ');
-    if (blank == std::string_view::npos) return std::string_view();
-    std::string_view word = s.substr(0, blank);
-    s.remove_prefix(blank + 1);
-    return word;
-  };
-  row.Name = take_word();
-  row.Date = take_word();
-  row.Size = s;
-  return row;
-}
-
-void StripMarkup(std::string& text) {
-  if (HoldsMarkupBytes(text)) {
-    std::size_t kept = 0;
-    // Without a branch per byte: every byte is written, only a kept one
-    // moves the end on.
-    for (char c : text) {
-      text[kept] = c;
-      kept += IsMarkupByte(c) ? 0 : 1;
-    }
-    text.resize(kept);
-  }
-  std::string_view trimmed = TextTrim(text);
-  if (trimmed.size() != text.size()) {
-    std::size_t offset = static_cast<std::size_t>(trimmed.data() - text.data());
-    std::size_t size = trimmed.size();
-    text.erase(0, offset);
-    text.resize(size);
-  }
-}
-
-std::size_t ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
+ListingRead ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer) {
-  return ListingReader(io, sink, observer).LoadListing(path);
+  return ListingReader(io, sink, observer).Read(path);
 }
 
 bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
                   ListingObserver* observer) {
-  class AppendEveryEntry final : public EntrySink {
+  class AppendEveryRow final : public EntrySink {
    public:
-    explicit AppendEveryEntry(TFileObjList& list) : list_(list) {}
-    void TakeEntry(std::string_view joined, RowDescription& desc) override {
-      const RowTexts row = SplitRowText(joined);
-      list_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
+    explicit AppendEveryRow(TFileObjList& list) : list_(list) {}
+    void TakeRow(ListingRow& row) override {
+      const RowTexts texts = classic_.Texts(row);
+      classic_.CleanDescription(row.description);
+      list_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.Lines());
     }
 
    private:
     TFileObjList& list_;
+    ClassicRow classic_;
   } append(list);
   ReadListing(io, path, append, observer);
   return list.Count() > 0;

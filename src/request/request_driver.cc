@@ -75,10 +75,11 @@ struct RunState {
     WriteErrorPage(io, run.FoundFiles);
   }
   // The page is searched as it is read: only the matching rows are kept.
-  const std::size_t rows = SearchListing(io, form.ListingPath, form.SearchTarget, run.FoundFiles);
-  if (rows == 0) {
+  MatchingRows matching(form.SearchTarget, run.FoundFiles);
+  const ListingRead read = ReadListing(io, form.ListingPath, matching);
+  if (read.rows == 0) {
     // When the reader's own existence test failed, its note said why.
-    if (io.last_test_passed()) io.TellOperator("listing " + verdict.path + " has no rows");
+    if (read.there) io.TellOperator("listing " + verdict.path + " has no rows");
     WriteErrorPage(io, run.FoundFiles);
   }
   run.MatchCountText = IntText(static_cast<std::int32_t>(run.FoundFiles.Count()));

@@ -3,8 +3,7 @@
 #include "catalogue/listing_reader.h"
 #include "text/text.h"
 
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
-#define AREASEARCH_X86_64 1
+#ifdef AREASEARCH_X86_64
 #include <emmintrin.h>
 #endif
 
@@ -58,15 +57,11 @@ bool DescriptionMatcher::MatchesAt(const char* bytes) const {
   return differ == 0;
 }
 
-bool DescriptionMatcher::LevelAvailable(Level level) {
-  return level == Level::kPortable || level == kBestLevel;
-}
-
 // The places where both probe bytes match, in either letter case, are found
 // first, 16 at a time where the vectors allow; the whole target is compared
 // only there.
 template <typename Counts>
-bool DescriptionMatcher::Find(Level level, const char* data, std::size_t size,
+bool DescriptionMatcher::Find(VectorLevel level, const char* data, std::size_t size,
                               Counts counts) const {
   const std::size_t target_size = lowered_target_.size();
   if (target_size == 0 || size < target_size) return false;
@@ -77,7 +72,7 @@ bool DescriptionMatcher::Find(Level level, const char* data, std::size_t size,
   const char second_fold = fold_[second_probe_];
   std::size_t at = 0;
 #ifdef AREASEARCH_X86_64
-  if (level == Level::kSse2) {
+  if (level != VectorLevel::kPortable) {
     const __m128i want_first = _mm_set1_epi8(first);
     const __m128i fold_first = _mm_set1_epi8(first_fold);
     const __m128i want_second = _mm_set1_epi8(second);
@@ -113,7 +108,7 @@ bool DescriptionMatcher::Find(Level level, const char* data, std::size_t size,
 // The same answer as TextFind(target, TextLower(line)) > 0 for some line.
 // The lines lie back to back and are searched in one go, as they are; a
 // match that runs from one line into the next does not count.
-bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
+bool DescriptionMatcher::HoldsWithForTesting(VectorLevel level, TextListView desc) const {
   const std::string_view bytes = desc.Bytes();
   const std::size_t* const ends = desc.Ends();
   std::size_t line = 0;
@@ -124,8 +119,8 @@ bool DescriptionMatcher::HoldsWith(Level level, TextListView desc) const {
   });
 }
 
-bool DescriptionMatcher::HoldsInLinesAsReadWith(Level level,
-                                                const std::vector<std::string_view>& lines) const {
+bool DescriptionMatcher::HoldsInLinesAsReadWithForTesting(
+    VectorLevel level, const std::vector<std::string_view>& lines) const {
   if (lines.empty()) return false;
   const char* const begin = lines.front().data();
   const char* const end = lines.back().data() + lines.back().size();
@@ -140,31 +135,28 @@ bool DescriptionMatcher::HoldsInLinesAsReadWith(Level level,
   });
 }
 
+MatchingRows::MatchingRows(std::string_view target, TFileObjList& found)
+    : matcher_(target), found_(found) {}
+
+void MatchingRows::TakeRow(ListingRow& row) {
+  classic_.CleanDescription(row.description);
+  // Lines as read are searched where they lie, and copied once into the
+  // list when they match.
+  if (classic_.AsRead()) {
+    if (!matcher_.HoldsInLinesAsRead(classic_.LinesAsRead())) return;
+    const RowTexts texts = classic_.Texts(row);
+    found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.LinesAsRead());
+    return;
+  }
+  if (!matcher_.Holds(classic_.Lines())) return;
+  const RowTexts texts = classic_.Texts(row);
+  found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.Lines());
+}
+
 std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
                           TFileObjList& found) {
-  class KeepMatches final : public EntrySink {
-   public:
-    KeepMatches(std::string_view target, TFileObjList& found) : matcher_(target), found_(found) {}
-    void TakeEntry(std::string_view joined, RowDescription& desc) override {
-      // Lines as read are searched where they lie, and copied once into the
-      // list when they match.
-      if (desc.AsRead()) {
-        if (!matcher_.HoldsInLinesAsRead(desc.LinesAsRead())) return;
-        const RowTexts row = SplitRowText(joined);
-        found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.LinesAsRead());
-        return;
-      }
-      if (!matcher_.Holds(desc.Lines())) return;
-      const RowTexts row = SplitRowText(joined);
-      found_.Append(row.LinkDir, row.Name, row.Date, row.Size, desc.Lines());
-    }
-    const ByteProbe* Probe() const override { return matcher_.Probe(); }
-
-   private:
-    DescriptionMatcher matcher_;
-    TFileObjList& found_;
-  } keep(target, found);
-  return ReadListing(io, path, keep);
+  MatchingRows matching(target, found);
+  return ReadListing(io, path, matching).rows;
 }
 
 }  // namespace areasearch

@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/classic_row.h"
 #include "catalogue/file_obj.h"
+#include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
 #include "text/text_io.h"
+#include "text/vector_level.h"
 
 namespace areasearch {
 
@@ -16,28 +19,29 @@ namespace areasearch {
 // compared without regard to case. An empty target is in no line.
 class DescriptionMatcher final {
  public:
-  // The ways Holds can look for candidates, all with the same answers; for
-  // tests and benchmarks.
-  enum class Level { kPortable, kSse2 };
   explicit DescriptionMatcher(std::string_view target);
-  bool Holds(TextListView desc) const { return HoldsWith(kBestLevel, desc); }
-  bool HoldsWith(Level level, TextListView desc) const;
+  bool Holds(TextListView desc) const { return HoldsWithForTesting(kLevel, desc); }
   // The same answer for lines as read and trimmed: `lines` lie in one run of
   // bytes, in order, and what lies between two of them belongs to no line.
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
-    return HoldsInLinesAsReadWith(kBestLevel, lines);
+    return HoldsInLinesAsReadWithForTesting(kLevel, lines);
   }
-  bool HoldsInLinesAsReadWith(Level level, const std::vector<std::string_view>& lines) const;
-  static bool LevelAvailable(Level level);
   // The two bytes of the target that are looked for first, for a reader that
   // marks them as it reads; nullptr for the empty target.
   const ByteProbe* Probe() const { return lowered_target_.empty() ? nullptr : &probe_; }
 
+  // Extra methods, for tests and benchmarks: the answers at a given level,
+  // which the CPU must run (VectorLevelAvailable). The vector levels look at
+  // 16 places at a time.
+  bool HoldsWithForTesting(VectorLevel level, TextListView desc) const;
+  bool HoldsInLinesAsReadWithForTesting(VectorLevel level,
+                                        const std::vector<std::string_view>& lines) const;
+
  private:
-#if (defined(__x86_64__) || defined(_M_X64)) && defined(__GNUC__)
-  static constexpr Level kBestLevel = Level::kSse2;
+#ifdef AREASEARCH_X86_64
+  static constexpr VectorLevel kLevel = VectorLevel::kSse2;
 #else
-  static constexpr Level kBestLevel = Level::kPortable;
+  static constexpr VectorLevel kLevel = VectorLevel::kPortable;
 #endif
 
   // Whether the target starts at `bytes`, A to Z in either case.
@@ -45,7 +49,7 @@ class DescriptionMatcher final {
   // Whether the target is at some place in bytes [0, size) for which
   // `counts(place)` is true; the places are tried from the left.
   template <typename Counts>
-  bool Find(Level level, const char* bytes, std::size_t size, Counts counts) const;
+  bool Find(VectorLevel level, const char* bytes, std::size_t size, Counts counts) const;
 
   std::string lowered_target_;
   // Per byte of the target: 32 for a letter, else 0. A byte c matches the
@@ -59,11 +63,26 @@ class DescriptionMatcher final {
   ByteProbe probe_{};
 };
 
+// A sink that appends to `found` a copy of every row whose description, as
+// ClassicRow cleans it, holds `target`, with all of its lines, in page
+// order. Only the matching rows are ever kept, so memory grows with the
+// answer, not with the page.
+class MatchingRows final : public EntrySink {
+ public:
+  MatchingRows(std::string_view target, TFileObjList& found);
+  void TakeRow(ListingRow& row) override;
+  const ByteProbe* Probe() const override { return matcher_.Probe(); }
+
+ private:
+  DescriptionMatcher matcher_;
+  ClassicRow classic_;
+  TFileObjList& found_;
+};
+
 // Reads the listing page at `path` and appends to `found` a copy of every row
 // whose description holds `target`, with all of its lines as stored, in page
-// order. Gives the number of rows the page held, matching or not. Only the
-// matching rows are ever kept, so memory grows with the answer, not with the
-// page.
+// order, through MatchingRows. Returns the number of rows the page held,
+// matching or not.
 std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
                           TFileObjList& found);
 

@@ -39,8 +39,7 @@ void ExpectSameEntries(const TFileObjList& got, const TFileObjList& expected) {
   }
 }
 
-constexpr DescriptionMatcher::Level kLevels[] = {DescriptionMatcher::Level::kPortable,
-                                                 DescriptionMatcher::Level::kSse2};
+constexpr VectorLevel kLevels[] = {VectorLevel::kPortable, VectorLevel::kSse2, VectorLevel::kAvx2};
 
 class SearchDescriptionsTest : public ::testing::Test {
  protected:
@@ -63,8 +62,8 @@ class SearchDescriptionsTest : public ::testing::Test {
     const DescriptionMatcher matcher(target);
     for (std::size_t i = 0; i < all_.Count(); ++i) {
       for (auto level : kLevels) {
-        if (!DescriptionMatcher::LevelAvailable(level)) continue;
-        EXPECT_EQ(matcher.HoldsWith(level, all_.Object(i).Desc),
+        if (!VectorLevelAvailable(level)) continue;
+        EXPECT_EQ(matcher.HoldsWithForTesting(level, all_.Object(i).Desc),
                   ModelMatches(all_.Object(i), target))
             << target << " in " << all_.Object(i).Name;
       }
@@ -144,8 +143,8 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
     EXPECT_EQ(found.Count(), c.matches ? 1u : 0u) << ::testing::PrintToString(c.lines);
     const DescriptionMatcher matcher("abc");
     for (auto level : kLevels) {
-      if (!DescriptionMatcher::LevelAvailable(level)) continue;
-      EXPECT_EQ(matcher.HoldsWith(level, all.Object(0).Desc), c.matches)
+      if (!VectorLevelAvailable(level)) continue;
+      EXPECT_EQ(matcher.HoldsWithForTesting(level, all.Object(0).Desc), c.matches)
           << ::testing::PrintToString(c.lines);
     }
   }
@@ -193,10 +192,10 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
     ASSERT_EQ(matcher.Holds(desc), expected)
         << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
     for (auto level : kLevels) {
-      if (!DescriptionMatcher::LevelAvailable(level)) continue;
-      ASSERT_EQ(matcher.HoldsWith(level, desc), expected)
+      if (!VectorLevelAvailable(level)) continue;
+      ASSERT_EQ(matcher.HoldsWithForTesting(level, desc), expected)
           << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
-      ASSERT_EQ(matcher.HoldsInLinesAsReadWith(level, as_read), expected)
+      ASSERT_EQ(matcher.HoldsInLinesAsReadWithForTesting(level, as_read), expected)
           << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(page);
     }
   }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "text/vector_level.h"
+
 namespace areasearch {
 
 // The bytes that cleaning a description leaves out: "<", ">" and 127 to 255.
@@ -60,13 +62,6 @@ inline constexpr std::size_t kBytesPerMarks = 64;
 void MarkBytes(const char* bytes, std::size_t size, ByteMarks* marks,
                const ByteProbe* probe = nullptr);
 
-// The ways MarkBytes can work, all with the same results; for tests and
-// benchmarks. kAvx2 needs a CPU that has it.
-enum class MarkLevel { kPortable, kSse2, kAvx2 };
-bool MarkLevelAvailable(MarkLevel level);
-void MarkBytesWith(MarkLevel level, const char* bytes, std::size_t size, ByteMarks* marks,
-                   const ByteProbe* probe = nullptr);
-
 // The first position in [from, limit) whose bit of `field` is set, or
 // `limit`. The marks must cover [0, limit).
 template <std::uint64_t ByteMarks::*field>
@@ -116,6 +111,12 @@ inline std::uint64_t MarksIn(const ByteMarks* marks, std::size_t from, std::size
   for (std::size_t word = first + 1; word < last; ++word) bits |= marks[word].*field;
   return bits;
 }
+
+// Extra functions, for tests and benchmarks.
+
+// MarkBytes at a given level, which the CPU must run (VectorLevelAvailable).
+void MarkBytesWithForTesting(VectorLevel level, const char* bytes, std::size_t size,
+                             ByteMarks* marks, const ByteProbe* probe = nullptr);
 
 }  // namespace areasearch
 

@@ -10,15 +10,15 @@
 namespace areasearch {
 namespace {
 
-constexpr MarkLevel kLevels[] = {MarkLevel::kPortable, MarkLevel::kSse2, MarkLevel::kAvx2};
+constexpr VectorLevel kLevels[] = {VectorLevel::kPortable, VectorLevel::kSse2, VectorLevel::kAvx2};
 
-const char* NameOf(MarkLevel level) {
+const char* NameOf(VectorLevel level) {
   switch (level) {
-    case MarkLevel::kPortable:
+    case VectorLevel::kPortable:
       return "portable";
-    case MarkLevel::kSse2:
+    case VectorLevel::kSse2:
       return "SSE2";
-    case MarkLevel::kAvx2:
+    case VectorLevel::kAvx2:
       return "AVX2";
   }
   return "?";
@@ -53,11 +53,11 @@ std::vector<ByteMarks> PlainMarks(const std::string& bytes, const ByteProbe* pro
 
 // Marks `bytes` with `level` into words that start out full of ones, so
 // that a word written short shows.
-std::vector<ByteMarks> MarksWith(MarkLevel level, const std::string& bytes,
+std::vector<ByteMarks> MarksWith(VectorLevel level, const std::string& bytes,
                                  const ByteProbe* probe = nullptr) {
   const std::uint64_t ones = ~std::uint64_t{0};
   std::vector<ByteMarks> marks((bytes.size() + 63) / 64, ByteMarks{ones, ones, ones, ones, ones});
-  MarkBytesWith(level, bytes.data(), bytes.size(), marks.data(), probe);
+  MarkBytesWithForTesting(level, bytes.data(), bytes.size(), marks.data(), probe);
   return marks;
 }
 
@@ -88,8 +88,8 @@ TEST(MarkBytes, EveryLevelMarksByTheDefinitions) {
        std::string(63, 'x') + "\r<" + std::string(62, 'y') + "\xe9>" + std::string(30, 'z')},
       {"a block of 64 KB", std::string(65535, '<') + "\r"},
   };
-  for (MarkLevel level : kLevels) {
-    if (!MarkLevelAvailable(level)) {
+  for (VectorLevel level : kLevels) {
+    if (!VectorLevelAvailable(level)) {
       std::cout << NameOf(level) << " is not available on this CPU\n";
       continue;
     }
@@ -114,8 +114,8 @@ TEST(MarkBytes, EveryLevelAgreesOnRandomBlocks) {
     for (char& c : storage) c = kBytes[next(sizeof kBytes)];
     const std::string bytes = storage.substr(next(static_cast<std::uint32_t>(storage.size())));
     const std::vector<ByteMarks> expected = PlainMarks(bytes);
-    for (MarkLevel level : kLevels) {
-      if (!MarkLevelAvailable(level)) continue;
+    for (VectorLevel level : kLevels) {
+      if (!VectorLevelAvailable(level)) continue;
       SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));
       ExpectSameMarks(MarksWith(level, bytes), expected);
     }
@@ -137,8 +137,8 @@ TEST(MarkBytes, EveryLevelMarksTheProbeByTheDefinitions) {
   std::string prose;
   for (int i = 0; i < 40; ++i) prose += "Quixotic qUIXOTIC zip .z caf\xe9 Area e\r\n";
   const std::string texts[] = {"", "q", "qux", prose, prose.substr(1), prose.substr(0, 130)};
-  for (MarkLevel level : kLevels) {
-    if (!MarkLevelAvailable(level)) continue;
+  for (VectorLevel level : kLevels) {
+    if (!VectorLevelAvailable(level)) continue;
     for (const ByteProbe& probe : probes) {
       for (const std::string& text : texts) {
         SCOPED_TRACE(std::string(NameOf(level)) + ", probe " + probe.first + probe.second + " " +
@@ -164,8 +164,8 @@ TEST(MarkBytes, EveryLevelAgreesOnRandomProbes) {
                           next(2) == 0 ? 'b' : '\xe1', 0,
                           static_cast<std::ptrdiff_t>(next(161)) - 80};
     const std::vector<ByteMarks> expected = PlainMarks(bytes, &probe);
-    for (MarkLevel level : kLevels) {
-      if (!MarkLevelAvailable(level)) continue;
+    for (VectorLevel level : kLevels) {
+      if (!VectorLevelAvailable(level)) continue;
       SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));
       ExpectSameMarks(MarksWith(level, bytes, &probe), expected);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "text/byte_marks.h"
+#include "text/line_block.h"
 
 namespace areasearch {
 
@@ -21,11 +22,9 @@ class TTextFile final {
   enum class Mode { kClosed, kInput, kOutput };
   static constexpr std::size_t kBufferSize = 128;
   static constexpr std::size_t kBlockSize = 64 * 1024;
-  // How far past a run of a block's bytes a copy of it may read, and past
-  // its end in the room it goes to may write: one vector.
-  static constexpr std::size_t kCopyOverrun = 32;
+  static constexpr std::size_t kCopyOverrun = LineBlock::kCopyOverrun;
   // Marks the end of the readable data, in the file or after its last byte.
-  static constexpr char kEndMarker = 26;
+  static constexpr char kEndMarker = LineBlock::kEndMarker;
 
   explicit TTextFile(Role role) : role_(role) {}
   TTextFile(const TTextFile&) = delete;
@@ -33,8 +32,9 @@ class TTextFile final {
 
   Role role() const { return role_; }
   Mode mode() const { return mode_; }
-  // Whether the last line read lies in place in the buffer.
-  bool line_in_place() const { return line_in_place_; }
+  // The bytes read and not yet taken, for a reader that takes whole lines
+  // from them itself; empty unless the file is open for input.
+  LineBlock& block() { return block_; }
 
  private:
   friend class TextIo;
@@ -43,36 +43,17 @@ class TTextFile final {
   Mode mode_ = Mode::kClosed;
   Platform::Handle handle_ = -1;
   bool flush_each_line_ = false;
-  // Bytes [pos_, end_) of data_ are still to be read; for output, [0, end_)
-  // wait to be written.
-  std::size_t pos_ = 0;
-  std::size_t end_ = 0;
-  // Input only: the position of the first end marker in the buffer, or end_.
-  // Reads never pass it, since an end marker is never consumed.
-  std::size_t marker_ = 0;
-  // Input only: the end of the whole lines in the buffer that are each
-  // followed there by at least one more byte before the end marker.
-  std::size_t whole_lines_end_ = 0;
+  // Input only: the bytes read and not yet taken.
+  LineBlock block_;
   // Input only: the probe marked in every block, if any.
   const ByteProbe* probe_ = nullptr;
   // Input only: the bytes read so far, and the size the platform gave for
-  // the file when it was opened (0 when it gave none). A line longer than a
-  // block is collected in room for the rest of the file at once.
+  // the file when it was opened (0 when it gave none).
   std::uint64_t taken_ = 0;
   std::uint64_t size_hint_ = 0;
-  // Input only: the last line given in place lies at [line_begin_, line_end_)
-  // of data_; when line_in_place_ is false it was collected elsewhere.
-  bool line_in_place_ = false;
-  std::size_t line_begin_ = 0;
-  std::size_t line_end_ = 0;
-  // The buffer: buffer_ for the standard handles, block_ for a named file.
-  char* data_ = buffer_;
-  ByteMarks* marks_ = buffer_marks_;
-  std::size_t capacity_ = kBufferSize;
-  char buffer_[kBufferSize + kCopyOverrun];
-  ByteMarks buffer_marks_[kBufferSize / kBytesPerMarks];
-  std::unique_ptr<char[]> block_;
-  std::unique_ptr<ByteMarks[]> block_marks_;
+  // Output only: bytes [0, end_) of buffer_ wait to be written.
+  std::size_t end_ = 0;
+  char buffer_[kBufferSize];
 };
 
 }  // namespace areasearch

@@ -16,23 +16,14 @@ std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.fi
 
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   std::string_view name = CutAtNul(path).substr(0, kMaxListingPath);
-  file.pos_ = file.end_ = file.marker_ = file.whole_lines_end_ = 0;
+  file.block_.Clear();
   file.mode_ = TTextFile::Mode::kClosed;
   Platform::OpenResult opened = policy_.OpenListing(name);
   if (opened.error != 0) {
     SetError(opened.error);
     return;
   }
-  if (!file.block_) {
-    // Room past the block for copies that read whole vectors past a run.
-    file.block_ =
-        std::unique_ptr<char[]>(new char[TTextFile::kBlockSize + TTextFile::kCopyOverrun]);
-    file.block_marks_ =
-        std::unique_ptr<ByteMarks[]>(new ByteMarks[TTextFile::kBlockSize / kBytesPerMarks]);
-  }
-  file.data_ = file.block_.get();
-  file.marks_ = file.block_marks_.get();
-  file.capacity_ = TTextFile::kBlockSize;
+  file.block_.Reserve(TTextFile::kBlockSize);
   file.taken_ = 0;
   file.size_hint_ = platform_.FileSize(opened.handle);
   file.handle_ = opened.handle;
@@ -40,58 +31,30 @@ void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
 }
 
 bool TextIo::Fill(TTextFile& file) {
-  Platform::ReadResult read = file.role_ == TTextFile::Role::kStandardInput
-                                  ? policy_.ReadRequest(file.data_, file.capacity_)
-                                  : platform_.ReadFile(file.handle_, file.data_, file.capacity_);
-  file.pos_ = 0;
+  LineBlock& block = file.block_;
+  Platform::ReadResult read =
+      file.role_ == TTextFile::Role::kStandardInput
+          ? policy_.ReadRequest(block.room(), block.capacity())
+          : platform_.ReadFile(file.handle_, block.room(), block.capacity());
   if (read.error != 0) {
     SetError(read.error);
-    file.end_ = file.marker_ = file.whole_lines_end_ = 0;
+    block.Clear();
     return false;
   }
-  if (read.count == 0) {
-    file.data_[0] = TTextFile::kEndMarker;
-    file.end_ = 1;
-  } else {
-    file.end_ = read.count;
-    file.taken_ += read.count;
-  }
-  const void* marker = std::memchr(file.data_, TTextFile::kEndMarker, file.end_);
-  file.marker_ = marker == nullptr
-                     ? file.end_
-                     : static_cast<std::size_t>(static_cast<const char*>(marker) - file.data_);
-  // Nothing past the end marker is ever read, so nothing past it is marked.
-  MarkBytes(file.data_, file.marker_, file.marks_, file.probe_);
-  file.whole_lines_end_ = WholeLinesEnd(file);
+  file.taken_ += read.count;
+  block.Take(read.count, file.probe_);
   return true;
 }
 
-std::size_t TextIo::WholeLinesEnd(const TTextFile& file) {
-  // Past a carriage return and the one line feed after it; a line feed that
-  // the next read may bring is not known yet at the buffer's end.
-  auto past_line_end = [&file](std::size_t carriage_return) {
-    std::size_t next = carriage_return + 1;
-    if (next < file.end_ && file.data_[next] == kLineFeed) ++next;
-    return next;
-  };
-  const std::size_t last = PreviousMark<&ByteMarks::line_ends>(file.marks_, 0, file.marker_);
-  if (last == file.marker_) return 0;
-  const std::size_t after_last = past_line_end(last);
-  if (after_last < file.marker_) return after_last;
-  // The last line end is the buffer's or the data's last: the line it ends
-  // is not followed by a byte here.
-  const std::size_t before = PreviousMark<&ByteMarks::line_ends>(file.marks_, 0, last);
-  return before == last ? 0 : past_line_end(before);
-}
-
 int TextIo::Peek(TTextFile& file) {
-  if (file.pos_ == file.end_ && !Fill(file)) return -1;
-  return static_cast<unsigned char>(file.data_[file.pos_]);
+  if (file.block_.empty() && !Fill(file)) return -1;
+  return static_cast<unsigned char>(file.block_.PeekByte());
 }
 
 bool TextIo::ReadyForReading(TTextFile& file) {
   if (file.mode_ == TTextFile::Mode::kInput) return true;
   if (file.role_ == TTextFile::Role::kStandardInput && file.mode_ == TTextFile::Mode::kClosed) {
+    file.block_.Reserve(TTextFile::kBufferSize);
     file.mode_ = TTextFile::Mode::kInput;
     return true;
   }
@@ -99,10 +62,15 @@ bool TextIo::ReadyForReading(TTextFile& file) {
   return false;
 }
 
-void TextIo::MakeRoomForLongLine(const TTextFile& file, std::string& line) {
+void TextIo::GrowLongLine(const TTextFile& file, std::string& line, std::size_t more) {
+  const std::uint64_t held = line.size();
   const std::uint64_t rest = file.size_hint_ > file.taken_ ? file.size_hint_ - file.taken_ : 0;
-  // The rest of the file, plus one more block should it have grown.
-  const std::uint64_t wanted = line.size() + rest + file.capacity_;
+  // Up to the end of the file, and one block more should it have grown,
+  // when that is within four times what the line holds: the last growth
+  // then copies at most a quarter of the line. Else twice what it holds.
+  const std::uint64_t to_end = held + more + rest + file.block_.capacity();
+  std::uint64_t wanted = to_end <= 4 * held ? to_end : 2 * held;
+  if (wanted < held + more) wanted = held + more;
   if (wanted > line.capacity() && wanted <= line.max_size()) {
     line.reserve(static_cast<std::size_t>(wanted));
   }
@@ -113,25 +81,22 @@ void TextIo::CollectLine(TTextFile& file, std::string& line) {
   if (!ReadyForReading(file)) return;
   // Collect up to the next carriage return or end marker.
   for (;;) {
-    if (file.pos_ == file.end_ && !Fill(file)) break;
-    // Nothing can be read past the end marker, so only a carriage return
-    // before it needs to be looked for.
-    const std::size_t stop = NextMark<&ByteMarks::line_ends>(file.marks_, file.pos_, file.marker_);
-    line.append(file.data_ + file.pos_, stop - file.pos_);
-    file.pos_ = stop;
-    if (file.pos_ != file.end_) break;
-    if (line.size() >= file.capacity_ && line.size() <= 2 * file.capacity_) {
-      MakeRoomForLongLine(file, line);
+    if (file.block_.empty() && !Fill(file)) break;
+    const std::string_view piece = file.block_.TakeUpToLineEnd();
+    if (line.size() + piece.size() > line.capacity() && line.size() >= file.block_.capacity()) {
+      GrowLongLine(file, line, piece.size());
     }
+    line.append(piece);
+    if (!file.block_.empty()) break;
   }
   // Skip past the line end: a carriage return and one line feed after it.
   for (;;) {
     int next = Peek(file);
     if (next < 0 || next == TTextFile::kEndMarker) return;
-    ++file.pos_;
+    file.block_.SkipByte();
     if (next == kCarriageReturn) break;
   }
-  if (Peek(file) == kLineFeed) ++file.pos_;
+  if (Peek(file) == kLineFeed) file.block_.SkipByte();
 }
 
 bool TextIo::AtEndOfBuffer(TTextFile& file) {

@@ -23,7 +23,8 @@ void TextIo::CloseTextFile(TTextFile& file) {
     if (error != 0) SetError(error);
     file.handle_ = -1;
   }
-  file.pos_ = file.end_ = 0;
+  file.block_.Clear();
+  file.end_ = 0;
   file.mode_ = TTextFile::Mode::kClosed;
 }
 

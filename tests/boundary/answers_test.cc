@@ -2,6 +2,9 @@
 // page bytes and exit code out, compared exactly.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -529,6 +532,41 @@ TEST(Boundary, LineEndsAtPieceAndBlockEdges) {
       }
     }
   }
+}
+
+// A description line longer than a block takes room that grows with what it
+// holds, not room for the rest of the page: under an address-space limit of
+// 64 MB, a 300 MB page (sparse: lines of byte 0 after the row) whose first
+// description line is 200,000 bytes is searched.
+TEST(Boundary, LongLineTakesRoomForWhatItHolds) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+  if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
+  FixtureDir dir;
+  const std::string long_line = Repeat("needle ", 28'571) + "end";
+  ASSERT_GE(long_line.size(), 200'000u);
+  dir.Write("areas/long.htm", CrLfLines({"<TABLE>", "<A HREF=\"d/f.zip\">", "1-1-99", "10",
+                                         "<TD ALIGN=LEFT>", long_line, "<TR>"}));
+  const std::string path = dir.PathOf("areas/long.htm");
+  constexpr std::uintmax_t kPageSize = 300ull << 20;
+  std::filesystem::resize_file(path, kPageSize);
+  {
+    // A line end every megabyte, so that no line of the rest is large.
+    std::fstream page(path, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::uintmax_t at = 2ull << 20; at < kPageSize; at += 1ull << 20) {
+      page.seekp(static_cast<std::streamoff>(at));
+      page.write("\r\n", 2);
+    }
+  }
+  ProgramRequest run = SearchIn(dir, Request("needle", "&a=A&f=long.htm&b=&r=areas"));
+  run.memory_limit = 64ull << 20;
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, kHeader + ResultsHead("A", "", "needle", "1") +
+                                     ResultRow("long", "f.zip", "1-1-99", "10", {long_line}) +
+                                     kResultsTail);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.signal, 0);
 }
 
 // A byte 26 ends the page wherever it falls; nothing behind it is read.

@@ -1,0 +1,106 @@
+#include "tools/check/check_printers.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "tools/check/quoted_text.h"
+
+namespace areasearch {
+namespace {
+
+std::string Decimal(std::size_t n) { return std::to_string(n); }
+
+// The texts of a row, by their names, in the order they are shown.
+std::array<std::pair<std::string_view, std::string_view>, 4> NamedTexts(const CheckedRow& row) {
+  return {{{"Name", row.Name}, {"Date", row.Date}, {"Size", row.Size}, {"Link", row.link}}};
+}
+
+// A JSON array of one line per item, at the depth of a page's fields.
+template <typename Item, typename Write>
+void AppendJsonArray(std::string& out, const std::vector<Item>& items, Write write) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out += i == 0 ? "\n        " : ",\n        ";
+    write(out, items[i]);
+  }
+  out += items.empty() ? "]" : "\n      ]";
+}
+
+}  // namespace
+
+std::string FormatCheckText(const std::vector<ListingReport>& reports) {
+  std::string out;
+  for (const ListingReport& report : reports) {
+    if (!report.readable) {
+      out += report.path + ": error: " + report.error + "\n";
+      continue;
+    }
+    std::size_t n = report.rows.size();
+    out += report.path + ": " + Decimal(n) + (n == 1 ? " row\n" : " rows\n");
+    for (const CheckedRow& row : report.rows) {
+      out += report.path + ":" + Decimal(row.line) + ": row: ";
+      for (const auto& [name, value] : NamedTexts(row)) {
+        out += name;
+        out += ' ';
+        AppendQuoted(out, value, QuoteStyle::kText);
+        out += ", ";
+      }
+      out += Decimal(row.description_lines) +
+             (row.description_lines == 1 ? " description line\n" : " description lines\n");
+    }
+    for (const ListingWarning& warning : report.warnings) {
+      out += report.path;
+      if (warning.line != 0) {
+        out += ':';
+        out += Decimal(warning.line);
+      }
+      out += ": warning: ";
+      out += warning.message;
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
+  std::string out = "{\n  \"pages\": [";
+  for (std::size_t p = 0; p < reports.size(); ++p) {
+    const ListingReport& report = reports[p];
+    out += p == 0 ? "\n" : ",\n";
+    out += "    {\n      \"path\": ";
+    AppendQuoted(out, report.path, QuoteStyle::kJson);
+    out += ",\n      \"readable\": ";
+    out += report.readable ? "true" : "false";
+    if (!report.readable) {
+      out += ",\n      \"error\": ";
+      AppendQuoted(out, report.error, QuoteStyle::kJson);
+    }
+    out += ",\n      \"row_count\": " + Decimal(report.rows.size());
+    out += ",\n      \"rows\": ";
+    AppendJsonArray(out, report.rows, [](std::string& item, const CheckedRow& row) {
+      item += "{\"line\": " + Decimal(row.line);
+      for (const auto& [name, value] : NamedTexts(row)) {
+        item += ", \"";
+        item += name;
+        item += "\": ";
+        AppendQuoted(item, value, QuoteStyle::kJson);
+      }
+      item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
+    });
+    out += ",\n      \"warnings\": ";
+    AppendJsonArray(out, report.warnings, [](std::string& item, const ListingWarning& warning) {
+      item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";
+      AppendQuoted(item, warning.kind, QuoteStyle::kJson);
+      item += ", \"message\": ";
+      AppendQuoted(item, warning.message, QuoteStyle::kJson);
+      item += "}";
+    });
+    out += "\n    }";
+  }
+  out += reports.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"exit_code\": " + std::to_string(CheckExitCode(reports)) + "\n}\n";
+  return out;
+}
+
+}  // namespace areasearch

@@ -1,0 +1,26 @@
+#ifndef AREASEARCH_TOOLS_CHECK_LISTING_CHECK_H_
+#define AREASEARCH_TOOLS_CHECK_LISTING_CHECK_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "tools/check/listing_report.h"
+
+namespace areasearch {
+
+struct CheckOptions {
+  // Where the files of the rows are looked for; when empty, where the
+  // results page links them.
+  std::string files_dir;
+};
+
+// Reads the page at `path` exactly as a search reads the listing path it has
+// composed, through the program's own reader, and notes every pitfall. The
+// path is the form's directory, a "/" and the listing name.
+ListingReport CheckListing(Platform& platform, std::string_view path,
+                           const CheckOptions& options = {});
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TOOLS_CHECK_LISTING_CHECK_H_

@@ -1,0 +1,45 @@
+#ifndef AREASEARCH_TOOLS_CHECK_LISTING_REPORT_H_
+#define AREASEARCH_TOOLS_CHECK_LISTING_REPORT_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace areasearch {
+
+// One row as the search sees it: the file entry's Name, Date and Size under
+// the entry's own field names, beside what the check adds.
+struct CheckedRow {
+  std::size_t line = 0;  // the anchor line
+  std::string Name;
+  std::string Date;
+  std::string Size;
+  // The link that the results page writes for the row, as the browser
+  // follows it: the listing path up to its first ".", "/" and the Name.
+  std::string link;
+  std::size_t description_lines = 0;
+};
+
+// A pitfall that the listing reader accepts without a word.
+struct ListingWarning {
+  std::size_t line = 0;  // 0 when it concerns the page as a whole
+  std::string kind;      // a short fixed name, for scripts
+  std::string message;
+};
+
+// What the search makes of one listing page.
+struct ListingReport {
+  std::string path;
+  // False when the page cannot be read at all; `error` then says why.
+  bool readable = true;
+  std::string error;
+  std::vector<CheckedRow> rows;
+  std::vector<ListingWarning> warnings;
+};
+
+// 2 when a page could not be read, else 1 when there are warnings, else 0.
+int CheckExitCode(const std::vector<ListingReport>& reports);
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TOOLS_CHECK_LISTING_REPORT_H_

@@ -1,0 +1,27 @@
+#ifndef AREASEARCH_TOOLS_CHECK_LISTING_VERDICT_H_
+#define AREASEARCH_TOOLS_CHECK_LISTING_VERDICT_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace areasearch {
+
+// What the search's existence test makes of a listing path.
+struct ExistenceVerdict {
+  bool there = true;
+  // False when the path names nothing that can be read as a page (no file, a
+  // directory): the check reports an error instead of a warning.
+  bool readable = true;
+  std::string kind;  // of the warning, when there is something but it is refused
+  std::string reason;
+};
+
+// Why the search does not take the page at `path`, in the words of the
+// program's own existence test.
+ExistenceVerdict JudgeExistence(Platform& platform, std::string_view path);
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TOOLS_CHECK_LISTING_VERDICT_H_

@@ -1,0 +1,415 @@
+#include "tools/check/pitfall_rules.h"
+
+#include <utility>
+
+#include "text/text.h"
+#include "text/text_file.h"
+#include "tools/check/quoted_text.h"
+
+namespace areasearch {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Matches `pattern` at `at`, letters in any case. In the pattern a blank
+// stands for one or more blanks, "~" for any run of blanks and "'" for an
+// optional quote. Gives the end of the match, or npos.
+std::size_t LooseMatchAt(std::string_view line, std::size_t at, std::string_view pattern) {
+  for (char p : pattern) {
+    if (p == ' ' || p == '~') {
+      std::size_t start = at;
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      if (p == ' ' && at == start) return std::string_view::npos;
+    } else if (p == '\'') {
+      if (at < line.size() && (line[at] == '"' || line[at] == '\'')) ++at;
+    } else {
+      if (at >= line.size() || LowerByte(line[at]) != p) return std::string_view::npos;
+      ++at;
+    }
+  }
+  return at;
+}
+
+// True when the line holds the marker's tag as HTML allows it to be written
+// (any letter case, other spacing or quoting) without holding the exact
+// marker that the reader looks for.
+bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string_view loose) {
+  if (TextHolds(line, exact)) return false;
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    if (LooseMatchAt(line, at, loose) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// As SpelledOtherwise, for a tag written without attributes in its marker:
+// the tag's name must end where the line ends, at ">" or at a blank.
+bool TagOtherwise(std::string_view line, std::string_view exact, std::string_view tag) {
+  if (TextHolds(line, exact)) return false;
+  for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
+    std::size_t end = LooseMatchAt(line, at, tag);
+    if (end == std::string_view::npos) continue;
+    if (end == line.size() || line[end] == '>' || IsBlank(line[end])) return true;
+  }
+  return false;
+}
+
+// The markers that the reader knows, as they are often written otherwise.
+bool AnchorOtherwise(std::string_view line) {
+  return SpelledOtherwise(line, kAnchorMarker, "<a href~=~");
+}
+bool OpenerOtherwise(std::string_view line) {
+  return SpelledOtherwise(line, kOpenerMarker, "<td align~=~'left");
+}
+bool RowTagOtherwise(std::string_view line) { return TagOtherwise(line, kRowEndMarker, "<tr"); }
+
+constexpr std::string_view kAnchorOtherwise =
+    "the anchor is not written <A HREF=\" (upper case, one blank, a double quote): the search "
+    "does not see it, and skips the row it starts";
+constexpr std::string_view kOpenerOtherwise =
+    "the description opener is not written exactly \"<TD ALIGN=LEFT\": the search does not see "
+    "it, and the row it belongs to gets no description";
+constexpr std::string_view kRowTagOtherwise =
+    "the row tag is not written \"<TR>\" (upper case, no attributes): the search does not see "
+    "it, so it ends no description";
+
+// The text of a line outside its tags, trimmed: what a browser shows of it.
+std::string TextOutsideTags(std::string_view line) {
+  std::string text;
+  bool in_tag = false;
+  for (char c : line) {
+    if (c == '<') {
+      in_tag = true;
+    } else if (c == '>' && in_tag) {
+      in_tag = false;
+    } else if (!in_tag) {
+      text += c;
+    }
+  }
+  return std::string(TextTrim(text));
+}
+
+// The line as the results show it: the reader's own cleaning.
+std::string AsShown(std::string_view line) {
+  std::string shown(line);
+  StripMarkup(shown);
+  return shown;
+}
+
+std::string Decimal(std::size_t n) { return std::to_string(n); }
+
+std::string Hex2(unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string hex = "0x";
+  hex += kDigits[byte >> 4];
+  hex += kDigits[byte & 15];
+  return hex;
+}
+
+// What follows the first ">" of a cell line: the text the reader takes.
+std::string_view CellText(std::string_view line) {
+  line.remove_prefix(TextFind(">", line));
+  return line;
+}
+
+}  // namespace
+
+void PitfallObserver::Warn(std::size_t line, std::string_view kind, std::string message) {
+  warnings_.push_back(ListingWarning{line, std::string(kind), std::move(message)});
+}
+
+void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::string_view line) {
+  if (number != 0) {
+    last_line_ = number;
+    CheckLineFeeds(number, line);
+  }
+  switch (role) {
+    case ListingLineRole::kHead:
+      CheckHeadMarkers(number, line);
+      break;
+    case ListingLineRole::kTable:
+      saw_table_ = true;
+      if (TextHolds(line, kAnchorMarker)) {
+        Warn(number, "anchor-in-head",
+             "this line ends the head of the page and holds an anchor: its row is lost");
+      }
+      break;
+    case ListingLineRole::kSkipped:
+      CheckSkippedMarkers(number, line);
+      break;
+    case ListingLineRole::kAnchor:
+      in_unseen_row_ = false;
+      row_line_ = number;
+      rows_.push_back(RowLines{number, 0, 0, {}, {}});
+      break;
+    case ListingLineRole::kDate:
+      rows_.back().date = number;
+      rows_.back().date_line.assign(line);
+      break;
+    case ListingLineRole::kSize:
+      rows_.back().size = number;
+      rows_.back().size_line.assign(line);
+      break;
+    case ListingLineRole::kNoOpener:
+      CheckNoOpener(number, line);
+      break;
+    case ListingLineRole::kOpener:
+      CheckOpener(number, line);
+      first_description_line_ = true;
+      row_end_taken_ = 0;
+      swallowing_ = false;
+      break;
+    case ListingLineRole::kDescription:
+      if (number != 0) CheckDescription(number, line);
+      first_description_line_ = false;
+      break;
+    case ListingLineRole::kRowEnd:
+      if (TextHolds(line, kAnchorMarker)) {
+        Warn(number, "anchor-on-row-end",
+             "this line ends the description of the row of line " + Decimal(row_line_) +
+                 " and holds an anchor, which is not looked at: its row is lost");
+      }
+      EndDescription(number, false);
+      break;
+    case ListingLineRole::kDropped:
+      if (number != 0) {
+        CheckRowTag(number, line);
+        Warn(number, "unended-description",
+             "no \"<TR>\" line ends the description of the row of line " + Decimal(row_line_) +
+                 ": it runs to the end of the page, and the page's last line, this one, is lost");
+      }
+      EndDescription(number, true);
+      break;
+  }
+}
+
+void PitfallObserver::Finish() {
+  if (!saw_table_) {
+    Warn(0, "no-table",
+         "no line holds \"<TABLE\": the search reads all " + Decimal(last_line_) +
+             " lines as the head of the page and finds no row");
+    // Every marker that would count once the head ends, named in this run.
+    for (ListingWarning& warning : head_markers_) warnings_.push_back(std::move(warning));
+  }
+  head_markers_.clear();
+}
+
+void PitfallObserver::CheckLineFeeds(std::size_t number, std::string_view line) {
+  std::size_t feeds = 0;
+  for (char c : line) feeds += c == '\n' ? 1 : 0;
+  if (feeds == 0) return;
+  Warn(number, "line-feed",
+       "this line holds " + Decimal(feeds) + (feeds == 1 ? " line feed" : " line feeds") +
+           " without a carriage return: the search reads them as part of one line (lines must "
+           "end in CR LF)");
+}
+
+void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line) {
+  if (TextHolds(line, kTableMarker)) {
+    Warn(number, "marker",
+         "the \"<TABLE\" of this \"<BASE HREF\" line stands before the line's first double "
+         "quote, so the head of the page does not end here");
+  } else if (TagOtherwise(line, kTableMarker, "<table")) {
+    Warn(number, "marker",
+         "the table tag is not written \"<TABLE\" in upper case, so the head of the page "
+         "does not end here");
+  }
+  auto note = [this, number](std::string_view message) {
+    head_markers_.push_back(ListingWarning{number, "marker", std::string(message)});
+  };
+  if (AnchorOtherwise(line)) note(kAnchorOtherwise);
+  if (OpenerOtherwise(line)) note(kOpenerOtherwise);
+  if (RowTagOtherwise(line)) note(kRowTagOtherwise);
+}
+
+void PitfallObserver::CheckSkippedMarkers(std::size_t number, std::string_view line) {
+  if (AnchorOtherwise(line)) {
+    Warn(number, "marker", std::string(kAnchorOtherwise));
+    in_unseen_row_ = true;
+  } else if (in_unseen_row_) {
+    // The lines of a row the search does not see: their markers would count
+    // once its anchor is mended, so they are named in this run too.
+    if (OpenerOtherwise(line)) Warn(number, "marker", std::string(kOpenerOtherwise));
+    if (RowTagOtherwise(line)) Warn(number, "marker", std::string(kRowTagOtherwise));
+  }
+}
+
+void PitfallObserver::CheckNoOpener(std::size_t number, std::string_view line) {
+  if (number == 0) {
+    Warn(row_line_, "no-opener",
+         "the page ends before the description opener \"<TD ALIGN=LEFT\" of this row: it has "
+         "no description");
+    return;
+  }
+  if (OpenerOtherwise(line)) {
+    Warn(number, "marker",
+         "the description opener is not written exactly \"<TD ALIGN=LEFT\": the row of "
+         "line " +
+             Decimal(row_line_) + " gets no description, and this line is consumed");
+    return;
+  }
+  std::string message = "the row of line " + Decimal(row_line_) +
+                        " has no description opener \"<TD ALIGN=LEFT\" on its fourth line: it "
+                        "gets no description, and this line is consumed";
+  if (TextHolds(line, kAnchorMarker)) message += "; it holds an anchor, so its row is lost";
+  Warn(number, "no-opener", std::move(message));
+}
+
+void PitfallObserver::CheckOpener(std::size_t number, std::string_view line) {
+  if (number == 0) return;
+  const std::string text = TextOutsideTags(line);
+  if (text.empty()) return;
+  Warn(number, "opener-text",
+       "the text " + Quoted(text) + " on the description opener line is not part of the " +
+           "description of the row of line " + Decimal(row_line_) +
+           ": the results never show it and a search never finds it; put it on a line of its "
+           "own after \"<TD ALIGN=LEFT>\"");
+}
+
+void PitfallObserver::CheckDescription(std::size_t number, std::string_view line) {
+  std::size_t high = 0;
+  unsigned char first = 0;
+  for (char c : line) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 127) {
+      if (high++ == 0) first = byte;
+    }
+  }
+  if (high > 0) {
+    Warn(number, "byte-127-255",
+         "this description line holds " + Decimal(high) + (high == 1 ? " byte" : " bytes") +
+             " from 127 to 255 (the first " + Hex2(first) +
+             "), which the search drops: words with them are never found");
+  }
+  if (TextHolds(line, kAnchorMarker)) {
+    Warn(number, "anchor-in-description",
+         "this line holds an anchor, but it lies in the description of the row of line " +
+             Decimal(row_line_) +
+             ", which no \"<TR>\" line has ended: the search takes it as description text, so "
+             "its row is never found; end every description with a \"<TR>\" line");
+    swallowing_ = true;
+    return;
+  }
+  if (first_description_line_ && TextHolds(line, kRowEndMarker)) {
+    // The first line after the opener is taken whatever it holds.
+    row_end_taken_ = number;
+    row_end_shown_ = AsShown(line);
+    return;
+  }
+  if (!first_description_line_ && RowTagOtherwise(line)) {
+    CheckRowTag(number, line);
+    swallowing_ = true;
+    return;
+  }
+  // The lines of a row swallowed into this description are warned of as such.
+  if (swallowing_ || row_end_taken_ != 0) return;
+  if (line.find_first_of("<>") == std::string_view::npos) return;
+  const std::string shown = AsShown(line);
+  if (TextOutsideTags(line).empty()) {
+    // Closing tags of the page itself, when the description runs to its end,
+    // are part of that one pitfall.
+    tags_only_.push_back(ListingWarning{
+        number, "markup",
+        "this line holds only tags (" + Quoted(TextTrim(line)) +
+            "), which the search keeps as a description line without their angle brackets: "
+            "the results show " +
+            Quoted(shown) +
+            " in the description; remove the line (the description ends at the next \"<TR>\" "
+            "line)"});
+  } else {
+    Warn(number, "markup",
+         "the search keeps markup in a description as text and drops only its angle "
+         "brackets: the results show this line as " +
+             Quoted(shown) +
+             "; remove the tags (and write \"&lt;\" or \"&gt;\" for a \"<\" or \">\" meant as "
+             "text)");
+  }
+}
+
+void PitfallObserver::CheckRowTag(std::size_t number, std::string_view line) {
+  if (!RowTagOtherwise(line)) return;
+  Warn(number, "marker",
+       "the row tag is not written \"<TR>\" (upper case, no attributes): the description of "
+       "the row of line " +
+           Decimal(row_line_) + " does not end here");
+}
+
+void PitfallObserver::EndDescription(std::size_t number, bool page_ended) {
+  if (!page_ended) {
+    for (ListingWarning& warning : tags_only_) warnings_.push_back(std::move(warning));
+  }
+  tags_only_.clear();
+  if (row_end_taken_ == 0) return;
+  std::string until = page_ended || number == 0 ? std::string("the end of the page")
+                                                : "the next \"<TR>\" line, line " + Decimal(number);
+  Warn(row_end_taken_, "row-end-first",
+       "this \"<TR>\" line comes right after the description opener of the row of line " +
+           Decimal(row_line_) + ", so the search takes it as that row's first description line " +
+           "(the results show " + Quoted(row_end_shown_) + ") and the description runs on to " +
+           until + "; write at least one description line before the \"<TR>\"");
+  row_end_taken_ = 0;
+}
+
+bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_view link,
+                   bool link_reaches_file, std::vector<ListingWarning>& warnings) {
+  bool warned = false;
+  const struct {
+    std::size_t number;
+    const std::string& line;
+    const char* what;
+  } cells[] = {{lines.date, lines.date_line, "date"}, {lines.size, lines.size_line, "size"}};
+  for (const auto& cell : cells) {
+    if (cell.number == 0) continue;
+    const std::string_view text = CellText(cell.line);
+    const bool markup = text.find('<') != std::string_view::npos;
+    const bool slash = text.find('/') != std::string_view::npos;
+    if (!markup && !slash) continue;
+    std::string message;
+    if (markup) {
+      message = std::string("the ") + cell.what + " line holds markup after the " + cell.what +
+                " (" + Quoted(text) + "), which the search keeps in the row's texts";
+    } else {
+      message = std::string("the ") + cell.what + " " + Quoted(text) + " is written with \"/\"";
+    }
+    if (slash) {
+      message +=
+          ": the search takes a row's Name from after the last \"/\" of its target, date "
+          "and size, so";
+    } else {
+      message += ", and the results page writes them as they stand:";
+    }
+    message += " the results show Name " + Quoted(entry.Name) + ", Date " + Quoted(entry.Date) +
+               ", Size " + Quoted(entry.Size);
+    if (slash) {
+      message += " and link the row to " + Quoted(link);
+      message += link_reaches_file ? "" : ", which reaches no file";
+    }
+    if (markup) {
+      message += std::string("; end the line with the ") + cell.what +
+                 " itself (no closing tags on the date and size lines)";
+    } else {
+      message += lines.date == cell.number ? "; write the date without \"/\" (e.g. 11-12-2023)"
+                                           : "; write the size as a plain number";
+    }
+    warnings.push_back(
+        ListingWarning{cell.number, markup ? "cell-markup" : "cell-slash", std::move(message)});
+    warned = warned || slash;
+  }
+  return warned;
+}
+
+void CheckEndMarker(std::string_view given, std::size_t unread,
+                    std::vector<ListingWarning>& warnings) {
+  std::size_t at = given.find(TTextFile::kEndMarker);
+  if (at == std::string_view::npos) return;
+  std::size_t after = given.size() - at - 1 + unread;
+  if (after == 0) return;
+  // Every carriage return ends one line of the page.
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < at; ++i) line += given[i] == '\r' ? 1 : 0;
+  warnings.push_back(ListingWarning{
+      line, "byte-26",
+      "a byte 26 stands here: the search reads nothing after it, and " + Decimal(after) +
+          (after == 1 ? " byte is" : " bytes are") + " never read"});
+}
+
+}  // namespace areasearch

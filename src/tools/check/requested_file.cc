@@ -1,0 +1,99 @@
+#include "tools/check/requested_file.h"
+
+#include <cstdint>
+
+namespace areasearch {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Browsers send a character of an attribute's text in a URL as its UTF-8
+// bytes.
+void AppendUtf8(std::string& out, std::uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// Decodes the reference at the start of `text` (which begins with "&") into
+// `out`; gives the number of bytes it took, or 0 when it is none.
+std::size_t DecodeReference(std::string_view text, std::string& out) {
+  static constexpr struct {
+    std::string_view name;
+    char byte;
+  } kNamed[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+  for (const auto& named : kNamed) {
+    if (text.substr(0, named.name.size()) == named.name) {
+      out += named.byte;
+      return named.name.size();
+    }
+  }
+  if (text.size() < 3 || text[1] != '#') return 0;
+  const bool hex = text[2] == 'x' || text[2] == 'X';
+  std::size_t at = hex ? 3 : 2;
+  const std::size_t digits_start = at;
+  std::uint32_t code = 0;
+  while (at < text.size() && at - digits_start < 7) {
+    const int digit =
+        hex ? HexValue(text[at]) : (text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -1);
+    if (digit < 0) break;
+    code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    ++at;
+  }
+  if (at == digits_start) return 0;
+  // As in an HTML attribute: the ";" may be missing, and a number that names
+  // no character stands for U+FFFD.
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
+  AppendUtf8(out, code);
+  return at < text.size() && text[at] == ';' ? at + 1 : at;
+}
+
+}  // namespace
+
+std::string RequestedFileName(std::string_view name) {
+  std::string attribute;
+  attribute.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    if (name[i] == '&') {
+      if (const std::size_t taken = DecodeReference(name.substr(i), attribute)) {
+        i += taken;
+        continue;
+      }
+    }
+    attribute += name[i++];
+  }
+  const std::size_t end = attribute.find_first_of("?#");
+  if (end != std::string::npos) attribute.resize(end);
+
+  std::string path;
+  path.reserve(attribute.size());
+  for (std::size_t i = 0; i < attribute.size(); ++i) {
+    if (attribute[i] == '%' && i + 2 < attribute.size() && HexValue(attribute[i + 1]) >= 0 &&
+        HexValue(attribute[i + 2]) >= 0) {
+      path += static_cast<char>(HexValue(attribute[i + 1]) * 16 + HexValue(attribute[i + 2]));
+      i += 2;
+    } else {
+      path += attribute[i];
+    }
+  }
+  return path;
+}
+
+}  // namespace areasearch

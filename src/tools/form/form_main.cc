@@ -1,0 +1,94 @@
+// areasearch-form: writes the search form of an area, with values that reach
+// the program exactly as the operator gave them.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "tools/command_line.h"
+#include "tools/form/search_form.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-form --title TITLE --listing FILE --base URL --dir DIR\n"
+    "                       [--action URL] [--page] [--request TEXT]\n"
+    "Writes the HTML search form of a file area: a text field for the visitor and the\n"
+    "area's title, listing page, base URL and server directory as hidden fields, in the\n"
+    "order the program takes them.\n"
+    "\n"
+    "  --title TITLE   the area's display name\n"
+    "  --listing FILE  the listing page's file name, within DIR\n"
+    "  --base URL      the base URL against which the files' links are resolved\n"
+    "  --dir DIR       the server directory of the listing page\n"
+    "  --action URL    where the form posts (default /cgi-bin/areasearch)\n"
+    "  --page          write a whole HTML page around the form\n"
+    "  --request TEXT  write instead the request line that a browser posts when a\n"
+    "                  visitor searches for TEXT\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Values with bytes that a browser cannot bring to the program intact are refused\n"
+    "(exit status 2).\n";
+
+// A page that did not reach standard output whole is a failure.
+int Write(areasearch::Platform& platform, std::string_view text) {
+  return areasearch::WriteToolOutput(platform, text) == 0 ? 0 : 2;
+}
+
+constexpr areasearch::ToolNames kTool = {"areasearch-form", kUsage};
+// The first four are required.
+constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
+                                               {"--listing", "a value"},
+                                               {"--base", "a value"},
+                                               {"--dir", "a value"},
+                                               {"--action", "a value"},
+                                               {"--request", "a value"},
+                                               {"--page"}};
+enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage };
+
+int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
+  areasearch::ToolArguments arguments;
+  if (const std::optional<int> code =
+          areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
+    return *code;
+  }
+  if (!arguments.operands.empty()) {
+    return areasearch::CommandLineFault(platform, kTool,
+                                        "unknown argument " + std::string(arguments.operands[0]));
+  }
+  for (std::size_t i = kTitle; i <= kDir; ++i) {
+    if (!arguments.given[i]) {
+      return areasearch::CommandLineFault(platform, kTool,
+                                          std::string(kOptions[i].name) + " is required");
+    }
+  }
+  areasearch::FormSettings settings;
+  std::string* const values[] = {&settings.title, &settings.listing, &settings.base, &settings.dir,
+                                 &settings.action};
+  for (std::size_t i = kTitle; i <= kAction; ++i) {
+    if (arguments.given[i]) values[i]->assign(*arguments.given[i]);
+  }
+  settings.page = arguments.given[kPage].has_value();
+  const std::optional<std::string_view> request_target = arguments.given[kRequest];
+  std::vector<std::string> problems = areasearch::SearchFormProblems(settings);
+  if (!problems.empty()) {
+    for (const std::string& problem : problems) platform.ShowNote("areasearch-form: " + problem);
+    return 2;
+  }
+  if (request_target) {
+    std::vector<areasearch::FormField> fields = areasearch::SearchFormFields(settings);
+    fields[0].value.assign(*request_target);
+    return Write(platform, areasearch::BrowserRequest(fields));
+  }
+  return Write(platform, areasearch::MakeSearchForm(settings));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}

@@ -1,0 +1,190 @@
+// areasearch-listing: writes the listing page of a directory of files, with
+// the descriptions of its FILES.BBS or DESCRIPT.ION, in the row format that
+// the search reads.
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory.h"
+#include "platform/platform.h"
+#include "tools/command_line.h"
+#include "tools/listing/area_descriptions.h"
+#include "tools/listing/area_rows.h"
+#include "tools/listing/charset.h"
+#include "tools/listing/description_file.h"
+#include "tools/listing/listing_page.h"
+#include "tools/listing/page_text.h"
+#include "tools/tool_output.h"
+
+namespace {
+
+using areasearch::Platform;
+
+constexpr std::string_view kUsage =
+    "Usage: areasearch-listing [--title TITLE] [--base URL] [--descriptions FILE]\n"
+    "                          [--charset NAME] [--sort listed|name|date] DIR\n"
+    "Writes on standard output the listing page of the regular files in DIR, with\n"
+    "their descriptions, in the row format the search reads. Save it beside DIR as\n"
+    "DIR's name plus \".htm\", so that the search's result links reach the files.\n"
+    "\n"
+    "  --title TITLE        the page's title (default: DIR's name)\n"
+    "  --base URL           write a <BASE HREF> line with this URL\n"
+    "  --descriptions FILE  take the descriptions from FILE (default: the FILES.BBS\n"
+    "                       or DESCRIPT.ION in DIR, in any letter case); a FILE named\n"
+    "                       DESCRIPT.ION is read as one, any other as a FILES.BBS\n"
+    "  --charset NAME       the descriptions' character set: UTF-8, CP437, CP850,\n"
+    "                       CP866 or CP1252 (default: UTF-8 when the file is valid\n"
+    "                       UTF-8, else CP437)\n"
+    "  --sort ORDER         listed (the description file's order, then the other\n"
+    "                       files by name; the default), name, or date (newest first)\n"
+    "  --help               print this help and exit\n"
+    "  --version            print the version and exit\n"
+    "\n"
+    "Exit status: 0 with the page, 1 when the page was written with warnings on\n"
+    "standard error, 2 when DIR or the description file cannot be read or the\n"
+    "command line is wrong.\n";
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+constexpr areasearch::ToolNames kTool = {"areasearch-listing", kUsage};
+
+int Fail(Platform& platform, const std::string& message) {
+  platform.ShowNote("areasearch-listing: " + message);
+  return 2;
+}
+
+struct Options {
+  std::optional<std::string> title;
+  std::optional<std::string> base;
+  std::optional<std::string> descriptions;
+  std::optional<std::string> charset;
+  std::optional<std::string> sort;
+  std::optional<std::string> directory;
+};
+
+// Reads the command line into `options`; gives the exit code when the run
+// ends here (--help, --version, a wrong command line).
+std::optional<int> ParseArguments(Platform& platform, const std::vector<std::string_view>& args,
+                                  Options& options) {
+  static constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
+                                                        {"--base", "a value"},
+                                                        {"--descriptions", "a value"},
+                                                        {"--charset", "a value"},
+                                                        {"--sort", "a value"}};
+  std::optional<std::string>* const values[] = {
+      &options.title, &options.base, &options.descriptions, &options.charset, &options.sort};
+  areasearch::ToolArguments arguments;
+  if (const std::optional<int> code =
+          areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
+    return code;
+  }
+  for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+    if (arguments.given[i]) values[i]->emplace(*arguments.given[i]);
+  }
+  if (arguments.operands.size() > 1) {
+    return areasearch::CommandLineFault(platform, kTool, "one directory only");
+  }
+  if (arguments.operands.empty()) {
+    return areasearch::CommandLineFault(platform, kTool, "no directory given");
+  }
+  options.directory.emplace(arguments.operands[0]);
+  return std::nullopt;
+}
+
+int Run(Platform& platform, const std::vector<std::string_view>& args) {
+  Options options;
+  if (const std::optional<int> code = ParseArguments(platform, args, options)) return *code;
+
+  areasearch::AreaSettings settings;
+  std::optional<areasearch::Charset> charset;
+  if (options.charset) {
+    charset = areasearch::CharsetNamed(*options.charset);
+    if (!charset) {
+      return Fail(platform, "unknown character set " + areasearch::ShownName(*options.charset) +
+                                " (UTF-8, CP437, CP850, CP866 or CP1252)");
+    }
+  }
+  if (options.sort) {
+    const std::optional<areasearch::RowOrder> order = areasearch::RowOrderNamed(*options.sort);
+    if (!order) {
+      return Fail(platform, "unknown order " + areasearch::ShownName(*options.sort) +
+                                " (listed, name or date)");
+    }
+    settings.order = *order;
+  }
+
+  // The page links each file as the directory's name, "/" and the file's.
+  std::string directory = *options.directory;
+  while (directory.size() > 1 && IsSeparator(directory.back())) directory.pop_back();
+  std::size_t name_start = directory.size();
+  while (name_start > 0 && !IsSeparator(directory[name_start - 1])) --name_start;
+  const std::string directory_name = directory.substr(name_start);
+  if (directory_name.empty() || directory_name == "." || directory_name == "..") {
+    return Fail(platform,
+                "give the directory by its name, as in ../files: the page links to NAME/FILE");
+  }
+
+  std::vector<areasearch::DirectoryEntry> entries;
+  const areasearch::FileProblem listed = areasearch::ListDirectory(directory, entries);
+  if (!listed.empty()) {
+    return Fail(platform,
+                "cannot read the directory " + areasearch::ShownName(directory) + ": " + listed);
+  }
+
+  const areasearch::AreaDescriptions descriptions =
+      areasearch::ReadAreaDescriptions(directory, entries, options.descriptions, charset);
+  if (!descriptions.problem.empty()) {
+    return Fail(platform, "cannot read the descriptions " +
+                              areasearch::ShownName(*descriptions.path) + ": " +
+                              descriptions.problem);
+  }
+  std::vector<std::string> warnings;
+  for (const std::string& path : descriptions.left_out_files) {
+    warnings.push_back(areasearch::ShownName(path) + " is left out: the descriptions come from " +
+                       areasearch::ShownName(*descriptions.path));
+  }
+  settings.description_charset = descriptions.charset;
+  settings.left_out = {"files.bbs", "descript.ion", directory_name + ".htm"};
+  if (descriptions.path) {
+    settings.descriptions_label = areasearch::ShownName(*descriptions.path);
+    // A description file given inside the directory is not listed either.
+    const std::size_t slash = descriptions.path->find_last_of("/\\");
+    if (slash != std::string::npos && descriptions.path->substr(0, slash) == directory) {
+      settings.left_out.push_back(descriptions.path->substr(slash + 1));
+    }
+  }
+
+  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings);
+  warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
+  if (directory_name.find('.') != std::string::npos) {
+    warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
+                       " holds a \".\": the search links a file as the listing page's path up "
+                       "to its first \".\", so no result link would reach the files; rename "
+                       "the directory");
+  }
+
+  areasearch::ListingPageHead head;
+  const std::string title = options.title ? *options.title : directory_name;
+  head.title =
+      areasearch::PageText(title, areasearch::IsValidUtf8(title) ? areasearch::Charset::kUtf8
+                                                                 : settings.description_charset);
+  if (options.base) head.base = areasearch::HrefUrl(*options.base);
+  head.directory = areasearch::HrefSegment(directory_name);
+  if (areasearch::WriteToolOutput(platform, areasearch::WriteListingPage(head, rows.files)) != 0) {
+    return Fail(platform, "cannot write the page to standard output");
+  }
+  for (const std::string& warning : warnings) {
+    platform.ShowNote("areasearch-listing: warning: " + warning);
+  }
+  return warnings.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  return Run(areasearch::SystemPlatform(), args);
+}
