@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time: fuzz/run.sh TARGET SECONDS
-# TARGET is form_decoder, line_reader, listing_reader or whole_run. With
-# SECONDS 0 every input of the target's corpus runs once: a regression run.
+# TARGET is form_decoder, line_reader, listing_reader, whole_run, site_query or
+# site_file. With SECONDS 0 every input of the target's corpus runs once: a
+# regression run.
 # New inputs land in build-fuzz/corpus/TARGET, findings in
 # build-fuzz/findings/; copy the worth-keeping ones into fuzz/corpus/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
-need_packages cmake make clang-14 libclang-rt-14-dev
+need_packages cmake make clang-14 libclang-rt-14-dev python3 unicode-data
 if [ $# -ne 2 ]; then
   echo "usage: fuzz/run.sh TARGET SECONDS" >&2
   exit 2

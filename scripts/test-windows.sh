@@ -15,7 +15,7 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
   ! apt-cache show "$mingw" >/dev/null 2>&1; then
   mingw=g++-mingw-w64-x86-64
 fi
-need_packages cmake make libgtest-dev "$mingw" wine wine64
+need_packages cmake make libgtest-dev python3 unicode-data "$mingw" wine wine64
 
 build_dir=${WINDOWS_BUILD_DIR:-build-windows}
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/areasearch-wine.XXXXXX")

@@ -33,4 +33,4 @@ need_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc python3 unicode-data)

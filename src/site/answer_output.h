@@ -36,8 +36,6 @@ class AnswerOutput final {
 
 // Text escaped for HTML, in text and in double-quoted attribute values.
 std::string HtmlEscape(std::string_view text);
-// A value percent-encoded for a query string: a blank as "+".
-std::string QueryEncode(std::string_view text);
 
 }  // namespace areasearch::site
 

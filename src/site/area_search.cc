@@ -5,6 +5,9 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
+#include "site/references.h"
+#include "site/row_text.h"
+#include "site/url.h"
 #include "text/text_io.h"
 
 namespace areasearch::site {
@@ -72,140 +75,121 @@ class AreaReadingPlatform final : public PlatformWrapper {
   bool over_budget_ = false;
 };
 
-// Gathers each row's raw lines as the reader reads them, and takes the row
-// when the reader hands it over.
-class RowCollector final : public ListingObserver, public EntrySink {
+// Whether a row whose raw lines are `lines` may match: false only where it surely does
+// not. Every line must be ASCII without "&" or "%" (so that no reference or escape can
+// change it); then each term of ASCII without blanks must occur, letter case ignored, in
+// one of the lines as they are or with their tags left out (a tag left out joins what was
+// around it). A cheap look before a row is shown and folded.
+bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string_view>& lines,
+              std::vector<std::string>& plain) {
+  plain.resize(2 * lines.size());
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string_view line = lines[n];
+    std::string& as_is = plain[2 * n];
+    std::string& untagged = plain[2 * n + 1];
+    as_is.clear();
+    untagged.clear();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i];
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
+      const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      as_is += lower;
+      if (c == '<' && i + 1 < line.size()) {
+        const char next = line[i + 1] | 0x20;
+        const std::size_t close = line.find('>', i + 1);
+        if (((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
+             line[i + 1] == '?') &&
+            close != std::string_view::npos) {
+          for (std::size_t k = i + 1; k <= close; ++k) {
+            const char t = line[k];
+            if (static_cast<unsigned char>(t) >= 0x80 || t == '&' || t == '%') return true;
+            as_is += (t >= 'A' && t <= 'Z') ? static_cast<char>(t + 32) : t;
+          }
+          i = close;
+          continue;
+        }
+      }
+      untagged += lower;
+    }
+  }
+  for (const QueryTerm& term : terms) {
+    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
+    });
+    if (!simple) continue;
+    const bool found = std::any_of(plain.begin(), plain.end(), [&](const std::string& line) {
+      return line.find(term.folded) != std::string::npos;
+    });
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Takes each row the reader hands over: shows, folds and matches it, counts the matches, and
+// keeps those on the page shown.
+class RowCollector final : public EntrySink {
  public:
-  RowCollector(const Area& area, const SiteQuery& query, std::size_t& total, AreaOutcome& outcome)
-      : area_(area), query_(query), total_(total), outcome_(outcome) {
-    const std::size_t first = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage;
-    shown_begin_ = first;
-    shown_end_ = first + kResultsPerPage;
+  RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
+               AreaOutcome& outcome)
+      : area_(area),
+        query_(query),
+        matcher_(query.terms, query.in),
+        total_(total),
+        outcome_(outcome),
+        shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
+        shown_end_(shown_begin_ + kResultsPerPage) {}
+
+  void TakeHeadLine(std::string_view line) override {
+    if (!base_href_) base_href_ = BaseHrefIn(line);
   }
 
-  void LineRead(std::size_t, ListingLineRole role, std::string_view line) override {
-    switch (role) {
-      case ListingLineRole::kHead:
-      case ListingLineRole::kTable:
-        TakeHeadLine(line);
-        break;
-      case ListingLineRole::kAnchor:
-        anchor_.assign(line);
-        date_.clear();
-        size_.clear();
-        description_.clear();
-        break;
-      case ListingLineRole::kDate:
-        date_.assign(line);
-        break;
-      case ListingLineRole::kSize:
-        size_.assign(line);
-        break;
-      case ListingLineRole::kDescription:
-        description_.emplace_back(line);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void TakeEntry(std::string_view, RowDescription&) override { TakeRow(); }
-
- private:
-  static constexpr std::string_view kBaseStart = "<BASE HREF=\"";
-
-  void TakeHeadLine(std::string_view line) {
-    if (base_ready_) return;
-    const std::size_t at = line.find(kBaseStart);
-    if (at == std::string_view::npos) {
-      if (line.find("<TABLE") != std::string_view::npos) Base();
-      return;
-    }
-    const std::size_t value = at + kBaseStart.size();
-    const std::size_t close = line.find('"', value);
-    base_href_.assign(
-        line.substr(value, close == std::string_view::npos ? line.size() - value : close - value));
-    base_ = ResolveBase(area_.url, base_href_);
-    base_ready_ = true;
-  }
-
-  const std::string& Base() {
-    if (!base_ready_) {
-      base_ = area_.url;
-      base_ready_ = true;
-    }
-    return base_;
-  }
-
-  void TakeRow() {
-    const std::size_t first_quote = anchor_.find('"');
-    const std::size_t second_quote =
-        first_quote == std::string::npos ? std::string::npos : anchor_.find('"', first_quote + 1);
-    const std::string_view target =
-        second_quote == std::string::npos
-            ? std::string_view()
-            : std::string_view(anchor_).substr(first_quote + 1, second_quote - first_quote - 1);
+  void TakeRow(ListingRow& row) override {
     raw_lines_.clear();
-    raw_lines_.emplace_back(anchor_);
-    for (const std::string& line : description_) raw_lines_.emplace_back(line);
-    if (!MayMatchRaw(query_.terms, raw_lines_)) return;
-    std::string name = RowName(target, anchor_, area_.charset);
-    std::vector<std::string> lines = DescriptionLines(description_, area_.charset);
-    std::string joined;
-    for (const std::string& line : lines) {
-      if (!joined.empty()) joined += ' ';
-      joined += line;
+    raw_lines_.push_back(row.anchor_line);
+    for (std::string_view line : row.description) raw_lines_.push_back(line);
+    if (!MayMatch(query_.terms, raw_lines_, plain_)) return;
+    builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
+    for (std::string_view line : row.description) {
+      builder_.AddDescriptionLine(line, area_.charset, text_);
     }
-    const bool want_name = query_.in != Field::kDesc;
-    const bool want_desc = query_.in != Field::kName;
-    const std::string folded_name = want_name ? FoldText(name) : std::string();
-    const std::string folded_desc = want_desc ? FoldText(joined) : std::string();
-    if (!Matches(query_.terms, folded_name, folded_desc, query_.in)) return;
+    if (!matcher_.Matches(text_)) return;
     const std::size_t index = total_++;
     ++outcome_.matches;
     if (index < shown_begin_ || index >= shown_end_) return;
 
-    ShownRow row;
-    if (want_name) row.name_marks = MarkRanges(name, query_.terms);
-    row.name = std::move(name);
-    row.link = ResolveLink(Base(), target);
-    row.date = CellText(date_, area_.charset);
-    row.size = CellText(size_, area_.charset);
-    if (want_desc) {
-      // Marked on the lines as joined for matching, then cut at each line's end.
-      const Marks marks = MarkRanges(joined, query_.terms);
-      std::size_t offset = 0;
-      for (const std::string& line : lines) {
-        Marks in_line;
-        for (const auto& [begin, end] : marks) {
-          const std::size_t from = std::max(begin, offset);
-          const std::size_t to = std::min(end, offset + line.size());
-          if (from < to) in_line.emplace_back(from - offset, to - offset);
-        }
-        row.description_marks.push_back(std::move(in_line));
-        offset += line.size() + 1;
-      }
-    } else {
-      row.description_marks.resize(lines.size());
-    }
-    row.description = std::move(lines);
-    outcome_.shown.push_back(std::move(row));
+    ShownRow shown;
+    matcher_.MarkRow(text_, marks_);
+    shown.name = text_.name;
+    shown.name_marks = marks_.name;
+    if (!base_) base_ = LinkBase(area_.url, base_href_);
+    std::string target;
+    AppendDecodedReferences(row.target, target);
+    shown.link = ResolveLink(*base_, target);
+    shown.date = text_.date;
+    shown.size = text_.size;
+    shown.description.assign(
+        text_.description.begin(),
+        text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
+    shown.description_marks = marks_.description;
+    shown.description_marks.resize(text_.description_count);
+    outcome_.shown.push_back(std::move(shown));
   }
 
-  const Area& area_;
+ private:
+  const SiteArea& area_;
   const SiteQuery& query_;
+  RowMatcher matcher_;
   std::size_t& total_;
   AreaOutcome& outcome_;
-  std::size_t shown_begin_;
-  std::size_t shown_end_;
-  bool base_ready_ = false;
-  std::string base_href_;
-  std::string base_;
-  std::string anchor_;
-  std::string date_;
-  std::string size_;
-  std::vector<std::string> description_;
+  const std::size_t shown_begin_;
+  const std::size_t shown_end_;
+  std::optional<std::string> base_href_;
+  std::optional<std::string> base_;
+  RowTextBuilder builder_;
+  RowText text_;
+  RowMarks marks_;
   std::vector<std::string_view> raw_lines_;
+  std::vector<std::string> plain_;
 };
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
@@ -242,12 +226,12 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing) 
 }
 
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const Area*>& chosen, const SiteQuery& query) {
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
   AreaReadingPlatform reading(platform, site.max_bytes);
   TextIo io(reading);
   io.TurnOnConsoleSwitch();
   SearchOutcome outcome;
-  for (const Area* area : chosen) {
+  for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
     const std::string path = ListingPathOf(site_file, area->listing);
@@ -274,7 +258,7 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
     }
     reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result);
-    const std::size_t count = ReadListing(io, path, rows, &rows);
+    const std::size_t count = ReadListing(io, path, rows).rows;
     if (reading.over_budget()) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;

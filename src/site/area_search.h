@@ -9,30 +9,29 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "site/stand_ins.h"
+#include "site/matcher.h"
+#include "site/query.h"
+#include "site/site_file.h"
 
 namespace areasearch::site {
 
 inline constexpr std::size_t kResultsPerPage = 100;
 
-// Byte ranges [begin, end) of a text as shown that are marked.
-using Marks = std::vector<std::pair<std::size_t, std::size_t>>;
-
 // A matching row on the page shown, its texts as shown.
 struct ShownRow {
   std::string name;
-  Marks name_marks;
+  std::vector<Mark> name_marks;
   // The row's link; nothing where the page shows its name without one.
   std::optional<std::string> link;
   std::string date;
   std::string size;
   std::vector<std::string> description;
-  std::vector<Marks> description_marks;
+  std::vector<std::vector<Mark>> description_marks;
 };
 
 // What the search of one chosen area gave.
 struct AreaOutcome {
-  const Area* area = nullptr;
+  const SiteArea* area = nullptr;
   // The area's matches, counted; only those on the page shown are kept.
   std::size_t matches = 0;
   std::vector<ShownRow> shown;
@@ -58,7 +57,7 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing);
 // root, and at most site.max_bytes bytes of listings are read. A listing
 // that cannot be read is passed over, with its reason.
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const Area*>& chosen, const SiteQuery& query);
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query);
 
 }  // namespace areasearch::site
 

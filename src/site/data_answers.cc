@@ -3,18 +3,6 @@
 namespace areasearch::site {
 namespace {
 
-std::string_view FieldName(Field in) {
-  switch (in) {
-    case Field::kAll:
-      return "all";
-    case Field::kDesc:
-      return "desc";
-    case Field::kName:
-      return "name";
-  }
-  return "all";
-}
-
 template <typename Items, typename Each>
 std::string JsonList(const Items& items, Each each) {
   std::string out = "[";
@@ -92,12 +80,12 @@ std::string JsonString(std::string_view text) {
 }
 
 void WriteJsonResults(AnswerOutput& out, const SiteQuery& query,
-                      const std::vector<const Area*>& chosen, const SearchOutcome& outcome) {
+                      const std::vector<const SiteArea*>& chosen, const SearchOutcome& outcome) {
   std::string json = "{\"query\": " + JsonString(query.q);
-  json +=
-      ", \"terms\": " + JsonList(query.terms, [](const Term& t) { return JsonString(t.typed); });
-  json += ", \"in\": " + JsonString(FieldName(query.in));
-  json += ", \"areas\": " + JsonList(chosen, [](const Area* a) { return JsonString(a->id); });
+  json += ", \"terms\": " +
+          JsonList(query.terms, [](const QueryTerm& t) { return JsonString(t.typed); });
+  json += ", \"in\": " + JsonString(SearchInName(query.in));
+  json += ", \"areas\": " + JsonList(chosen, [](const SiteArea* a) { return JsonString(a->id); });
   json += ", \"total\": " + std::to_string(outcome.total);
   json += ", \"page\": " + std::to_string(query.page);
   json += ", \"per_page\": " + std::to_string(kResultsPerPage);
@@ -137,7 +125,7 @@ void WriteOpenSearch(AnswerOutput& out, const Site& site, std::string_view scrip
   const std::string base = XmlEscape(site.address + PathEncode(script_name));
   out.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   out.Line("<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">");
-  out.Line("<ShortName>" + XmlEscape(ShortName(site)) + "</ShortName>");
+  out.Line("<ShortName>" + XmlEscape(SiteShortName(site)) + "</ShortName>");
   out.Line("<Description>" + XmlEscape(site.title) + "</Description>");
   out.Line("<InputEncoding>UTF-8</InputEncoding>");
   out.Line("<Url type=\"text/html\" template=\"" + base + "?q={searchTerms}\"/>");

@@ -7,14 +7,15 @@
 
 #include "site/answer_output.h"
 #include "site/area_search.h"
-#include "site/stand_ins.h"
+#include "site/query.h"
+#include "site/site_file.h"
 
 namespace areasearch::site {
 
 // The JSON answer: one object on one line. `outcome` is empty for a query
 // without terms.
 void WriteJsonResults(AnswerOutput& out, const SiteQuery& query,
-                      const std::vector<const Area*>& chosen, const SearchOutcome& outcome);
+                      const std::vector<const SiteArea*>& chosen, const SearchOutcome& outcome);
 void WriteJsonError(AnswerOutput& out, std::string_view sentence);
 
 // The OpenSearch 1.1 description; the site has an address.

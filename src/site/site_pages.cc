@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "site/query.h"
 #include "site/site_style.h"
 
 namespace areasearch::site {
@@ -15,21 +16,20 @@ std::string Count(std::size_t n, std::string_view one, std::string_view many) {
 std::string SelfLink(const SiteQuery& query, std::uint32_t page) {
   std::string link = "?q=" + QueryEncode(query.q);
   for (const std::string& area : query.areas) link += "&area=" + QueryEncode(area);
-  if (query.in == Field::kDesc) link += "&in=desc";
-  if (query.in == Field::kName) link += "&in=name";
+  if (query.in != SearchIn::kAll) link += "&in=" + std::string(SearchInName(query.in));
   if (page != 1) link += "&page=" + std::to_string(page);
   return HtmlEscape(link);
 }
 
-std::string MarkedText(std::string_view text, const Marks& marks) {
+std::string MarkedText(std::string_view text, const std::vector<Mark>& marks) {
   std::string out;
   std::size_t at = 0;
-  for (const auto& [begin, end] : marks) {
-    out += HtmlEscape(text.substr(at, begin - at));
+  for (const Mark& mark : marks) {
+    out += HtmlEscape(text.substr(at, mark.begin - at));
     out += "<mark>";
-    out += HtmlEscape(text.substr(begin, end - begin));
+    out += HtmlEscape(text.substr(mark.begin, mark.end - mark.begin));
     out += "</mark>";
-    at = end;
+    at = mark.end;
   }
   out += HtmlEscape(text.substr(at));
   return out;
@@ -56,7 +56,7 @@ void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title
   out.Line("<title>" + HtmlEscape(title) + "</title>");
   if (frame.site != nullptr && !frame.site->address.empty()) {
     out.Line("<link rel=\"search\" type=\"application/opensearchdescription+xml\" title=\"" +
-             HtmlEscape(ShortName(*frame.site)) + "\" href=\"?format=opensearch\">");
+             HtmlEscape(SiteShortName(*frame.site)) + "\" href=\"?format=opensearch\">");
   }
   out.Line("<style>" + std::string(kSiteStyle) + "</style>");
   out.Line("</head>");
@@ -83,14 +83,14 @@ void WriteForm(AnswerOutput& out, const PageFrame& frame) {
   };
   option("all", "All areas", chosen == "all");
   if (frame.site != nullptr) {
-    for (const Area& area : frame.site->areas) option(area.id, area.title, chosen == area.id);
+    for (const SiteArea& area : frame.site->areas) option(area.id, area.title, chosen == area.id);
   }
   out.Line("</select>");
   out.Line("<label for=\"in\">looking at</label>");
   out.Line("<select id=\"in\" name=\"in\">");
-  option("all", "names and descriptions", query.in == Field::kAll);
-  option("desc", "descriptions", query.in == Field::kDesc);
-  option("name", "names", query.in == Field::kName);
+  option("all", "names and descriptions", query.in == SearchIn::kAll);
+  option("desc", "descriptions", query.in == SearchIn::kDesc);
+  option("name", "names", query.in == SearchIn::kName);
   out.Line("</select>");
   out.Line("<button type=\"submit\">Search</button>");
   out.Line("</div>");

@@ -5,7 +5,8 @@
 
 #include "site/answer_output.h"
 #include "site/area_search.h"
-#include "site/stand_ins.h"
+#include "site/query.h"
+#include "site/site_file.h"
 
 namespace areasearch::site {
 

@@ -7,8 +7,9 @@
 #include "site/answer_output.h"
 #include "site/area_search.h"
 #include "site/data_answers.h"
+#include "site/query.h"
+#include "site/site_file.h"
 #include "site/site_pages.h"
-#include "site/stand_ins.h"
 
 namespace areasearch::site {
 namespace {
@@ -42,8 +43,8 @@ void TellOperator(TextIo& io, std::string_view line) {
 }
 
 // The site file's bytes; nothing when it cannot be read, with `why` set.
-std::optional<std::string> ReadSiteFile(Platform& platform, const std::string& path,
-                                        std::string& why) {
+std::optional<std::string> SiteFileBytes(Platform& platform, const std::string& path,
+                                         std::string& why) {
   const Platform::OpenResult opened = platform.OpenForReading(path);
   if (opened.error != 0) {
     why = "cannot be opened (error " + std::to_string(opened.error) + ")";
@@ -81,9 +82,11 @@ std::string_view ProblemSentence(QueryProblem problem) {
       return "The search request is longer than 4,096 bytes.";
     case QueryProblem::kRepeated:
       return "The search request names a setting twice.";
-    case QueryProblem::kBadValue:
+    case QueryProblem::kBadIn:
+    case QueryProblem::kBadPage:
+    case QueryProblem::kBadFormat:
       return "The search request holds a value that is not one of its choices.";
-    case QueryProblem::kQTooLong:
+    case QueryProblem::kQueryTooLong:
       return "The search text is longer than 500 bytes.";
     case QueryProblem::kTooManyTerms:
       return "The search text holds more than 16 words and phrases.";
@@ -99,9 +102,13 @@ std::string_view ProblemLine(QueryProblem problem) {
       return "request refused: QUERY_STRING is longer than 4096 bytes";
     case QueryProblem::kRepeated:
       return "request refused: q, in, page or format given twice";
-    case QueryProblem::kBadValue:
-      return "request refused: a value of in, page or format that is not one of its choices";
-    case QueryProblem::kQTooLong:
+    case QueryProblem::kBadIn:
+      return "request refused: in is not all, desc or name";
+    case QueryProblem::kBadPage:
+      return "request refused: page is not 1 to 9 digits without a leading zero";
+    case QueryProblem::kBadFormat:
+      return "request refused: format is not html, json or opensearch";
+    case QueryProblem::kQueryTooLong:
       return "request refused: q is longer than 500 bytes";
     case QueryProblem::kTooManyTerms:
       return "request refused: q holds more than 16 words and phrases";
@@ -121,19 +128,23 @@ class SiteRequest {
 
   [[noreturn]] void Answer() {
     // Decoded first, so that any error can be answered in the format asked for.
-    const QueryProblem problem = DecodeQuery(platform_.EnvironmentValue("QUERY_STRING"), query_);
-    json_ = query_.format == Format::kJson;
+    QueryDecoding decoding = DecodeSiteQuery(platform_.EnvironmentValue("QUERY_STRING"));
+    const QueryProblem problem = decoding.problem;
+    query_ = std::move(decoding.query);
+    json_ = decoding.json;
 
     const std::string site_file = platform_.EnvironmentValue("AREASEARCH_SITE");
     std::string why;
-    const std::optional<std::string> bytes = ReadSiteFile(platform_, site_file, why);
+    const std::optional<std::string> bytes = SiteFileBytes(platform_, site_file, why);
     if (!bytes) {
       TellSiteFile(site_file + ":0: " + why);
     }
-    if (std::optional<SiteFileError> error = ParseSiteFile(*bytes, site_)) {
-      site_ = Site();
-      TellSiteFile(site_file + ":" + std::to_string(error->line) + ": " + error->what);
+    SiteFileReading reading = ReadSiteFile(*bytes, false);
+    if (!reading.errors.empty()) {
+      const SiteFileError& error = reading.errors.front();
+      TellSiteFile(site_file + ":" + std::to_string(error.line) + ": " + error.message);
     }
+    site_ = std::move(reading.site);
     frame_.site = &site_;
 
     const std::string refusal = io_.policy().RootRefusal();
@@ -150,7 +161,7 @@ class SiteRequest {
 
     ChooseAreas();
 
-    if (query_.format == Format::kOpenSearch) {
+    if (query_.format == AnswerFormat::kOpenSearch) {
       if (site_.address.empty()) {
         TellOperator(io_, "no OpenSearch description: the site file sets no address");
         Refuse(Status::kNotFound, "", "Not found",
@@ -213,23 +224,18 @@ class SiteRequest {
     out_.Send(io_, status, AnswerKind::kHtml, true);
   }
 
-  // The areas the request names, in file order: every area when none is
-  // named, or "all" or an empty one is.
+  // The areas the request names, in file order: every area when it names
+  // none (or "all", or an empty one).
   void ChooseAreas() {
-    const bool every = query_.areas.empty() ||
-                       std::any_of(query_.areas.begin(), query_.areas.end(),
-                                   [](const std::string& a) { return a.empty() || a == "all"; });
+    const bool every = query_.areas.empty();
     for (const std::string& id : query_.areas) {
-      if (id.empty() || id == "all") continue;
-      const bool known = std::any_of(site_.areas.begin(), site_.areas.end(),
-                                     [&](const Area& area) { return area.id == id; });
-      if (!known) {
+      if (FindArea(site_, id) == nullptr) {
         TellOperator(io_, "request refused: no area " + id + " in the site file");
         Refuse(Status::kNotFound, "No such area.", "No such area",
                "The search names an area this site does not have.");
       }
     }
-    for (const Area& area : site_.areas) {
+    for (const SiteArea& area : site_.areas) {
       if (every ||
           std::find(query_.areas.begin(), query_.areas.end(), area.id) != query_.areas.end()) {
         chosen_.push_back(&area);
@@ -259,7 +265,7 @@ class SiteRequest {
   Site site_;
   PageFrame frame_;
   bool json_ = false;
-  std::vector<const Area*> chosen_;
+  std::vector<const SiteArea*> chosen_;
 };
 
 }  // namespace

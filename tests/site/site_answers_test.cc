@@ -170,20 +170,17 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a&in=everything",
        {},
        Header(400, "html", true),
-       "site search: request refused: a value of in, page or format that is not one of its "
-       "choices\n"},
+       "site search: request refused: in is not all, desc or name\n"},
       {"page with a leading zero",
        "q=a&page=01",
        {},
        Header(400, "html", true),
-       "site search: request refused: a value of in, page or format that is not one of its "
-       "choices\n"},
+       "site search: request refused: page is not 1 to 9 digits without a leading zero\n"},
       {"bad format",
        "q=a&format=xml",
        {},
        Header(400, "html", true),
-       "site search: request refused: a value of in, page or format that is not one of its "
-       "choices\n"},
+       "site search: request refused: format is not html, json or opensearch\n"},
       {"too many terms",
        "q=a+b+c+d+e+f+g+h+i+j+k+l+m+n+o+p+q",
        {},
@@ -193,8 +190,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "format=json&in=x",
        {},
        Header(400, "json"),
-       "site search: request refused: a value of in, page or format that is not one of its "
-       "choices\n"},
+       "site search: request refused: in is not all, desc or name\n"},
       {"unknown area",
        "q=a&area=games",
        {},
@@ -224,7 +220,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a&format=json",
        {{"AREASEARCH_SITE", "wrong.conf"}},
        Header(500, "json"),
-       "wrong.conf:3: unknown setting colour\n"},
+       "wrong.conf:3: unknown setting \"colour\" for the site\n"},
       {"no root under a server",
        "q=a",
        {{"AREASEARCH_ROOT", "<unset>"}, {"GATEWAY_INTERFACE", "CGI/1.1"}},
@@ -516,7 +512,7 @@ TEST_F(SiteSearch, OperatorLinesEscaped) {
             "site search: request refused: no area g\\xc3\\xa9\\x0a in the site file\n");
   dir_.Write("bad.conf", "title = T\n\n[area x]\ntitle = \xFF\n");
   const ProgramResult bad = Get("q=a", {{"AREASEARCH_SITE", "bad.conf"}});
-  EXPECT_EQ(bad.stderr_bytes, "bad.conf:4: line is not UTF-8\n");
+  EXPECT_EQ(bad.stderr_bytes, "bad.conf:4: the line is not UTF-8\n");
 }
 
 }  // namespace

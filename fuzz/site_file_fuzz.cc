@@ -1,0 +1,67 @@
+// The site file reader on any bytes: it never fails; a file it accepts has a title and 1 to
+// 1,000 areas with good IDs; its errors come in line order where it stops at the first
+// (the program's case) the first of every error listed; the row texts and links of any
+// line keep their own bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "site/code_pages.h"
+#include "site/row_text.h"
+#include "site/site_file.h"
+#include "site/url.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const areasearch::SiteFileReading first = areasearch::ReadSiteFile(bytes, false);
+  const areasearch::SiteFileReading every = areasearch::ReadSiteFile(bytes, true);
+  FUZZ_CHECK(first.errors.size() <= 1);
+  FUZZ_CHECK(first.errors.empty() == every.errors.empty());
+  if (!first.errors.empty()) {
+    FUZZ_CHECK(first.errors[0].line == every.errors[0].line);
+    FUZZ_CHECK(first.errors[0].message == every.errors[0].message);
+    for (const auto& error : every.errors) FUZZ_CHECK(error.line >= 1 && !error.message.empty());
+  } else {
+    const areasearch::Site& site = first.site;
+    FUZZ_CHECK(!site.title.empty() && areasearch::IsUtf8(site.title));
+    FUZZ_CHECK(!site.areas.empty() && site.areas.size() <= areasearch::kMaxAreas);
+    FUZZ_CHECK(site.max_bytes > 0);
+    const std::string short_name = areasearch::SiteShortName(site);
+    FUZZ_CHECK(!short_name.empty() && areasearch::IsUtf8(short_name));
+    for (const areasearch::SiteArea& area : site.areas) {
+      FUZZ_CHECK(!area.id.empty() && area.id.size() <= 32 && area.id != "all");
+      FUZZ_CHECK(areasearch::FindArea(site, area.id) == &area);
+      FUZZ_CHECK(!area.title.empty() && !area.listing.empty() && !area.url.empty());
+      const std::string base = areasearch::LinkBase(area.url, std::nullopt);
+      FUZZ_CHECK(areasearch::ResolveLink(base, "x.zip").has_value());
+    }
+  }
+  // Each line of the input as a listing line, a target and a base: the texts shown are UTF-8.
+  areasearch::RowTextBuilder builder;
+  areasearch::RowText row;
+  std::size_t start = 0;
+  for (int lines = 0; start <= bytes.size() && lines < 64; ++lines) {
+    std::size_t end = bytes.find('\n', start);
+    if (end == std::string_view::npos) end = bytes.size();
+    const std::string_view line = bytes.substr(start, end - start);
+    start = end + 1;
+    builder.StartRow(line, line, line, line, areasearch::CodePage::kCp437, row);
+    builder.AddDescriptionLine(line, areasearch::CodePage::kWindows1252, row);
+    FUZZ_CHECK(areasearch::IsUtf8(row.name) && areasearch::IsUtf8(row.date));
+    for (std::size_t i = 0; i < row.description_count; ++i) {
+      FUZZ_CHECK(areasearch::IsUtf8(row.description[i]) && !row.description[i].empty());
+    }
+    if (const auto link = areasearch::ResolveLink("/areas/x.htm", line)) {
+      FUZZ_CHECK(!link->empty());
+      for (const char c : *link) {
+        FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F);
+        FUZZ_CHECK(c != '"' && c != '<' && c != '>');
+      }
+      FUZZ_CHECK(link->front() == '/' || link->rfind("http://", 0) == 0 ||
+                 link->rfind("https://", 0) == 0);
+    }
+  }
+  return 0;
+}

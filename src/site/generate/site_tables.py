@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Writes the data tables of site search as C++ sources, at build time.
+
+  site_tables.py unicode UCD_DIR OUTPUT      folding tables from the Unicode Character Database
+  site_tables.py references OUTPUT           HTML's named character references
+  site_tables.py code-pages OUTPUT           the upper halves of the single-byte code pages
+
+The Unicode tables come from Debian's unicode-data files (/usr/share/unicode); the named
+references from the list Python keeps of HTML's (html.entities.html5); the code pages from
+Python's codecs. The output depends on nothing else, so every build of one source tree gets
+the same bytes.
+"""
+import codecs
+import html.entities
+import os
+import re
+import sys
+
+# Combining marks dropped after a Latin or Greek letter.
+DROPPED_MARKS = [(0x0300, 0x036F), (0x1AB0, 0x1AFF), (0x1DC0, 0x1DFF), (0x20D0, 0x20FF),
+                 (0xFE20, 0xFE2F)]
+# Letters a visitor writes without their stroke or as two letters, and typographic quotes.
+REPLACED = {0x00F8: "o", 0x0142: "l", 0x0111: "d", 0x0127: "h", 0x00E6: "ae", 0x0153: "oe",
+            0x00FE: "th", 0x2018: "'", 0x2019: "'", 0x02BC: "'", 0x201C: '"', 0x201D: '"',
+            0x201E: '"'}
+BLOCK = 64
+HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8", newline="") as old:
+            if old.read() == text:
+                return
+    except OSError:
+        pass
+    with open(path + ".tmp", "w", encoding="utf-8", newline="\n") as out:
+        out.write(text)
+    os.replace(path + ".tmp", path)
+
+
+def read_fields(path):
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                yield [field.strip() for field in line.split(";")]
+
+
+def code_range(text):
+    if ".." in text:
+        first, last = text.split("..")
+        return range(int(first, 16), int(last, 16) + 1)
+    return range(int(text, 16), int(text, 16) + 1)
+
+
+def version_of(path):
+    with open(path, encoding="utf-8") as lines:
+        match = re.match(r"# \w+-(\d+\.\d+\.\d+)\.txt", lines.readline())
+    if not match:
+        sys.exit(f"{path}: no version on its first line")
+    return match.group(1)
+
+
+def hangul(code):
+    index = code - HANGUL_FIRST
+    parts = [0x1100 + index // 588, 0x1161 + (index % 588) // 28]
+    if index % 28:
+        parts.append(0x11A7 + index % 28)
+    return parts
+
+
+def unicode_tables(ucd, output):
+    version = version_of(os.path.join(ucd, "CaseFolding.txt"))
+    for name in ("PropList.txt", "Scripts.txt"):
+        if version_of(os.path.join(ucd, name)) != version:
+            sys.exit(f"{name}: not of Unicode {version}")
+    decomposition, ccc, category = {}, {}, {}
+    for fields in read_fields(os.path.join(ucd, "UnicodeData.txt")):
+        code = int(fields[0], 16)
+        category[code] = fields[2]
+        if fields[3] != "0":
+            ccc[code] = int(fields[3])
+        if fields[5]:
+            parts = fields[5].split()
+            if parts[0].startswith("<"):
+                parts = parts[1:]
+            decomposition[code] = [int(part, 16) for part in parts]
+    folding = {}
+    for fields in read_fields(os.path.join(ucd, "CaseFolding.txt")):
+        if fields[1] in ("C", "F"):
+            folding[int(fields[0], 16)] = [int(part, 16) for part in fields[2].split()]
+    white_space = set()
+    for fields in read_fields(os.path.join(ucd, "PropList.txt")):
+        if fields[1] == "White_Space":
+            white_space.update(code_range(fields[0]))
+    latin_greek = set()
+    for fields in read_fields(os.path.join(ucd, "Scripts.txt")):
+        if fields[1] in ("Latin", "Greek"):
+            latin_greek.update(c for c in code_range(fields[0]) if category.get(c, "")[:1] == "L")
+
+    def nfkd(codes):
+        out = []
+        for code in codes:
+            if HANGUL_FIRST <= code <= HANGUL_LAST:
+                out.extend(hangul(code))
+            elif code in decomposition:
+                out.extend(nfkd(decomposition[code]))
+            else:
+                out.append(code)
+        # Canonical order: marks sorted by combining class, stably, between starters.
+        result, run = [], []
+        for code in out + [None]:
+            if code is not None and ccc.get(code, 0):
+                run.append(code)
+                continue
+            result.extend(sorted(run, key=lambda c: ccc[c]))
+            run = []
+            if code is not None:
+                result.append(code)
+        return result
+
+    def fold(codes):
+        for _ in range(4):
+            step = nfkd(codes)
+            step = [f for c in step for f in folding.get(c, [c])]
+            step = nfkd(step)
+            step = [ord(r) for c in step for r in REPLACED.get(c, chr(c))]
+            if step == codes:
+                return codes
+            codes = step
+        sys.exit("folding does not settle")
+
+    pool, entries = [], {}
+    for code in range(0x110000):
+        if HANGUL_FIRST <= code <= HANGUL_LAST or 0xD800 <= code <= 0xDFFF:
+            continue
+        if code not in category and code not in white_space:
+            continue
+        mapped = fold([code])
+        flags = ccc.get(code, 0) << 21
+        if code in white_space:
+            flags |= 1 << 29
+        if code in latin_greek:
+            flags |= 1 << 30
+        if any(first <= code <= last for first, last in DROPPED_MARKS):
+            flags |= 1 << 31
+        if mapped != [code]:
+            if len(mapped) > 31 or len(pool) >= 1 << 16:
+                sys.exit("folding tables: a field overflows")
+            flags |= len(pool) | (len(mapped) << 16)
+            pool.extend(mapped)
+        if flags:
+            entries[code] = flags
+    # Marks in the dropped ranges that are unassigned still count as such marks.
+    for first, last in DROPPED_MARKS:
+        for code in range(first, last + 1):
+            entries[code] = entries.get(code, 0) | (1 << 31)
+
+    blocks, block_index, index = [], {}, []
+    for start in range(0, 0x110000, BLOCK):
+        block = tuple(entries.get(code, 0) for code in range(start, start + BLOCK))
+        if block not in block_index:
+            block_index[block] = len(blocks)
+            blocks.append(block)
+        index.append(block_index[block])
+    if len(blocks) >= 1 << 16:
+        sys.exit("folding tables: too many blocks")
+
+    out = ["// Generated by src/site/generate/site_tables.py from the Unicode Character Database",
+           f"// {version}. Do not edit.", '#include "site/unicode_tables.h"', "",
+           "namespace areasearch {", "",
+           f'const char kUnicodeVersion[] = "{version}";', ""]
+    out.append(f"const std::uint16_t kFoldIndex[{len(index)}] = {{")
+    out.extend(wrap([str(i) for i in index]))
+    out.append("};")
+    out.append(f"const std::uint32_t kFoldBlocks[{len(blocks) * BLOCK}] = {{")
+    out.extend(wrap([f"0x{v:X}u" for block in blocks for v in block]))
+    out.append("};")
+    out.append(f"const char32_t kFoldPool[{max(len(pool), 1)}] = {{")
+    out.extend(wrap([f"0x{v:X}" for v in pool] or ["0"]))
+    out.append("};")
+    out.extend(["", "}  // namespace areasearch", ""])
+    write_if_changed(output, "\n".join(out))
+
+
+def wrap(items, width=96):
+    lines, line = [], "   "
+    for item in items:
+        if len(line) + len(item) + 2 > width:
+            lines.append(line)
+            line = "   "
+        line += " " + item + ","
+    if line.strip():
+        lines.append(line)
+    return lines
+
+
+def c_string(data):
+    # Every byte as a hexadecimal escape: an escape ends only at the next backslash.
+    return '"' + "".join(f"\\x{b:02X}" for b in data) + '"'
+
+
+def references(output):
+    names = sorted(html.entities.html5.items(), key=lambda item: item[0].encode())
+    out = ["// Generated by src/site/generate/site_tables.py from HTML's list of named character",
+           "// references as Python keeps it (html.entities.html5). Do not edit.",
+           '#include "site/reference_table.h"', "", "namespace areasearch {", "",
+           f"const NamedReference kNamedReferences[{len(names)}] = {{"]
+    longest = 0
+    for name, value in names:
+        longest = max(longest, len(name))
+        out.append(f'    {{"{name}", {c_string(value.encode())}}},')
+    out.extend(["};", f"const std::size_t kNamedReferenceCount = {len(names)};",
+                f"const std::size_t kLongestReferenceName = {longest};", "",
+                "}  // namespace areasearch", ""])
+    write_if_changed(output, "\n".join(out))
+
+
+def code_pages(output):
+    out = ["// Generated by src/site/generate/site_tables.py from Python's codecs. Do not edit.",
+           "// A byte a code page leaves undefined maps to U+FFFD.",
+           '#include "site/code_page_tables.h"', "", "namespace areasearch {", ""]
+    for name, codec in (("Windows1252", "cp1252"), ("Cp437", "cp437"), ("Cp850", "cp850"),
+                        ("Cp866", "cp866")):
+        values = []
+        for byte in range(128, 256):
+            text = bytes([byte]).decode(codec, errors="replace")
+            values.append(f"0x{ord(text):04X}")
+        out.append(f"const char16_t kUpperHalf{name}[128] = {{")
+        out.extend(wrap(values))
+        out.append("};")
+    out.extend(["", "}  // namespace areasearch", ""])
+    write_if_changed(output, "\n".join(out))
+
+
+def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "unicode":
+        unicode_tables(sys.argv[2], sys.argv[3])
+    elif len(sys.argv) == 3 and sys.argv[1] == "references":
+        references(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "code-pages":
+        code_pages(sys.argv[2])
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()

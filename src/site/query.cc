@@ -1,0 +1,225 @@
+#include "site/query.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "site/code_pages.h"
+#include "site/fold.h"
+
+namespace areasearch {
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A name or value of the query string decoded: "+" as a blank, "%" and two hex digits as
+// the byte; any other "%" stays.
+std::string FormDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+               HexValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::optional<SearchIn> SearchInNamed(std::string_view value) {
+  if (value == "all") return SearchIn::kAll;
+  if (value == "desc") return SearchIn::kDesc;
+  if (value == "name") return SearchIn::kName;
+  return std::nullopt;
+}
+
+std::optional<AnswerFormat> AnswerFormatNamed(std::string_view value) {
+  if (value == "html") return AnswerFormat::kHtml;
+  if (value == "json") return AnswerFormat::kJson;
+  if (value == "opensearch") return AnswerFormat::kOpenSearch;
+  return std::nullopt;
+}
+
+// 1 to 9 digits without a leading zero.
+std::optional<std::uint32_t> PageNumber(std::string_view value) {
+  if (value.empty() || value.size() > 9 || value[0] == '0') return std::nullopt;
+  std::uint32_t number = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  return number;
+}
+
+// The folded form's bytes [from, to) as typed: the source from the first byte's character
+// to the last one's.
+std::string Typed(std::string_view q, const FoldedText& folded, std::size_t from, std::size_t to) {
+  const std::size_t begin = folded.source_begin[from];
+  const std::size_t end = folded.source_end[to - 1];
+  return std::string(q.substr(begin, end - begin));
+}
+
+}  // namespace
+
+std::vector<QueryTerm> SplitTerms(std::string_view q) {
+  FoldedText folded;
+  FoldWithSources(q, folded);
+  const std::string_view text = folded.text;
+  std::vector<QueryTerm> terms;
+  const auto add = [&](std::size_t from, std::size_t to, bool phrase) {
+    while (from < to && text[from] == ' ') ++from;
+    while (to > from && text[to - 1] == ' ') --to;
+    if (from == to) return;
+    terms.push_back(
+        {Typed(q, folded, from, to), std::string(text.substr(from, to - from)), phrase});
+  };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      const std::size_t end = close == std::string_view::npos ? text.size() : close;
+      add(i + 1, end, true);
+      i = close == std::string_view::npos ? text.size() : close + 1;
+      continue;
+    }
+    const std::size_t end = std::min(text.find(' ', i), text.size());
+    add(i, end, false);
+    i = end;
+  }
+  return terms;
+}
+
+QueryDecoding DecodeSiteQuery(std::string_view query_string) {
+  QueryDecoding result;
+  SiteQuery& query = result.query;
+  std::optional<std::string> q, in, page, format;
+  bool repeated = false;
+  bool every_area = false;
+  const auto take = [&](std::optional<std::string>& slot, std::string value) {
+    if (slot) {
+      repeated = true;
+    } else {
+      slot = std::move(value);
+    }
+  };
+  // The parts are decoded even when the string is too long, so that format=json still
+  // makes the refusal JSON.
+  std::size_t start = 0;
+  while (start <= query_string.size()) {
+    std::size_t end = query_string.find('&', start);
+    if (end == std::string_view::npos) end = query_string.size();
+    const std::string_view part = query_string.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    const std::size_t equals = part.find('=');
+    const std::string name = FormDecode(part.substr(0, equals));
+    const std::string_view raw_value =
+        equals == std::string_view::npos ? std::string_view() : part.substr(equals + 1);
+    if (name == "q") {
+      take(q, FormDecode(raw_value));
+    } else if (name == "in") {
+      take(in, FormDecode(raw_value));
+    } else if (name == "page") {
+      take(page, FormDecode(raw_value));
+    } else if (name == "format") {
+      take(format, FormDecode(raw_value));
+    } else if (name == "area") {
+      std::string id = FormDecode(raw_value);
+      if (id.empty() || id == "all") {
+        every_area = true;
+      } else if (std::find(query.areas.begin(), query.areas.end(), id) == query.areas.end()) {
+        query.areas.push_back(std::move(id));
+      }
+    }
+  }
+  if (every_area) query.areas.clear();
+  result.json = format && *format == "json";
+
+  const auto refuse = [&](QueryProblem problem) {
+    result.problem = problem;
+    return result;
+  };
+  if (query_string.size() > kMaxQueryString) return refuse(QueryProblem::kTooLong);
+  if (repeated) return refuse(QueryProblem::kRepeated);
+  if (in) {
+    const auto named = SearchInNamed(*in);
+    if (!named) return refuse(QueryProblem::kBadIn);
+    query.in = *named;
+  }
+  if (page) {
+    const auto number = PageNumber(*page);
+    if (!number) return refuse(QueryProblem::kBadPage);
+    query.page = *number;
+  }
+  if (format) {
+    const auto named = AnswerFormatNamed(*format);
+    if (!named) return refuse(QueryProblem::kBadFormat);
+    query.format = *named;
+  }
+  if (q) {
+    if (q->size() > kMaxQ) return refuse(QueryProblem::kQueryTooLong);
+    AppendAsUtf8(*q, CodePage::kWindows1252, query.q);
+  }
+  query.terms = SplitTerms(query.q);
+  if (query.terms.size() > kMaxTerms) return refuse(QueryProblem::kTooManyTerms);
+  return result;
+}
+
+std::string QueryEncode(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+        c == '.' || c == '_' || c == '~') {
+      out.push_back(c);
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[byte >> 4]);
+      out.push_back(kHex[byte & 15]);
+    }
+  }
+  return out;
+}
+
+std::string_view SearchInName(SearchIn in) {
+  switch (in) {
+    case SearchIn::kDesc:
+      return "desc";
+    case SearchIn::kName:
+      return "name";
+    case SearchIn::kAll:
+      break;
+  }
+  return "all";
+}
+
+std::string_view AnswerFormatName(AnswerFormat format) {
+  switch (format) {
+    case AnswerFormat::kJson:
+      return "json";
+    case AnswerFormat::kOpenSearch:
+      return "opensearch";
+    case AnswerFormat::kHtml:
+      break;
+  }
+  return "html";
+}
+
+}  // namespace areasearch

@@ -1,0 +1,82 @@
+#ifndef AREASEARCH_SITE_QUERY_H_
+#define AREASEARCH_SITE_QUERY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace areasearch {
+
+// Which of a row's texts the terms are looked for in.
+enum class SearchIn { kAll, kDesc, kName };  // "all", "desc", "name"
+
+enum class AnswerFormat { kHtml, kJson, kOpenSearch };  // "html", "json", "opensearch"
+
+// One word or phrase of the query.
+struct QueryTerm {
+  std::string typed;   // as typed (UTF-8), the quotes of a phrase dropped
+  std::string folded;  // folded (fold.h); never empty
+  bool phrase = false;
+};
+
+// Why a query string is refused with 400.
+enum class QueryProblem {
+  kNone,
+  kTooLong,       // QUERY_STRING over kMaxQueryString bytes
+  kRepeated,      // q, in, page or format given twice
+  kBadIn,         // in other than all, desc, name
+  kBadPage,       // page other than 1 to 9 digits without a leading zero
+  kBadFormat,     // format other than html, json, opensearch
+  kQueryTooLong,  // q over kMaxQ bytes after decoding
+  kTooManyTerms,  // more than kMaxTerms words and phrases
+};
+
+inline constexpr std::size_t kMaxQueryString = 4096;
+inline constexpr std::size_t kMaxQ = 500;
+inline constexpr std::size_t kMaxTerms = 16;
+
+// A site-search request's parameters, decoded.
+struct SiteQuery {
+  std::string q;  // as decoded, as UTF-8 (read as windows-1252 where it was not UTF-8)
+  std::vector<QueryTerm> terms;  // the terms of q, in order; empty: the search page
+  // The area IDs asked for, in the order given, each once (not checked against the site
+  // file). Empty when every area is asked for: no `area`, or one that is empty or "all".
+  std::vector<std::string> areas;
+  SearchIn in = SearchIn::kAll;
+  std::uint32_t page = 1;  // 1 to 999,999,999
+  AnswerFormat format = AnswerFormat::kHtml;
+};
+
+struct QueryDecoding {
+  SiteQuery query;  // meaningful only when problem is kNone
+  QueryProblem problem = QueryProblem::kNone;
+  // Whether format=json was decoded (once) before or despite a problem, so that a 400 is
+  // answered as JSON. Always equal to query.format == kJson when there is no problem.
+  bool json = false;
+};
+
+// Decodes QUERY_STRING (absent counts as empty): split at "&", each part at its first "=";
+// in a name or a value "+" is a blank and "%" with two hexadecimal digits (either case) the
+// byte; any other "%" stays. Names are compared as bytes. Parameters other than q, area, in,
+// page and format are passed over without further decoding. The checks follow the order of
+// QueryProblem's list, except that a second format never counts for `json`.
+QueryDecoding DecodeSiteQuery(std::string_view query_string);
+
+// The terms of an already decoded q (UTF-8): folded, split at blanks into words; a '"' at
+// the start of a word opens a phrase up to the next '"' (an unclosed one runs to the end);
+// terms empty after folding are dropped. Does not apply kMaxTerms.
+std::vector<QueryTerm> SplitTerms(std::string_view q);
+
+// The value as written in a link to the program's own answer: letters, digits and "-._~"
+// as they are, a blank as "+", every other byte as "%" and two upper-case hex digits.
+std::string QueryEncode(std::string_view value);
+
+// Names of the values, as they appear in the query string.
+std::string_view SearchInName(SearchIn in);
+std::string_view AnswerFormatName(AnswerFormat format);
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_QUERY_H_

@@ -1,0 +1,201 @@
+#include "site/query.h"
+
+#include <gtest/gtest.h>
+
+namespace areasearch {
+namespace {
+
+std::vector<std::string> Typed(const std::vector<QueryTerm>& terms) {
+  std::vector<std::string> out;
+  for (const QueryTerm& term : terms) out.push_back(term.typed);
+  return out;
+}
+
+std::vector<std::string> Folded(const std::vector<QueryTerm>& terms) {
+  std::vector<std::string> out;
+  for (const QueryTerm& term : terms) out.push_back(term.folded);
+  return out;
+}
+
+TEST(SiteQuery, DecodesTheParameters) {
+  const QueryDecoding decoding =
+      DecodeSiteQuery("q=C%2B%2B+don%27t&area=utils&in=desc&page=12&format=json&x=%ZZ&area=demos");
+  ASSERT_EQ(decoding.problem, QueryProblem::kNone);
+  const SiteQuery& query = decoding.query;
+  EXPECT_EQ(query.q, "C++ don't");
+  EXPECT_EQ(Typed(query.terms), (std::vector<std::string>{"C++", "don't"}));
+  EXPECT_EQ(query.areas, (std::vector<std::string>{"utils", "demos"}));
+  EXPECT_EQ(query.in, SearchIn::kDesc);
+  EXPECT_EQ(query.page, 12u);
+  EXPECT_EQ(query.format, AnswerFormat::kJson);
+  EXPECT_TRUE(decoding.json);
+}
+
+TEST(SiteQuery, DefaultsWhenAbsent) {
+  for (const std::string_view text : {"", "&&", "other=1", "q="}) {
+    const QueryDecoding decoding = DecodeSiteQuery(text);
+    ASSERT_EQ(decoding.problem, QueryProblem::kNone) << text;
+    EXPECT_EQ(decoding.query.q, "");
+    EXPECT_TRUE(decoding.query.terms.empty());
+    EXPECT_TRUE(decoding.query.areas.empty());
+    EXPECT_EQ(decoding.query.in, SearchIn::kAll);
+    EXPECT_EQ(decoding.query.page, 1u);
+    EXPECT_EQ(decoding.query.format, AnswerFormat::kHtml);
+    EXPECT_FALSE(decoding.json);
+  }
+}
+
+TEST(SiteQuery, DecodesValuesAsFormsSendThem) {
+  static const struct {
+    std::string_view query_string;
+    std::string_view q;
+  } kCases[] = {
+      {"q=rip+%26+tear", "rip & tear"},
+      {"q=1%3a5+50%25", "1:5 50%"},
+      {"q=50%+off%2", "50% off%2"},
+      {"q=%4b%C3%B6ln", "K\xC3\xB6ln"},
+      {"q=K%F6ln", "K\xC3\xB6ln"},  // windows-1252, from an old form
+      {"q=%93quoted%94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
+      {"q=a=b", "a=b"},        // split at the first "="
+      {"Q=ignored&q=x", "x"},  // names are case-sensitive
+      {"q", ""},
+  };
+  for (const auto& c : kCases) {
+    const QueryDecoding decoding = DecodeSiteQuery(c.query_string);
+    ASSERT_EQ(decoding.problem, QueryProblem::kNone) << c.query_string;
+    EXPECT_EQ(decoding.query.q, c.q) << c.query_string;
+  }
+}
+
+TEST(SiteQuery, ChoosesAreas) {
+  static const struct {
+    std::string_view query_string;
+    std::vector<std::string> areas;
+  } kCases[] = {
+      {"area=utils", {"utils"}},
+      {"area=utils&area=utils&area=pics", {"utils", "pics"}},
+      {"area=", {}},
+      {"area=all", {}},
+      {"area=utils&area=all", {}},
+      {"area=nosuch", {"nosuch"}},
+  };
+  for (const auto& c : kCases) {
+    const QueryDecoding decoding = DecodeSiteQuery(c.query_string);
+    ASSERT_EQ(decoding.problem, QueryProblem::kNone) << c.query_string;
+    EXPECT_EQ(decoding.query.areas, c.areas) << c.query_string;
+  }
+}
+
+TEST(SiteQuery, RefusesWithTheFirstProblem) {
+  const std::string too_long = "q=" + std::string(4095, 'a');
+  const std::string longest = "q=" + std::string(4094, 'a');
+  const std::string q_too_long = "q=" + std::string(501, 'a');
+  const std::string q_longest = "q=" + std::string(500, 'a');
+  std::string escaped_longest = "q=";
+  for (int i = 0; i < 500; ++i) escaped_longest += "%41";
+  const std::string escaped_too_long = escaped_longest + "%41";
+  std::string seventeen = "q=";
+  for (int i = 0; i < 17; ++i) seventeen += "w" + std::to_string(i) + "+";
+  std::string sixteen = "q=";
+  for (int i = 0; i < 16; ++i) sixteen += "%22w+" + std::to_string(i) + "%22+";
+  static const struct {
+    const char* name;
+    std::string query_string;
+    QueryProblem problem;
+    bool json;
+  } kCases[] = {
+      {"over 4,096 bytes", too_long, QueryProblem::kTooLong, false},
+      {"over 4,096 bytes, JSON asked for", too_long + "&format=json", QueryProblem::kTooLong, true},
+      {"4,096 bytes", longest, QueryProblem::kNone, false},
+      {"q twice", "q=a&q=b", QueryProblem::kRepeated, false},
+      {"in twice", "in=all&in=all", QueryProblem::kRepeated, false},
+      {"page twice", "page=1&page=1", QueryProblem::kRepeated, false},
+      {"format twice, the first JSON", "format=json&format=html", QueryProblem::kRepeated, true},
+      {"bad in", "in=names", QueryProblem::kBadIn, false},
+      {"empty in", "in=", QueryProblem::kBadIn, false},
+      {"in is case-sensitive", "in=ALL", QueryProblem::kBadIn, false},
+      {"page 0", "page=0", QueryProblem::kBadPage, false},
+      {"page with a leading zero", "page=01", QueryProblem::kBadPage, false},
+      {"page of 10 digits", "page=1000000000", QueryProblem::kBadPage, false},
+      {"page of 9 digits", "page=999999999", QueryProblem::kNone, false},
+      {"page not a number", "page=2a", QueryProblem::kBadPage, false},
+      {"page negative", "page=-1", QueryProblem::kBadPage, false},
+      {"empty page", "page=", QueryProblem::kBadPage, false},
+      {"bad format", "format=xml", QueryProblem::kBadFormat, false},
+      {"bad page before a bad format, JSON", "format=json&page=x", QueryProblem::kBadPage, true},
+      {"q over 500 bytes", q_too_long, QueryProblem::kQueryTooLong, false},
+      {"q of 500 bytes", q_longest, QueryProblem::kNone, false},
+      {"q over 500 bytes once decoded", escaped_too_long, QueryProblem::kQueryTooLong, false},
+      {"q of 500 bytes once decoded", escaped_longest, QueryProblem::kNone, false},
+      {"17 words", seventeen, QueryProblem::kTooManyTerms, false},
+      {"16 phrases", sixteen, QueryProblem::kNone, false},
+  };
+  for (const auto& c : kCases) {
+    const QueryDecoding decoding = DecodeSiteQuery(c.query_string);
+    EXPECT_EQ(decoding.problem, c.problem) << c.name;
+    EXPECT_EQ(decoding.json, c.json) << c.name;
+  }
+}
+
+TEST(SplitTerms, FindsWordsAndPhrases) {
+  static const struct {
+    const char* name;
+    std::string_view q;
+    std::vector<std::string> typed;
+    std::vector<std::string> folded;
+  } kCases[] = {
+      {"words", "doom  shareware", {"doom", "shareware"}, {"doom", "shareware"}},
+      {"folded",
+       "K\xC3\x96LN Stra\xC3\x9F"
+       "e",
+       {"K\xC3\x96LN",
+        "Stra\xC3\x9F"
+        "e"},
+       {"koln", "strasse"}},
+      {"phrase",
+       "\"forget to register\" doom",
+       {"forget to register", "doom"},
+       {"forget to register", "doom"}},
+      {"unclosed phrase runs to the end",
+       "zip \"forget  to ",
+       {"zip", "forget  to"},
+       {"zip", "forget to"}},
+      {"typographic quotes make a phrase",
+       "\xE2\x80\x9C"
+       "a b\xE2\x80\x9D",
+       {"a b"},
+       {"a b"}},
+      {"quote inside a word stays", "a\"b", {"a\"b"}, {"a\"b"}},
+      {"empty phrase dropped", "\"\" \"  \" x", {"x"}, {"x"}},
+      {"only blanks", " \t\xC2\xA0 ", {}, {}},
+      {"a lone mark after a letter folds away", "a \xCC\x81", {"a"}, {"a"}},
+      {"marks kept with their letter when typed", "Zo\xC3\xAB", {"Zo\xC3\xAB"}, {"zoe"}},
+      {"punctuation is part of a word",
+       "C++ 1:5 50%",
+       {"C++", "1:5", "50%"},
+       {"c++", "1:5", "50%"}},
+      {"references are not decoded in the query", "K&ouml;ln", {"K&ouml;ln"}, {"k&ouml;ln"}},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<QueryTerm> terms = SplitTerms(c.q);
+    EXPECT_EQ(Typed(terms), c.typed) << c.name;
+    EXPECT_EQ(Folded(terms), c.folded) << c.name;
+  }
+}
+
+TEST(SiteQuery, EncodesValuesForItsOwnLinks) {
+  EXPECT_EQ(QueryEncode("C++ don't & K\xC3\xB6ln~._-"), "C%2B%2B+don%27t+%26+K%C3%B6ln~._-");
+  EXPECT_EQ(DecodeSiteQuery("q=" + QueryEncode("a+b %41&c")).query.q, "a+b %41&c");
+}
+
+TEST(SiteQuery, NamesItsValues) {
+  EXPECT_EQ(SearchInName(SearchIn::kAll), "all");
+  EXPECT_EQ(SearchInName(SearchIn::kDesc), "desc");
+  EXPECT_EQ(SearchInName(SearchIn::kName), "name");
+  EXPECT_EQ(AnswerFormatName(AnswerFormat::kHtml), "html");
+  EXPECT_EQ(AnswerFormatName(AnswerFormat::kJson), "json");
+  EXPECT_EQ(AnswerFormatName(AnswerFormat::kOpenSearch), "opensearch");
+}
+
+}  // namespace
+}  // namespace areasearch

@@ -1,0 +1,23 @@
+#ifndef AREASEARCH_SITE_REFERENCE_TABLE_H_
+#define AREASEARCH_SITE_REFERENCE_TABLE_H_
+
+#include <cstddef>
+#include <string_view>
+
+// HTML's named character references, generated at build time (named_references.cc in the
+// build directory), sorted by name as bytes. A name either ends in ";" or is one of the
+// old names that also work without it.
+namespace areasearch {
+
+struct NamedReference {
+  std::string_view name;   // without the "&"
+  std::string_view value;  // UTF-8
+};
+
+extern const NamedReference kNamedReferences[];
+extern const std::size_t kNamedReferenceCount;
+extern const std::size_t kLongestReferenceName;
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_REFERENCE_TABLE_H_

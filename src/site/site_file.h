@@ -1,0 +1,71 @@
+#ifndef AREASEARCH_SITE_SITE_FILE_H_
+#define AREASEARCH_SITE_SITE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "site/code_pages.h"
+
+namespace areasearch {
+
+inline constexpr std::size_t kMaxAreas = 1000;
+inline constexpr std::uint64_t kDefaultMaxBytes = 256ull << 20;
+
+// One `[area ID]` section of a site file.
+struct SiteArea {
+  std::string id;       // 1 to 32 of a-z 0-9 _ -, never "all"
+  std::string title;    // any UTF-8
+  std::string listing;  // the listing page's file as named: relative to the site file's
+                        // directory, or absolute; the caller joins and checks it
+  std::string url;      // "/" and a byte other than "/", or an http:// or https:// URL; ASCII
+  CodePage charset = CodePage::kWindows1252;
+  std::size_t line = 0;  // the line of its [area ID] header
+};
+
+// What a site file says.
+struct Site {
+  std::string title;
+  std::string short_title;  // as given; empty when not given (see SiteShortName)
+  std::string address;      // scheme, host and port, no trailing "/"; empty when not given
+  std::uint64_t max_bytes = kDefaultMaxBytes;
+  std::vector<SiteArea> areas;  // in file order, at least one when there are no errors
+};
+
+// One error of a site file: its 1-based line (0 for a file that cannot be opened, which the
+// caller reports itself) and what is wrong, a short sentence without the path, such as
+// "unknown setting \"colour\"".
+struct SiteFileError {
+  std::size_t line = 0;
+  std::string message;
+};
+
+struct SiteFileReading {
+  Site site;                          // meaningful only when `errors` is empty
+  std::vector<SiteFileError> errors;  // in file order
+};
+
+// Reads a site file's bytes: UTF-8, a leading BOM skipped, lines ending at LF, CR LF or CR,
+// comments ("#" as the first non-blank byte) and blank lines ignored; `name = value` split
+// at the first "=" and trimmed; settings before the first section belong to the site.
+// Errors: a line that is not UTF-8; an unknown setting, line or section; a setting given
+// twice in one section; a missing required setting (met at the end of its section, with the
+// line of its header; the site's at the first section or the end); a bad value; the ID
+// "all" or one given twice; no area or more than kMaxAreas. With `every_error` false the
+// reading stops at the first error met in file order (the program's case); with it true,
+// every error is listed (areasearch-check --site).
+SiteFileReading ReadSiteFile(std::string_view bytes, bool every_error);
+
+// The OpenSearch ShortName: short_title where given, else the title when it has at most 16
+// characters, else the title cut at its last blank within its first 16 characters (at 16
+// characters where there is no blank there).
+std::string SiteShortName(const Site& site);
+
+// Finds an area by ID; nullptr when there is none.
+const SiteArea* FindArea(const Site& site, std::string_view id);
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_SITE_FILE_H_

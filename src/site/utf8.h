@@ -1,0 +1,49 @@
+#ifndef AREASEARCH_SITE_UTF8_H_
+#define AREASEARCH_SITE_UTF8_H_
+
+#include <cstddef>
+#include <string_view>
+
+namespace areasearch {
+
+// The character at `bytes[position]` (which must be inside `bytes`) and the number of bytes
+// it takes. A byte that does not start a well-formed UTF-8 sequence (overlong, a surrogate,
+// beyond U+10FFFF, cut short) is U+FFFD on its own, one byte long.
+inline std::size_t DecodeUtf8(std::string_view bytes, std::size_t position, char32_t& code) {
+  const auto byte = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[position + i]));
+  };
+  const char32_t lead = byte(0);
+  const std::size_t left = bytes.size() - position;
+  const auto tail = [&](std::size_t i) { return (byte(i) & 0xC0) == 0x80; };
+  code = 0xFFFD;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    if (left < 2 || !tail(1)) return 1;
+    code = ((lead & 0x1F) << 6) | (byte(1) & 0x3F);
+    return 2;
+  }
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !tail(1) || !tail(2)) return 1;
+    if (lead == 0xE0 && byte(1) < 0xA0) return 1;   // overlong
+    if (lead == 0xED && byte(1) >= 0xA0) return 1;  // a surrogate
+    code = ((lead & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+    return 3;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !tail(1) || !tail(2) || !tail(3)) return 1;
+    if (lead == 0xF0 && byte(1) < 0x90) return 1;   // overlong
+    if (lead == 0xF4 && byte(1) >= 0x90) return 1;  // beyond U+10FFFF
+    code = ((lead & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) |
+           (byte(3) & 0x3F);
+    return 4;
+  }
+  return 1;
+}
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_UTF8_H_
