@@ -75,41 +75,34 @@ class AreaReadingPlatform final : public PlatformWrapper {
   bool over_budget_ = false;
 };
 
+// Whether `lowered` (ASCII, lower case) occurs in `text`, letter case ignored.
+bool HoldsIgnoringCase(std::string_view text, std::string_view lowered) {
+  if (lowered.size() > text.size()) return false;
+  const char first = lowered[0];
+  const char other = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
+  for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at) {
+    if (text[at] != first && text[at] != other) continue;
+    std::size_t k = 1;
+    while (k < lowered.size()) {
+      const char c = text[at + k];
+      if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c) != lowered[k]) break;
+      ++k;
+    }
+    if (k == lowered.size()) return true;
+  }
+  return false;
+}
+
 // Whether a row whose raw lines are `lines` may match: false only where it surely does
 // not. Every line must be ASCII without "&" or "%" (so that no reference or escape can
 // change it); then each term of ASCII without blanks must occur, letter case ignored, in
 // one of the lines as they are or with their tags left out (a tag left out joins what was
-// around it). A cheap look before a row is shown and folded.
+// around it). A cheap look before a row is shown and folded; `untagged` is room.
 bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string_view>& lines,
-              std::vector<std::string>& plain) {
-  plain.resize(2 * lines.size());
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::string_view line = lines[n];
-    std::string& as_is = plain[2 * n];
-    std::string& untagged = plain[2 * n + 1];
-    as_is.clear();
-    untagged.clear();
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const char c = line[i];
+              std::string& untagged) {
+  for (std::string_view line : lines) {
+    for (char c : line) {
       if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
-      const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-      as_is += lower;
-      if (c == '<' && i + 1 < line.size()) {
-        const char next = line[i + 1] | 0x20;
-        const std::size_t close = line.find('>', i + 1);
-        if (((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
-             line[i + 1] == '?') &&
-            close != std::string_view::npos) {
-          for (std::size_t k = i + 1; k <= close; ++k) {
-            const char t = line[k];
-            if (static_cast<unsigned char>(t) >= 0x80 || t == '&' || t == '%') return true;
-            as_is += (t >= 'A' && t <= 'Z') ? static_cast<char>(t + 32) : t;
-          }
-          i = close;
-          continue;
-        }
-      }
-      untagged += lower;
     }
   }
   for (const QueryTerm& term : terms) {
@@ -117,9 +110,32 @@ bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string
       return static_cast<unsigned char>(c) < 0x80 && c != ' ';
     });
     if (!simple) continue;
-    const bool found = std::any_of(plain.begin(), plain.end(), [&](const std::string& line) {
-      return line.find(term.folded) != std::string::npos;
-    });
+    bool found = false;
+    for (std::string_view line : lines) {
+      if (HoldsIgnoringCase(line, term.folded)) {
+        found = true;
+        break;
+      }
+      if (line.find('<') == std::string_view::npos) continue;
+      untagged.clear();
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '<' && i + 1 < line.size()) {
+          const char next = static_cast<char>(line[i + 1] | 0x20);
+          const std::size_t close = line.find('>', i + 1);
+          if (((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
+               line[i + 1] == '?') &&
+              close != std::string_view::npos) {
+            i = close;
+            continue;
+          }
+        }
+        untagged += line[i];
+      }
+      if (HoldsIgnoringCase(untagged, term.folded)) {
+        found = true;
+        break;
+      }
+    }
     if (!found) return false;
   }
   return true;
@@ -147,7 +163,7 @@ class RowCollector final : public EntrySink {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
-    if (!MayMatch(query_.terms, raw_lines_, plain_)) return;
+    if (!MayMatch(query_.terms, raw_lines_, untagged_)) return;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
@@ -189,7 +205,7 @@ class RowCollector final : public EntrySink {
   RowText text_;
   RowMarks marks_;
   std::vector<std::string_view> raw_lines_;
-  std::vector<std::string> plain_;
+  std::string untagged_;
 };
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
