@@ -12,6 +12,11 @@ namespace {
 constexpr char32_t kHangulFirst = 0xAC00;
 constexpr char32_t kHangulLast = 0xD7A3;
 
+// A to Z lower-cased; every other byte below 128 as it is.
+constexpr char FoldAsciiByte(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
 // Writes folded characters one by one, keeping what the next one depends on: whether the
 // last one written was a blank, whether it follows a Latin or Greek letter (through marks).
 // With kSources, every byte written carries its source character's range.
@@ -36,6 +41,39 @@ class FoldWriter final {
     if constexpr (kSources) {
       begin_->push_back(begin);
       end_->push_back(end);
+    }
+  }
+
+  // The ASCII bytes [begin, end) of `text`, each its own source character: the hot path,
+  // written straight into room made for the whole run.
+  void AsciiRun(std::string_view text, std::size_t begin, std::size_t end) {
+    if constexpr (kSources) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const auto at = static_cast<std::uint32_t>(i);
+        Ascii(FoldAsciiByte(text[i]), at, at + 1);
+      }
+    } else {
+      const std::size_t start = text_.size();
+      text_.resize(start + (end - begin));
+      char* out = text_.data() + start;
+      bool blank = blank_;
+      bool latin = after_latin_greek_;
+      for (std::size_t i = begin; i < end; ++i) {
+        const char c = text[i];
+        if (c == ' ' || (c >= '\t' && c <= '\r')) {
+          if (!blank) *out++ = ' ';
+          blank = true;
+          latin = false;
+          continue;
+        }
+        const char lower = FoldAsciiByte(c);
+        *out++ = lower;
+        blank = false;
+        latin = lower >= 'a' && lower <= 'z';
+      }
+      blank_ = blank;
+      after_latin_greek_ = latin;
+      text_.resize(static_cast<std::size_t>(out - text_.data()));
     }
   }
 
@@ -121,21 +159,16 @@ class FoldWriter final {
   bool after_latin_greek_ = false;
 };
 
-// A to Z lower-cased; every other byte below 128 as it is.
-constexpr char FoldAsciiByte(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 template <bool kSources>
 void FoldText(std::string_view utf8, FoldWriter<kSources>& writer) {
   const std::size_t size = utf8.size();
   std::size_t i = 0;
   while (i < size) {
-    const char c = utf8[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      const auto at = static_cast<std::uint32_t>(i);
-      writer.Ascii(FoldAsciiByte(c), at, at + 1);
-      ++i;
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      std::size_t end = i + 1;
+      while (end < size && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+      writer.AsciiRun(utf8, i, end);
+      i = end;
       continue;
     }
     char32_t code;

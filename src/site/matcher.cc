@@ -33,6 +33,32 @@ void AddMerged(std::vector<Mark>& marks, std::size_t begin, std::size_t end) {
   marks.push_back({begin, end});
 }
 
+// Lower-cases `text` (A to Z) into `out`, appending; returns false when a byte is outside
+// printable ASCII, where only the full folding gives the right text.
+bool AppendLowerPrintable(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  unsigned outside = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    outside |= static_cast<unsigned>(byte < 0x20) | static_cast<unsigned>(byte >= 0x7F);
+    *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  }
+  return outside == 0;
+}
+
+// The folded form of `text`. For printable ASCII with no run of blanks and no blank at
+// either end (as the shown description lines are) folding is lower-casing, done in one pass.
+void FoldShown(std::string_view text, std::string& out) {
+  out.clear();
+  if (AppendLowerPrintable(text, out) && text.find("  ") == std::string_view::npos &&
+      (text.empty() || (text.front() != ' ' && text.back() != ' '))) {
+    return;
+  }
+  FoldInto(text, out);
+}
+
 }  // namespace
 
 RowMatcher::RowMatcher(const std::vector<QueryTerm>& terms, SearchIn in) : terms_(terms), in_(in) {}
@@ -41,18 +67,34 @@ bool RowMatcher::Matches(const RowText& row) {
   if (terms_.empty()) return true;
   const bool names = in_ != SearchIn::kDesc;
   const bool descriptions = in_ != SearchIn::kName;
-  if (names) FoldInto(row.name, folded_name_);
+  if (names) FoldShown(row.name, folded_name_);
   bool description_folded = false;
   for (const QueryTerm& term : terms_) {
     if (names && Holds(folded_name_, term.folded)) continue;
     if (!descriptions) return false;
     if (!description_folded) {
-      joined_.clear();
-      for (std::size_t i = 0; i < row.description_count; ++i) {
-        if (i != 0) joined_.push_back(' ');
-        joined_.append(row.description[i]);
+      // The lines are trimmed with single blanks inside: joined and lower-cased in one pass
+      // where they are ASCII, else joined and folded.
+      folded_description_.clear();
+      bool ascii = true;
+      for (std::size_t i = 0; i < row.description_count && ascii; ++i) {
+        if (i != 0) folded_description_.push_back(' ');
+        ascii = AppendLowerPrintable(row.description[i], folded_description_);
       }
-      FoldInto(joined_, folded_description_);
+      // Lines not trimmed or with runs of blanks take the full folding too.
+      const std::string_view joined = folded_description_;
+      if (ascii && (joined.find("  ") != std::string_view::npos ||
+                    (!joined.empty() && (joined.front() == ' ' || joined.back() == ' ')))) {
+        ascii = false;
+      }
+      if (!ascii) {
+        joined_.clear();
+        for (std::size_t i = 0; i < row.description_count; ++i) {
+          if (i != 0) joined_.push_back(' ');
+          joined_.append(row.description[i]);
+        }
+        FoldInto(joined_, folded_description_);
+      }
       description_folded = true;
     }
     if (!Holds(folded_description_, term.folded)) return false;

@@ -44,6 +44,27 @@ TEST(RowMatcher, NeedsEveryTermInTheNameOrTheDescription) {
   }
 }
 
+TEST(RowMatcher, FoldsLinesThatAreNotTrimmedOrNotAscii) {
+  static const struct {
+    std::vector<std::string> description;
+    std::string_view q;
+    bool matches;
+  } kCases[] = {
+      {{"Doom  Shareware"}, "\"doom shareware\"", true},
+      {{" Doom", "Shareware "}, "\"doom shareware\"", true},
+      {{"Doom\tShareware"}, "\"doom shareware\"", true},
+      {{"K\xC3\xB6ln", "DEMO"}, "\"koln demo\"", true},
+      {{"Koln", "DEMO"}, "\"koln demo\"", true},
+      {{"Koln", "DEMO"}, "\"koln  demo\"", true},
+      {{"Koln", "DEMO"}, "\"kolndemo\"", false},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<QueryTerm> terms = SplitTerms(c.q);
+    RowMatcher matcher(terms, SearchIn::kDesc);
+    EXPECT_EQ(matcher.Matches(Row("x", c.description)), c.matches) << c.description[0];
+  }
+}
+
 TEST(RowMatcher, WithoutTermsMatchesEveryRow) {
   const std::vector<QueryTerm> terms;
   RowMatcher matcher(terms, SearchIn::kAll);

@@ -124,6 +124,21 @@ void AppendCollapsed(std::string_view text, std::string& out) {
   bool pending_blank = false;
   bool any = false;
   for (std::size_t i = 0; i < text.size();) {
+    // Most bytes are ASCII other than white space: copied in runs.
+    std::size_t run = i;
+    while (run < text.size()) {
+      const auto byte = static_cast<unsigned char>(text[run]);
+      if (byte <= ' ' || byte >= 0x80) break;
+      ++run;
+    }
+    if (run > i) {
+      if (pending_blank) out.push_back(' ');
+      pending_blank = false;
+      any = true;
+      out.append(text.substr(i, run - i));
+      i = run;
+      continue;
+    }
     const std::size_t space = WhiteSpaceAt(text, i);
     if (space != 0) {
       pending_blank = any;
@@ -148,6 +163,17 @@ int HexValue(char c) {
 // Makes the name into `name`, using the two scratch strings.
 void MakeName(std::string_view anchor_line, std::string_view target, CodePage page,
               std::string& name, std::string& scratch, std::string& scratch2) {
+  // The common target: a plain ASCII path without references, escapes or controls.
+  if (!NeedsWork(target) && target.find_first_of("%?#") == std::string_view::npos) {
+    std::string_view path = target;
+    if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (!path.empty()) {
+      name.assign(path);
+      return;
+    }
+  }
   scratch.clear();
   AppendDecodedReferences(target, scratch);
   std::string_view path = scratch;
@@ -205,12 +231,17 @@ void RowTextBuilder::StartRow(std::string_view anchor_line, std::string_view tar
 }
 
 void RowTextBuilder::AddDescriptionLine(std::string_view raw_line, CodePage page, RowText& row) {
-  text_.clear();
-  AppendShown(raw_line, page, text_, scratch_, scratch2_);
   if (row.description_count == row.description.size()) row.description.emplace_back();
   std::string& line = row.description[row.description_count];
   line.clear();
-  AppendCollapsed(text_, line);
+  // A line of plain ASCII text, the common case, is shown as it is: collapsed straight away.
+  if (NeedsWork(raw_line)) {
+    text_.clear();
+    AppendShown(raw_line, page, text_, scratch_, scratch2_);
+    AppendCollapsed(text_, line);
+  } else {
+    AppendCollapsed(raw_line, line);
+  }
   if (!line.empty()) ++row.description_count;
 }
 

@@ -97,11 +97,14 @@ TEST(SiteFile, ReadsValues) {
       {"short_title =", false},
   };
   for (const auto& c : kCases) {
-    const std::string file = "title = T\n" + std::string(c.setting) +
-                             "\n[area a]\ntitle = A\nlisting = a.htm\nurl = /a.htm\n";
+    const std::string file = std::string("title = T\n")
+                                 .append(c.setting)
+                                 .append("\n[area a]\ntitle = A\nlisting = a.htm\nurl = /a.htm\n");
     const SiteFileReading reading = ReadSiteFile(file, false);
     EXPECT_EQ(reading.errors.empty(), c.good) << c.setting;
-    if (!c.good && !reading.errors.empty()) EXPECT_EQ(reading.errors[0].line, 2u) << c.setting;
+    if (!c.good && !reading.errors.empty()) {
+      EXPECT_EQ(reading.errors[0].line, 2u) << c.setting;
+    }
   }
   const SiteFileReading slash = ReadSiteFile(
       "title = T\naddress = http://files.example.org:8080/\n[area a]\ntitle = A\nlisting = a\nurl "
@@ -135,11 +138,14 @@ TEST(SiteFile, ReadsAreaValues) {
   };
   for (const auto& c : kCases) {
     const std::string file =
-        "title = T\n[area a]\ntitle = A\nlisting = a.htm\n" + std::string(c.setting) +
-        (std::string_view(c.setting).substr(0, 3) == "url" ? "\n" : "\nurl = /a.htm\n");
+        std::string("title = T\n[area a]\ntitle = A\nlisting = a.htm\n")
+            .append(c.setting)
+            .append(c.setting.substr(0, 3) == "url" ? "\n" : "\nurl = /a.htm\n");
     const SiteFileReading reading = ReadSiteFile(file, false);
     EXPECT_EQ(reading.errors.empty(), c.good) << c.setting;
-    if (!c.good && !reading.errors.empty()) EXPECT_EQ(reading.errors[0].line, 5u) << c.setting;
+    if (!c.good && !reading.errors.empty()) {
+      EXPECT_EQ(reading.errors[0].line, 5u) << c.setting;
+    }
   }
 }
 
@@ -218,7 +224,9 @@ TEST(SiteFile, StopsAtTheFirstErrorOrListsThemAll) {
 TEST(SiteFile, AllowsAThousandAreasAndNoMore) {
   std::string file = "title = T\n";
   for (int i = 0; i < 1001; ++i) {
-    file += "[area a" + std::to_string(i) + "]\ntitle = A\nlisting = a\nurl = /a\n";
+    file.append("[area a")
+        .append(std::to_string(i))
+        .append("]\ntitle = A\nlisting = a\nurl = /a\n");
   }
   const SiteFileReading over = ReadSiteFile(file, false);
   ASSERT_EQ(over.errors.size(), 1u);

@@ -9,29 +9,57 @@
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
 #include "tools/command_line.h"
+#include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "Usage: areasearch-check [--json] [--files DIR] LISTING...\n"
+    "       areasearch-check [--files DIR] --site SITEFILE\n"
     "Reads each listing page exactly as a search reads it and prints what the search\n"
     "sees: the rows, with Name, Date, Size, the link the results page writes and the\n"
     "number of description lines, then a warning with its line number for every\n"
     "pitfall the search passes over. Give each LISTING as the form's directory, a \"/\"\n"
     "and the listing name, from the program's working directory.\n"
+    "With --site, checks the site file SITEFILE of site search instead: it lists each\n"
+    "of its errors as SITEFILE:LINE: what is wrong, then checks the listing page of\n"
+    "every area it names.\n"
     "\n"
+    "  --site FILE  check the site file FILE and every area's listing page\n"
     "  --json       print one JSON document instead of text\n"
     "  --files DIR  look for the rows' files in DIR instead of where the links point\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
-    "Exit status: 0 when every page is clean, 1 when there are warnings, 2 when a\n"
-    "page cannot be read or the command line is wrong.\n";
+    "Exit status: 0 when every page is clean, 1 when there are warnings or the site\n"
+    "file has errors, 2 when a page cannot be read or the command line is wrong.\n";
 
 constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
-constexpr areasearch::ToolOption kOptions[] = {{"--json"}, {"--files", "a directory"}};
-enum Option { kJson, kFiles };
+constexpr areasearch::ToolOption kOptions[] = {
+    {"--json"}, {"--files", "a directory"}, {"--site", "a site file"}};
+enum Option { kJson, kFiles, kSite };
+
+// areasearch-check --site: the site file's errors, then every good area's listing page
+// checked as a listing given on the command line is.
+int RunSite(areasearch::Platform& platform, std::string_view site_path,
+            const areasearch::CheckOptions& options) {
+  const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
+  std::string out;
+  for (const std::string& line : file.error_lines) out.append(line).push_back('\n');
+  std::vector<areasearch::ListingReport> reports;
+  for (const areasearch::SiteArea& area : file.reading.site.areas) {
+    reports.push_back(areasearch::CheckListing(
+        platform, areasearch::AreaListingPath(site_path, area.listing), options));
+  }
+  if (!reports.empty()) {
+    if (!out.empty()) out.push_back('\n');
+    out.append(areasearch::FormatCheckText(reports));
+  }
+  if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
+  const int listings = areasearch::CheckExitCode(reports);
+  return file.error_lines.empty() || listings == 2 ? listings : 1;
+}
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
   areasearch::ToolArguments arguments;
@@ -47,6 +75,15 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
     options.files_dir.assign(*files);
   }
   const std::vector<std::string_view>& paths = arguments.operands;
+  if (const std::optional<std::string_view> site = arguments.given[kSite]) {
+    if (site->empty())
+      return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
+    if (json || !paths.empty()) {
+      return areasearch::CommandLineFault(platform, kTool,
+                                          "--site takes no listing pages and no --json");
+    }
+    return RunSite(platform, *site, options);
+  }
   if (paths.empty()) return areasearch::CommandLineFault(platform, kTool, "no listing page given");
   std::vector<areasearch::ListingReport> reports;
   for (std::string_view path : paths)

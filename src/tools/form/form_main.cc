@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "tools/command_line.h"
 #include "tools/form/search_form.h"
+#include "tools/form/site_form.h"
+#include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
 
 namespace {
@@ -15,10 +17,14 @@ namespace {
 constexpr std::string_view kUsage =
     "Usage: areasearch-form --title TITLE --listing FILE --base URL --dir DIR\n"
     "                       [--action URL] [--page] [--request TEXT]\n"
+    "       areasearch-form --site SITEFILE [--action URL]\n"
     "Writes the HTML search form of a file area: a text field for the visitor and the\n"
     "area's title, listing page, base URL and server directory as hidden fields, in the\n"
-    "order the program takes them.\n"
+    "order the program takes them. With --site, writes instead the site-search form of\n"
+    "the site file SITEFILE: one search over every area it names, or over the one the\n"
+    "visitor chooses.\n"
     "\n"
+    "  --site SITEFILE the site file whose site-search form to write\n"
     "  --title TITLE   the area's display name\n"
     "  --listing FILE  the listing page's file name, within DIR\n"
     "  --base URL      the base URL against which the files' links are resolved\n"
@@ -31,7 +37,8 @@ constexpr std::string_view kUsage =
     "  --version       print the version and exit\n"
     "\n"
     "Values with bytes that a browser cannot bring to the program intact are refused\n"
-    "(exit status 2).\n";
+    "(exit status 2), and so is a site file with errors, each shown as\n"
+    "SITEFILE:LINE: what is wrong.\n";
 
 // A page that did not reach standard output whole is a failure.
 int Write(areasearch::Platform& platform, std::string_view text) {
@@ -46,8 +53,19 @@ constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
                                                {"--dir", "a value"},
                                                {"--action", "a value"},
                                                {"--request", "a value"},
-                                               {"--page"}};
-enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage };
+                                               {"--page"},
+                                               {"--site", "a site file"}};
+enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage, kSite };
+
+// areasearch-form --site SITEFILE [--action URL]: the site-search form.
+int RunSite(areasearch::Platform& platform, std::string_view site_path, std::string_view action) {
+  const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
+  if (!file.error_lines.empty()) {
+    for (const std::string& line : file.error_lines) platform.ShowNote("areasearch-form: " + line);
+    return 2;
+  }
+  return Write(platform, areasearch::MakeSiteSearchForm(file.reading.site, action));
+}
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
   areasearch::ToolArguments arguments;
@@ -58,6 +76,18 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   if (!arguments.operands.empty()) {
     return areasearch::CommandLineFault(platform, kTool,
                                         "unknown argument " + std::string(arguments.operands[0]));
+  }
+  if (const std::optional<std::string_view> site = arguments.given[kSite]) {
+    for (std::size_t i = kTitle; i < kSite; ++i) {
+      if (i != kAction && arguments.given[i]) {
+        return areasearch::CommandLineFault(
+            platform, kTool,
+            "--site takes no other option than --action, not " + std::string(kOptions[i].name));
+      }
+    }
+    if (site->empty())
+      return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
+    return RunSite(platform, *site, arguments.given[kAction].value_or("/cgi-bin/areasearch"));
   }
   for (std::size_t i = kTitle; i <= kDir; ++i) {
     if (!arguments.given[i]) {

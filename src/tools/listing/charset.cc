@@ -1,6 +1,6 @@
 #include "tools/listing/charset.h"
 
-#include "tools/listing/code_pages.h"
+#include "site/code_pages.h"
 
 namespace areasearch {
 namespace {
@@ -94,16 +94,16 @@ char32_t NextCharacter(std::string_view bytes, std::size_t& position, Charset ch
       return length == 0 ? kReplacement : code;
     }
     case Charset::kCp437:
-      upper_half = kCp437UpperHalf;
+      upper_half = UpperHalf(CodePage::kCp437);
       break;
     case Charset::kCp850:
-      upper_half = kCp850UpperHalf;
+      upper_half = UpperHalf(CodePage::kCp850);
       break;
     case Charset::kCp866:
-      upper_half = kCp866UpperHalf;
+      upper_half = UpperHalf(CodePage::kCp866);
       break;
     case Charset::kCp1252:
-      upper_half = kCp1252UpperHalf;
+      upper_half = UpperHalf(CodePage::kWindows1252);
       break;
   }
   ++position;

@@ -1,0 +1,48 @@
+#ifndef AREASEARCH_TOOLS_SITE_FILE_READING_H_
+#define AREASEARCH_TOOLS_SITE_FILE_READING_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/directory.h"
+#include "site/site_file.h"
+
+namespace areasearch {
+
+// A site file as a tool reads it: every error, each as one line "PATH:LINE: what is wrong"
+// (line 0 for a file that cannot be read).
+struct ToolSiteFile {
+  SiteFileReading reading;
+  std::vector<std::string> error_lines;
+};
+
+inline ToolSiteFile ReadToolSiteFile(std::string_view path) {
+  ToolSiteFile file;
+  std::string bytes;
+  const FileProblem problem = ReadWholeFile(path, bytes);
+  if (!problem.empty()) {
+    file.reading.errors.push_back({0, "cannot be read: " + problem});
+  } else {
+    file.reading = ReadSiteFile(bytes, true);
+  }
+  for (const SiteFileError& error : file.reading.errors) {
+    file.error_lines.push_back(std::string(path) + ":" + std::to_string(error.line) + ": " +
+                               error.message);
+  }
+  return file;
+}
+
+// The path of an area's listing: as named where it is absolute, else beneath the site
+// file's directory.
+inline std::string AreaListingPath(std::string_view site_path, std::string_view listing) {
+  const bool absolute =
+      listing[0] == '/' || listing[0] == '\\' || (listing.size() >= 2 && listing[1] == ':');
+  const std::size_t cut = site_path.find_last_of("/\\");
+  if (absolute || cut == std::string_view::npos) return std::string(listing);
+  return std::string(site_path.substr(0, cut + 1)) + std::string(listing);
+}
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TOOLS_SITE_FILE_READING_H_
