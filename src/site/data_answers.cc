@@ -15,29 +15,6 @@ std::string JsonList(const Items& items, Each each) {
   return out + "]";
 }
 
-std::string XmlEscape(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // SCRIPT_NAME as a URL path: every byte that a path cannot hold as it is
 // percent-encoded.
 std::string PathEncode(std::string_view path) {
@@ -122,11 +99,11 @@ void WriteJsonError(AnswerOutput& out, std::string_view sentence) {
 }
 
 void WriteOpenSearch(AnswerOutput& out, const Site& site, std::string_view script_name) {
-  const std::string base = XmlEscape(site.address + PathEncode(script_name));
+  const std::string base = HtmlEscape(site.address + PathEncode(script_name));
   out.Line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   out.Line("<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">");
-  out.Line("<ShortName>" + XmlEscape(SiteShortName(site)) + "</ShortName>");
-  out.Line("<Description>" + XmlEscape(site.title) + "</Description>");
+  out.Line("<ShortName>" + HtmlEscape(SiteShortName(site)) + "</ShortName>");
+  out.Line("<Description>" + HtmlEscape(site.title) + "</Description>");
   out.Line("<InputEncoding>UTF-8</InputEncoding>");
   out.Line("<Url type=\"text/html\" template=\"" + base + "?q={searchTerms}\"/>");
   out.Line("<Url type=\"application/json\" template=\"" + base +
