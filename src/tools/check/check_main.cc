@@ -33,7 +33,8 @@ constexpr std::string_view kUsage =
     "  --version    print the version and exit\n"
     "\n"
     "Exit status: 0 when every page is clean, 1 when there are warnings or the site\n"
-    "file has errors, 2 when a page cannot be read or the command line is wrong.\n";
+    "file has errors, 2 when a page cannot be read (or holds more than 64 MiB) or the\n"
+    "command line is wrong.\n";
 
 constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
 constexpr areasearch::ToolOption kOptions[] = {
