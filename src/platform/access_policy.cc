@@ -202,6 +202,17 @@ Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
   return opened;
 }
 
+std::string AccessPolicy::RootRefusal() {
+  const Root& root = AllowedRoot();
+  if (root.state == Root::State::kMissing) {
+    return "no allowed root; set AREASEARCH_ROOT to the directory that holds the file areas";
+  }
+  if (root.state == Root::State::kGiven && !root.resolved) {
+    return "the allowed root " + root.given + " does not resolve";
+  }
+  return std::string();
+}
+
 Platform::ReadResult AccessPolicy::ReadRequest(char* buffer, std::size_t size) {
   if (!request_limit_) request_limit_.emplace(platform_.EnvironmentValue("CONTENT_LENGTH"));
   size = request_limit_->NextReadSize(size);

@@ -107,6 +107,11 @@ class AccessPolicy final {
   // turns out, once open, not to be a regular file.
   Platform::OpenResult OpenListing(std::string_view path);
 
+  // Why no listing can be read at all: a run by a web server without a
+  // root, or a root that does not resolve. Empty when listings may be read,
+  // confined or not.
+  std::string RootRefusal();
+
   // One read of standard input, never past the announced length.
   Platform::ReadResult ReadRequest(char* buffer, std::size_t size);
 

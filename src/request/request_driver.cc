@@ -11,6 +11,7 @@
 #include "request/form_decoder.h"
 #include "request/request_origin.h"
 #include "search/description_search.h"
+#include "site/site_request.h"
 #include "text/text.h"
 #include "text/text_io.h"
 
@@ -125,6 +126,9 @@ std::string ComposeListingPath(std::string_view root_dir, std::string_view listi
 void RunRequest(Platform& platform) {
   RunState run(platform);
   try {
+    // Site search is a second way in, switched on by AREASEARCH_SITE; every
+    // other request is the classic one, and the site file stays unopened.
+    if (site::IsSiteRequest(platform)) site::RunSiteSearch(run.io);
     Answer(run);
   } catch (const std::bad_alloc&) {
     run.io.ReportFailure(kOutOfMemoryFailure);

@@ -20,7 +20,8 @@ struct ToolSiteFile {
 inline ToolSiteFile ReadToolSiteFile(std::string_view path) {
   ToolSiteFile file;
   std::string bytes;
-  const FileProblem problem = ReadWholeFile(path, bytes);
+  // A site file is small: a thousand areas fit in a megabyte many times over.
+  const FileProblem problem = ReadWholeFile(path, std::uint64_t{1} << 20, bytes);
   if (!problem.empty()) {
     file.reading.errors.push_back({0, "cannot be read: " + problem});
   } else {

@@ -32,6 +32,8 @@ import guide  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
+# The sample site file of the bundled areas, which site search reads.
+SAMPLE_SITE_FILE = os.path.join(REPO, "examples", "site.conf")
 SAMPLE_DOCROOT = os.path.join(REPO, "examples", "htdocs")
 # A server process run from a clean environment sees only this.
 CLEAN_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
@@ -61,11 +63,14 @@ def serves(port, path, want):
 class Site:
     """The temporary directory that a server serves, made by the guide's commands."""
 
-    def __init__(self, program, docroot=SAMPLE_DOCROOT):
+    def __init__(self, program, docroot=SAMPLE_DOCROOT, site_search=False,
+                 site_file=SAMPLE_SITE_FILE):
+        # Whether the configurations carry the guide's line that switches site search on.
+        self.site_search = site_search
         self.workdir = os.path.realpath(tempfile.mkdtemp(prefix="areasearch-site-"))
         # Servers drop to an unprivileged user for their workers and CGI runs.
         os.chmod(self.workdir, 0o755)
-        self._run_guide_commands(program, docroot)
+        self._run_guide_commands(program, docroot, site_file)
         self.docroot = os.path.join(self.workdir, "htdocs")
         self.cgibin = os.path.join(self.workdir, "cgi-bin")
         self.program = os.path.join(self.cgibin, "areasearch")
@@ -79,7 +84,7 @@ class Site:
                 os.chmod(os.path.join(base, name), 0o644)
         os.chmod(self.program, 0o755)
 
-    def _run_guide_commands(self, program, docroot):
+    def _run_guide_commands(self, program, docroot, site_file):
         """Runs the guide's "local-site" commands as printed, in a directory that looks like
         the checkout to them: examples/htdocs is the document root to serve and
         build/src/areasearch the program under test."""
@@ -87,6 +92,7 @@ class Site:
         try:
             # A copy, not a symlink: "cp -r" copies a symlink as it is.
             shutil.copytree(docroot, os.path.join(view, "examples", "htdocs"), symlinks=True)
+            shutil.copy(site_file, os.path.join(view, "examples", "site.conf"))
             os.makedirs(os.path.join(view, "build", "src"))
             os.symlink(os.path.realpath(program), os.path.join(view, "build", "src", "areasearch"))
             script = guide.local("local-site", self.workdir, 0)
@@ -96,8 +102,17 @@ class Site:
 
     def configure(self, kind, port):
         """Writes the guide's configuration of kind, for this site and port, where the guide
-        saves it; started as root, with the lines the guide adds for root."""
+        saves it; started as root, with the lines the guide adds for root; for site search,
+        with the guide's line that switches it on, right after the AREASEARCH_ROOT line as
+        the guide says."""
         text = guide.local(f"{kind}-local-conf", self.workdir, port)
+        if self.site_search:
+            line = guide.local(f"{kind}-site-line", self.workdir, port).strip()
+            lines = text.split("\n")
+            at = next(i for i, l in enumerate(lines) if "AREASEARCH_ROOT" in l)
+            indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
+            lines.insert(at + 1, indent + line)
+            text = "\n".join(lines)
         if os.geteuid() == 0:
             lines = guide.block(f"{kind}-root-lines")
             # nginx's user directive belongs to its main context: the top of the file.
@@ -312,10 +327,17 @@ def serve(argv):
     parser.add_argument("--port", type=int, default=8080, help="0 takes a free port")
     parser.add_argument("--copy", action="store_true",
                         help="(always so now) serve a copy of examples/htdocs")
+    parser.add_argument("--site-search", action="store_true",
+                        help="switch site search on with the guide's line and examples/site.conf")
+    parser.add_argument("--docroot", default=SAMPLE_DOCROOT,
+                        help="serve this directory instead of examples/htdocs")
+    parser.add_argument("--site-file", default=SAMPLE_SITE_FILE,
+                        help="the site file that site search reads, instead of examples/site.conf")
     parser.add_argument("--watch-stdin", action="store_true",
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
-    site = Site(args.program)
+    site = Site(args.program, docroot=args.docroot, site_search=args.site_search,
+                site_file=args.site_file)
     stop = []
     signal.signal(signal.SIGINT, lambda *_: stop.append(1))
     signal.signal(signal.SIGTERM, lambda *_: stop.append(1))
@@ -323,6 +345,8 @@ def serve(argv):
     try:
         server = start_server(args.kind, site, args.port or None)
         print(server.url + "index.html", flush=True)
+        if args.site_search:
+            print(server.url + "cgi-bin/areasearch", flush=True)
         while not stop and all(g.alive() for g in server.groups):
             if args.watch_stdin:
                 ready, _, _ = select.select([0], [], [], 0.2)
@@ -342,6 +366,7 @@ def serve(argv):
 if __name__ == "__main__":
     if len(sys.argv) >= 2 and sys.argv[1] == "serve":
         sys.exit(serve(sys.argv[2:]))
-    print("usage: harness.py serve KIND PROGRAM [--port N] [--copy] [--watch-stdin]",
+    print("usage: harness.py serve KIND PROGRAM [--port N] [--copy] [--site-search] "
+          "[--watch-stdin]",
           file=sys.stderr)
     sys.exit(2)

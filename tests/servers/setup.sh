@@ -25,8 +25,11 @@ if [ -n "${started// /}" ]; then
 fi
 
 cd tests/browser
-wanted=$(node -p 'require("./package-lock.json").packages["node_modules/playwright-core"].version')
-have=$(node -p 'require("./node_modules/playwright-core/package.json").version' 2>/dev/null || true)
-if [ "$wanted" != "$have" ]; then
-  npm ci --no-audit --no-fund >&2
-fi
+for package in playwright-core axe-core; do
+  wanted=$(node -p "require('./package-lock.json').packages['node_modules/$package'].version")
+  have=$(node -p "require('./node_modules/$package/package.json').version" 2>/dev/null || true)
+  if [ "$wanted" != "$have" ]; then
+    npm ci --no-audit --no-fund >&2
+    break
+  fi
+done

@@ -1,0 +1,122 @@
+"""Site search against the classic search, for bench/run.sh, in paired runs.
+
+Usage: python3 bench/site_bench.py PROGRAM BUILD_DIR PAGES_DIR RESULTS_DIR [--smoke]
+
+The three bench pages of 100,000 rows (regular, wide, narrow) are three areas of one site
+file. In every round the site search of a word over the three areas runs once, and the
+three classic searches of the same word, one page each, run one after the other (the
+order reversed every second round); the ratio is the median over the rounds of the site
+search's wall time divided by the sum of the three classic runs in the same round. Every
+command writes into a pipe that this script drains. Peak memory is the maximum resident
+set size of one site search (/usr/bin/time), divided by the three pages' total size.
+
+Prints a Markdown table and writes RESULTS_DIR/site.json.
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+
+def run_once(argv, env, stdin_path):
+    read_end, write_end = os.pipe()
+    stdin_fd = os.open(stdin_path or os.devnull, os.O_RDONLY)
+    null_fd = os.open(os.devnull, os.O_WRONLY)
+    actions = [(os.POSIX_SPAWN_DUP2, stdin_fd, 0), (os.POSIX_SPAWN_DUP2, write_end, 1),
+               (os.POSIX_SPAWN_DUP2, null_fd, 2), (os.POSIX_SPAWN_CLOSE, read_end)]
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
+    os.close(write_end)
+    os.close(stdin_fd)
+    os.close(null_fd)
+    while os.read(read_end, 1 << 16):
+        pass
+    os.waitpid(pid, 0)
+    wall = time.perf_counter() - start
+    os.close(read_end)
+    return wall
+
+
+def peak_memory(argv, env, results):
+    report = os.path.join(results, "site-peak.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, env=env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
+    with open(report) as f:
+        return int(f.read().split()[-1]) * 1024
+
+
+def main():
+    program, build, pages, results = sys.argv[1:5]
+    smoke = "--smoke" in sys.argv[5:]
+    rows = 4000 if smoke else 100000
+    rounds = 2 if smoke else 11
+    shapes = {"regular": [], "wide": ["--wide"], "narrow": ["--narrow"]}
+    listings = []
+    for shape, args in shapes.items():
+        path = os.path.join(pages, "%s%d.htm" % (shape, rows))
+        if not os.path.exists(path):
+            with open(path + ".part", "wb") as out:
+                subprocess.run([os.path.join(build, "bench", "make_listing")] + args + [str(rows)],
+                               stdout=out, check=True)
+            os.rename(path + ".part", path)
+        listings.append(path)
+    site_file = os.path.join(pages, "site%d.conf" % rows)
+    with open(site_file, "w") as f:
+        f.write("title = Bench\n")
+        for path in listings:
+            shape = os.path.basename(path).split(".")[0]
+            f.write("[area %s]\ntitle = %s\nlisting = %s\nurl = /%s.htm\n" % (
+                shape, shape, os.path.basename(path), shape))
+    total_size = sum(os.path.getsize(p) for p in listings)
+
+    out = {"rows": rows, "size": total_size}
+    for kind, word in (("rare", "quixotic"), ("common", "archive")):
+        site_env = {"REQUEST_METHOD": "GET", "QUERY_STRING": "q=" + word,
+                    "AREASEARCH_SITE": site_file}
+        requests = []
+        for path in listings:
+            req = os.path.join(pages, "site-classic-%s-%s.req" % (kind, os.path.basename(path)))
+            with open(req, "w") as f:
+                f.write("t=%s&a=Bench&f=%s&b=%%2Ffiles%%2F&r=%s" % (
+                    word, os.path.basename(path), pages))
+            requests.append(req)
+        classic = [([program], {}, req) for req in requests]
+        site = ([program], site_env, None)
+        for argv, env, stdin in [site] + classic:
+            run_once(argv, env, stdin)
+        site_walls, classic_walls = [], []
+        for r in range(rounds):
+            def run_site():
+                site_walls.append(run_once(*site))
+
+            def run_classic():
+                classic_walls.append(sum(run_once(*c) for c in classic))
+            for step in ((run_site, run_classic) if r % 2 == 0 else (run_classic, run_site)):
+                step()
+        out[kind] = {
+            "site_ms": statistics.median(site_walls) * 1000,
+            "classic_ms": statistics.median(classic_walls) * 1000,
+            "ratio": statistics.median(a / b for a, b in zip(site_walls, classic_walls)),
+            "peak": peak_memory([program], site_env, results),
+            "rounds": rounds,
+        }
+    with open(os.path.join(results, "site.json"), "w") as f:
+        json.dump(out, f, indent=1)
+    print()
+    print("Site search, three pages of %d rows as three areas (%.1f MB), %d paired rounds:" % (
+        rows, total_size / 1e6, rounds))
+    print()
+    print("| word | site search | three classic runs | ratio | target | peak memory | / pages |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    targets = {"rare": 1.5, "common": 2.0}
+    for kind in ("rare", "common"):
+        m = out[kind]
+        print("| %s | %.1f ms | %.1f ms | %.2f | <= %.1f | %.1f MB | %.3f |" % (
+            kind, m["site_ms"], m["classic_ms"], m["ratio"], targets[kind], m["peak"] / 1e6,
+            m["peak"] / total_size))
+
+
+main()

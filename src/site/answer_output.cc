@@ -1,0 +1,95 @@
+#include "site/answer_output.h"
+
+#include "site/site_style.h"
+
+namespace areasearch::site {
+namespace {
+
+constexpr CheckSite kEmitSiteHeader{0x00406010};
+constexpr CheckSite kEmitSiteBody{0x00406020};
+
+std::string_view StatusLine(Status status) {
+  switch (status) {
+    case Status::kOk:
+      return "";
+    case Status::kBadRequest:
+      return "Status: 400 Bad Request";
+    case Status::kNotFound:
+      return "Status: 404 Not Found";
+    case Status::kServerError:
+      return "Status: 500 Internal Server Error";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noindex) {
+  std::vector<std::string> lines;
+  if (status != Status::kOk) lines.emplace_back(StatusLine(status));
+  switch (kind) {
+    case AnswerKind::kHtml:
+      lines.emplace_back("Content-Type: text/html; charset=utf-8");
+      lines.push_back(
+          std::string("Content-Security-Policy: default-src 'none'; style-src 'sha256-") +
+          std::string(kSiteStyleHash) +
+          "'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+      break;
+    case AnswerKind::kJson:
+      lines.emplace_back("Content-Type: application/json; charset=utf-8");
+      break;
+    case AnswerKind::kOpenSearch:
+      lines.emplace_back("Content-Type: application/opensearchdescription+xml");
+      break;
+  }
+  lines.emplace_back("X-Content-Type-Options: nosniff");
+  lines.emplace_back("Referrer-Policy: same-origin");
+  lines.emplace_back(status == Status::kOk ? "Cache-Control: no-cache" : "Cache-Control: no-store");
+  if (kind == AnswerKind::kHtml && noindex) lines.emplace_back("X-Robots-Tag: noindex");
+  return lines;
+}
+
+void AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex) {
+  for (const std::string& line : HeaderLines(status, kind, noindex)) {
+    io.EmitLine(line);
+    io.IoCheck(kEmitSiteHeader);
+  }
+  io.EmitLine("");
+  io.IoCheck(kEmitSiteHeader);
+  if (!head_) {
+    for (const std::string& line : body_) {
+      io.EmitLine(line);
+      io.IoCheck(kEmitSiteBody);
+    }
+  }
+  io.EndProcess(0);
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace areasearch::site

@@ -1,0 +1,42 @@
+#ifndef AREASEARCH_SITE_ANSWER_OUTPUT_H_
+#define AREASEARCH_SITE_ANSWER_OUTPUT_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text_io.h"
+
+namespace areasearch::site {
+
+enum class Status { kOk = 200, kBadRequest = 400, kNotFound = 404, kServerError = 500 };
+
+enum class AnswerKind { kHtml, kJson, kOpenSearch };
+
+// The header lines of an answer: the Status line (for every status but 200),
+// its type, and the headers every site-search answer carries. `noindex` adds
+// X-Robots-Tag to an HTML answer.
+std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noindex);
+
+// An answer's lines, written all at once after all reading. A HEAD request
+// gets the header lines only.
+class AnswerOutput final {
+ public:
+  explicit AnswerOutput(bool head) : head_(head) {}
+
+  void Line(std::string text) { body_.push_back(std::move(text)); }
+  // Writes the header and, but for HEAD, the body, then ends the process
+  // with exit code 0.
+  [[noreturn]] void Send(TextIo& io, Status status, AnswerKind kind, bool noindex);
+
+ private:
+  bool head_;
+  std::vector<std::string> body_;
+};
+
+// Text escaped for HTML, in text and in double-quoted attribute values.
+std::string HtmlEscape(std::string_view text);
+
+}  // namespace areasearch::site
+
+#endif  // AREASEARCH_SITE_ANSWER_OUTPUT_H_

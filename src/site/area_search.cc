@@ -1,0 +1,290 @@
+#include "site/area_search.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "catalogue/listing_reader.h"
+#include "platform/platform_wrapper.h"
+#include "site/references.h"
+#include "site/row_text.h"
+#include "site/url.h"
+#include "text/text_io.h"
+
+namespace areasearch::site {
+namespace {
+
+// The platform the listings are read through: it counts the bytes read
+// against the request's budget, and turns a failed open or read into the end
+// of the data, remembering the error, so that the area is passed over
+// instead of ending the run.
+class AreaReadingPlatform final : public PlatformWrapper {
+ public:
+  AreaReadingPlatform(Platform& target, std::uint64_t budget)
+      : PlatformWrapper(target), budget_(budget) {}
+
+  OpenResult OpenForReading(std::string_view path) override {
+    return Opened(PlatformWrapper::OpenForReading(path));
+  }
+  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+    return Opened(PlatformWrapper::OpenBeneath(root, below));
+  }
+  ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
+    if (handle == kFailedHandle || error_ != 0 || over_budget_) return {0, 0};
+    if (read_ >= budget_) {
+      over_budget_ = true;
+      return {0, 0};
+    }
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, budget_ - read_ + 1));
+    ReadResult result = PlatformWrapper::ReadFile(handle, buffer, size);
+    if (result.error != 0) {
+      error_ = result.error;
+      return {0, 0};
+    }
+    read_ += result.count;
+    if (read_ > budget_) {
+      over_budget_ = true;
+      return {0, 0};
+    }
+    return result;
+  }
+  std::uint64_t FileSize(Handle handle) override {
+    return handle == kFailedHandle ? 0 : PlatformWrapper::FileSize(handle);
+  }
+  int CloseFile(Handle handle) override {
+    return handle == kFailedHandle ? 0 : PlatformWrapper::CloseFile(handle);
+  }
+
+  // Starts an area: its errors are its own.
+  void StartArea() { error_ = 0; }
+  int error() const { return error_; }
+  bool over_budget() const { return over_budget_; }
+
+ private:
+  // Stands for a file that could not be opened: it reads as empty.
+  static constexpr Handle kFailedHandle = -7;
+
+  OpenResult Opened(OpenResult result) {
+    if (result.error == 0) return result;
+    error_ = result.error;
+    return {kFailedHandle, 0, FileKind::kRegularFile};
+  }
+
+  std::uint64_t budget_;
+  std::uint64_t read_ = 0;
+  int error_ = 0;
+  bool over_budget_ = false;
+};
+
+// Whether `lowered` (ASCII, lower case) occurs in `text`, letter case ignored.
+bool HoldsIgnoringCase(std::string_view text, std::string_view lowered) {
+  if (lowered.size() > text.size()) return false;
+  const char first = lowered[0];
+  const char other = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
+  for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at) {
+    if (text[at] != first && text[at] != other) continue;
+    std::size_t k = 1;
+    while (k < lowered.size()) {
+      const char c = text[at + k];
+      if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c) != lowered[k]) break;
+      ++k;
+    }
+    if (k == lowered.size()) return true;
+  }
+  return false;
+}
+
+// Whether a row whose raw lines are `lines` may match: false only where it surely does
+// not. Every line must be ASCII without "&" or "%" (so that no reference or escape can
+// change it); then each term of ASCII without blanks must occur, letter case ignored, in
+// one of the lines as they are or with their tags left out (a tag left out joins what was
+// around it). A cheap look before a row is shown and folded; `untagged` is room.
+bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string_view>& lines,
+              std::string& untagged) {
+  for (std::string_view line : lines) {
+    for (char c : line) {
+      if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
+    }
+  }
+  for (const QueryTerm& term : terms) {
+    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
+    });
+    if (!simple) continue;
+    bool found = false;
+    for (std::string_view line : lines) {
+      if (HoldsIgnoringCase(line, term.folded)) {
+        found = true;
+        break;
+      }
+      if (line.find('<') == std::string_view::npos) continue;
+      untagged.clear();
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '<' && i + 1 < line.size()) {
+          const char next = static_cast<char>(line[i + 1] | 0x20);
+          const std::size_t close = line.find('>', i + 1);
+          if (((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
+               line[i + 1] == '?') &&
+              close != std::string_view::npos) {
+            i = close;
+            continue;
+          }
+        }
+        untagged += line[i];
+      }
+      if (HoldsIgnoringCase(untagged, term.folded)) {
+        found = true;
+        break;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Takes each row the reader hands over: shows, folds and matches it, counts the matches, and
+// keeps those on the page shown.
+class RowCollector final : public EntrySink {
+ public:
+  RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
+               AreaOutcome& outcome)
+      : area_(area),
+        query_(query),
+        matcher_(query.terms, query.in),
+        total_(total),
+        outcome_(outcome),
+        shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
+        shown_end_(shown_begin_ + kResultsPerPage) {}
+
+  void TakeHeadLine(std::string_view line) override {
+    if (!base_href_) base_href_ = BaseHrefIn(line);
+  }
+
+  void TakeRow(ListingRow& row) override {
+    raw_lines_.clear();
+    raw_lines_.push_back(row.anchor_line);
+    for (std::string_view line : row.description) raw_lines_.push_back(line);
+    if (!MayMatch(query_.terms, raw_lines_, untagged_)) return;
+    builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
+    for (std::string_view line : row.description) {
+      builder_.AddDescriptionLine(line, area_.charset, text_);
+    }
+    if (!matcher_.Matches(text_)) return;
+    const std::size_t index = total_++;
+    ++outcome_.matches;
+    if (index < shown_begin_ || index >= shown_end_) return;
+
+    ShownRow shown;
+    matcher_.MarkRow(text_, marks_);
+    shown.name = text_.name;
+    shown.name_marks = marks_.name;
+    if (!base_) base_ = LinkBase(area_.url, base_href_);
+    std::string target;
+    AppendDecodedReferences(row.target, target);
+    shown.link = ResolveLink(*base_, target);
+    shown.date = text_.date;
+    shown.size = text_.size;
+    shown.description.assign(
+        text_.description.begin(),
+        text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
+    shown.description_marks = marks_.description;
+    shown.description_marks.resize(text_.description_count);
+    outcome_.shown.push_back(std::move(shown));
+  }
+
+ private:
+  const SiteArea& area_;
+  const SiteQuery& query_;
+  RowMatcher matcher_;
+  std::size_t& total_;
+  AreaOutcome& outcome_;
+  const std::size_t shown_begin_;
+  const std::size_t shown_end_;
+  std::optional<std::string> base_href_;
+  std::optional<std::string> base_;
+  RowTextBuilder builder_;
+  RowText text_;
+  RowMarks marks_;
+  std::vector<std::string_view> raw_lines_;
+  std::string untagged_;
+};
+
+bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
+
+std::string ErrorText(int error) {
+  switch (error) {
+    case 2:
+      return "File not found";
+    case 3:
+      return "Invalid filename";
+    case 4:
+      return "Too many open files";
+    case 5:
+      return "File access denied";
+    default:
+      return "I/O error " + std::to_string(error);
+  }
+}
+
+}  // namespace
+
+bool SearchOutcome::AllSkipped() const {
+  return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
+}
+
+std::string ListingPathOf(std::string_view site_file, std::string_view listing) {
+  const bool absolute = listing.starts_with('/') || listing.starts_with('\\') ||
+                        (listing.size() >= 2 && listing[1] == ':');
+  const std::size_t slash = site_file.find_last_of("/\\");
+  if (absolute || slash == std::string_view::npos) return std::string(listing);
+  std::string path(site_file.substr(0, slash + 1));
+  path.append(listing);
+  return path;
+}
+
+SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
+  AreaReadingPlatform reading(platform, site.max_bytes);
+  TextIo io(reading);
+  io.TurnOnConsoleSwitch();
+  SearchOutcome outcome;
+  for (const SiteArea* area : chosen) {
+    AreaOutcome& result = outcome.areas.emplace_back();
+    result.area = area;
+    const std::string path = ListingPathOf(site_file, area->listing);
+    auto skip = [&](std::string reason) {
+      outcome.total -= result.matches;
+      result.matches = 0;
+      result.shown.clear();
+      result.skipped = true;
+      result.reason = "area " + area->id + ": " + std::move(reason);
+    };
+    if (reading.over_budget()) {
+      skip("not searched: the listings read reached max_bytes");
+      outcome.limit_reached = true;
+      continue;
+    }
+    if (HasWildcard(path)) {
+      skip("listing " + path + " refused: \"*\" and \"?\" name no file");
+      continue;
+    }
+    const ListingVerdict verdict = io.policy().JudgeListing(path);
+    if (!verdict.there()) {
+      skip(AbsenceLine(verdict));
+      continue;
+    }
+    reading.StartArea();
+    RowCollector rows(*area, query, outcome.total, result);
+    const std::size_t count = ReadListing(io, path, rows).rows;
+    if (reading.over_budget()) {
+      skip("not searched: the listings read reached max_bytes");
+      outcome.limit_reached = true;
+    } else if (reading.error() != 0) {
+      skip("listing " + path + " cannot be read: " + ErrorText(reading.error()));
+    } else if (count == 0) {
+      skip("listing " + path + " has no rows");
+    }
+  }
+  return outcome;
+}
+
+}  // namespace areasearch::site

@@ -1,0 +1,64 @@
+#ifndef AREASEARCH_SITE_AREA_SEARCH_H_
+#define AREASEARCH_SITE_AREA_SEARCH_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+#include "site/matcher.h"
+#include "site/query.h"
+#include "site/site_file.h"
+
+namespace areasearch::site {
+
+inline constexpr std::size_t kResultsPerPage = 100;
+
+// A matching row on the page shown, its texts as shown.
+struct ShownRow {
+  std::string name;
+  std::vector<Mark> name_marks;
+  // The row's link; nothing where the page shows its name without one.
+  std::optional<std::string> link;
+  std::string date;
+  std::string size;
+  std::vector<std::string> description;
+  std::vector<std::vector<Mark>> description_marks;
+};
+
+// What the search of one chosen area gave.
+struct AreaOutcome {
+  const SiteArea* area = nullptr;
+  // The area's matches, counted; only those on the page shown are kept.
+  std::size_t matches = 0;
+  std::vector<ShownRow> shown;
+  // Passed over: why, for the operator.
+  bool skipped = false;
+  std::string reason;
+};
+
+struct SearchOutcome {
+  std::vector<AreaOutcome> areas;
+  std::size_t total = 0;
+  // The areas passed over because max_bytes was reached.
+  bool limit_reached = false;
+  bool AllSkipped() const;
+};
+
+// The path a listing is opened by: relative to the site file's directory as
+// named, or absolute.
+std::string ListingPathOf(std::string_view site_file, std::string_view listing);
+
+// Reads each chosen area's listing once, in the order given, and keeps the
+// matching rows of page `query.page`; every listing lies inside the allowed
+// root, and at most site.max_bytes bytes of listings are read. A listing
+// that cannot be read is passed over, with its reason.
+SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query);
+
+}  // namespace areasearch::site
+
+#endif  // AREASEARCH_SITE_AREA_SEARCH_H_

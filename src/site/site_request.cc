@@ -1,0 +1,285 @@
+#include "site/site_request.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "site/answer_output.h"
+#include "site/area_search.h"
+#include "site/data_answers.h"
+#include "site/query.h"
+#include "site/site_file.h"
+#include "site/site_pages.h"
+
+namespace areasearch::site {
+namespace {
+
+// A site file larger than this is refused: a thousand areas fit many times.
+constexpr std::size_t kMaxSiteFile = std::size_t{1} << 20;
+// The operator hears of at most this many areas passed over, then a count.
+constexpr std::size_t kMaxSkippedLines = 10;
+
+constexpr std::string_view kUnavailable = "Search is not available.";
+
+// A line for the operator's log: every byte outside printable ASCII as \xNN.
+std::string LogText(std::string_view line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b >= 127) {
+      text += "\\x";
+      text += kHex[b >> 4];
+      text += kHex[b & 15];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
+void TellOperator(TextIo& io, std::string_view line) {
+  io.TellOperator(LogText("site search: " + std::string(line)));
+}
+
+// The site file's bytes; nothing when it cannot be read, with `why` set.
+std::optional<std::string> SiteFileBytes(Platform& platform, const std::string& path,
+                                         std::string& why) {
+  const Platform::OpenResult opened = platform.OpenForReading(path);
+  if (opened.error != 0) {
+    why = "cannot be opened (error " + std::to_string(opened.error) + ")";
+    return std::nullopt;
+  }
+  std::string bytes;
+  bool failed = false;
+  if (opened.kind != Platform::FileKind::kRegularFile) {
+    why = "is not a regular file";
+    failed = true;
+  }
+  char block[65536];
+  while (!failed) {
+    const Platform::ReadResult read = platform.ReadFile(opened.handle, block, sizeof block);
+    if (read.error != 0) {
+      why = "cannot be read (error " + std::to_string(read.error) + ")";
+      failed = true;
+    } else if (read.count == 0) {
+      break;
+    } else if (bytes.size() + read.count > kMaxSiteFile) {
+      why = "is larger than 1M";
+      failed = true;
+    } else {
+      bytes.append(block, read.count);
+    }
+  }
+  platform.CloseFile(opened.handle);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+std::string_view ProblemSentence(QueryProblem problem) {
+  switch (problem) {
+    case QueryProblem::kTooLong:
+      return "The search request is longer than 4,096 bytes.";
+    case QueryProblem::kRepeated:
+      return "The search request names a setting twice.";
+    case QueryProblem::kBadIn:
+    case QueryProblem::kBadPage:
+    case QueryProblem::kBadFormat:
+      return "The search request holds a value that is not one of its choices.";
+    case QueryProblem::kQueryTooLong:
+      return "The search text is longer than 500 bytes.";
+    case QueryProblem::kTooManyTerms:
+      return "The search text holds more than 16 words and phrases.";
+    case QueryProblem::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string_view ProblemLine(QueryProblem problem) {
+  switch (problem) {
+    case QueryProblem::kTooLong:
+      return "request refused: QUERY_STRING is longer than 4096 bytes";
+    case QueryProblem::kRepeated:
+      return "request refused: q, in, page or format given twice";
+    case QueryProblem::kBadIn:
+      return "request refused: in is not all, desc or name";
+    case QueryProblem::kBadPage:
+      return "request refused: page is not 1 to 9 digits without a leading zero";
+    case QueryProblem::kBadFormat:
+      return "request refused: format is not html, json or opensearch";
+    case QueryProblem::kQueryTooLong:
+      return "request refused: q is longer than 500 bytes";
+    case QueryProblem::kTooManyTerms:
+      return "request refused: q holds more than 16 words and phrases";
+    case QueryProblem::kNone:
+      break;
+  }
+  return "";
+}
+
+class SiteRequest {
+ public:
+  explicit SiteRequest(TextIo& io)
+      : io_(io),
+        platform_(io.platform()),
+        out_(platform_.EnvironmentValue("REQUEST_METHOD") == "HEAD"),
+        frame_{nullptr, query_} {}
+
+  [[noreturn]] void Answer() {
+    // Decoded first, so that any error can be answered in the format asked for.
+    QueryDecoding decoding = DecodeSiteQuery(platform_.EnvironmentValue("QUERY_STRING"));
+    const QueryProblem problem = decoding.problem;
+    query_ = std::move(decoding.query);
+    json_ = decoding.json;
+
+    const std::string site_file = platform_.EnvironmentValue("AREASEARCH_SITE");
+    std::string why;
+    const std::optional<std::string> bytes = SiteFileBytes(platform_, site_file, why);
+    if (!bytes) {
+      TellSiteFile(site_file + ":0: " + why);
+    }
+    SiteFileReading reading = ReadSiteFile(*bytes, false);
+    if (!reading.errors.empty()) {
+      const SiteFileError& error = reading.errors.front();
+      TellSiteFile(site_file + ":" + std::to_string(error.line) + ": " + error.message);
+    }
+    site_ = std::move(reading.site);
+    frame_.site = &site_;
+
+    const std::string refusal = io_.policy().RootRefusal();
+    if (!refusal.empty()) {
+      TellOperator(io_, refusal);
+      Unavailable();
+    }
+
+    if (problem != QueryProblem::kNone) {
+      TellOperator(io_, ProblemLine(problem));
+      Refuse(Status::kBadRequest, "The search request is not valid.",
+             "The search could not be read", ProblemSentence(problem));
+    }
+
+    ChooseAreas();
+
+    if (query_.format == AnswerFormat::kOpenSearch) {
+      if (site_.address.empty()) {
+        TellOperator(io_, "no OpenSearch description: the site file sets no address");
+        Refuse(Status::kNotFound, "", "Not found",
+               "This site offers no search description for browsers.");
+      }
+      WriteOpenSearch(out_, site_, platform_.EnvironmentValue("SCRIPT_NAME"));
+      out_.Send(io_, Status::kOk, AnswerKind::kOpenSearch, false);
+    }
+
+    if (query_.terms.empty()) {
+      if (json_) {
+        WriteJsonResults(out_, query_, chosen_, Empty());
+        out_.Send(io_, Status::kOk, AnswerKind::kJson, false);
+      }
+      WriteSearchPage(out_, frame_);
+      out_.Send(io_, Status::kOk, AnswerKind::kHtml, false);
+    }
+
+    const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, query_);
+    TellSkipped(outcome);
+    if (outcome.AllSkipped()) {
+      if (json_) {
+        WriteJsonError(out_, kUnavailable);
+        out_.Send(io_, Status::kServerError, AnswerKind::kJson, false);
+      }
+      WriteErrorPage(out_, frame_, "Search is not available",
+                     "None of the areas chosen could be searched. Please try again later.",
+                     &outcome);
+      out_.Send(io_, Status::kServerError, AnswerKind::kHtml, true);
+    }
+    if (json_) {
+      WriteJsonResults(out_, query_, chosen_, outcome);
+      out_.Send(io_, Status::kOk, AnswerKind::kJson, false);
+    }
+    WriteResultsPage(out_, frame_, outcome);
+    out_.Send(io_, Status::kOk, AnswerKind::kHtml, true);
+  }
+
+ private:
+  static SearchOutcome Empty() { return SearchOutcome(); }
+
+  [[noreturn]] void TellSiteFile(const std::string& line) {
+    // The site file's own line, as the operator's check tool writes it.
+    io_.TellOperator(LogText(line));
+    Unavailable();
+  }
+
+  [[noreturn]] void Unavailable() {
+    Refuse(Status::kServerError, kUnavailable, "Search is not available",
+           "The search of this site is not working at the moment. Please try again later.");
+  }
+
+  [[noreturn]] void Refuse(Status status, std::string_view json_sentence, std::string_view heading,
+                           std::string_view sentence) {
+    if (json_) {
+      WriteJsonError(out_, json_sentence);
+      out_.Send(io_, status, AnswerKind::kJson, false);
+    }
+    WriteErrorPage(out_, frame_, heading, sentence);
+    out_.Send(io_, status, AnswerKind::kHtml, true);
+  }
+
+  // The areas the request names, in file order: every area when it names
+  // none (or "all", or an empty one).
+  void ChooseAreas() {
+    const bool every = query_.areas.empty();
+    for (const std::string& id : query_.areas) {
+      if (FindArea(site_, id) == nullptr) {
+        TellOperator(io_, "request refused: no area " + id + " in the site file");
+        Refuse(Status::kNotFound, "No such area.", "No such area",
+               "The search names an area this site does not have.");
+      }
+    }
+    for (const SiteArea& area : site_.areas) {
+      if (every ||
+          std::find(query_.areas.begin(), query_.areas.end(), area.id) != query_.areas.end()) {
+        chosen_.push_back(&area);
+      }
+    }
+  }
+
+  void TellSkipped(const SearchOutcome& outcome) {
+    std::size_t told = 0;
+    std::size_t more = 0;
+    for (const AreaOutcome& area : outcome.areas) {
+      if (!area.skipped) continue;
+      if (told < kMaxSkippedLines) {
+        TellOperator(io_, area.reason + "; passed over");
+        ++told;
+      } else {
+        ++more;
+      }
+    }
+    if (more != 0) TellOperator(io_, std::to_string(more) + " more areas passed over");
+  }
+
+  TextIo& io_;
+  Platform& platform_;
+  AnswerOutput out_;
+  SiteQuery query_;
+  Site site_;
+  PageFrame frame_;
+  bool json_ = false;
+  std::vector<const SiteArea*> chosen_;
+};
+
+}  // namespace
+
+bool IsSiteRequest(Platform& platform) {
+  if (platform.EnvironmentValue("AREASEARCH_SITE").empty()) return false;
+  const std::string method = platform.EnvironmentValue("REQUEST_METHOD");
+  return method == "GET" || method == "HEAD";
+}
+
+void RunSiteSearch(TextIo& io) {
+  io.TurnOnConsoleSwitch();
+  SiteRequest request(io);
+  request.Answer();
+}
+
+}  // namespace areasearch::site

@@ -1,0 +1,20 @@
+#ifndef AREASEARCH_SITE_SITE_REQUEST_H_
+#define AREASEARCH_SITE_SITE_REQUEST_H_
+
+#include "platform/platform.h"
+#include "text/text_io.h"
+
+namespace areasearch::site {
+
+// Whether the request is a site-search request: AREASEARCH_SITE is set and
+// not empty, and the method is GET or HEAD. Any other request is the classic
+// one, for which the site file is never opened.
+bool IsSiteRequest(Platform& platform);
+
+// Answers a site-search request from the environment alone (standard input
+// is never read) and ends the process with exit code 0.
+[[noreturn]] void RunSiteSearch(TextIo& io);
+
+}  // namespace areasearch::site
+
+#endif  // AREASEARCH_SITE_SITE_REQUEST_H_

@@ -1,0 +1,519 @@
+// Site search at the process boundary: the environment and files in, the
+// answer's bytes, standard error and exit code out, compared exactly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "site/site_style.h"
+#include "support/fixture_dir.h"
+#include "support/run_program.h"
+
+namespace areasearch::testing {
+namespace {
+
+std::string Lines(std::initializer_list<std::string_view> lines) { return CrLfLines(lines); }
+
+// A small listing page in the row format: a name with an accent and a "+",
+// descriptions with "&", "'" and markup, a BASE HREF in its head.
+const std::string kUtilsPage = Lines({
+    "<HTML>",
+    "<HEAD><TITLE>Utilities</TITLE>",
+    "<BASE HREF=\"/files/utils/\">",
+    "</HEAD>",
+    "<BODY>",
+    "<TABLE CELLPADDING=4 BORDER ALIGN=LEFT>",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"K%C3%B6ln.zip\" >K\xC3\xB6ln.zip</A>",
+    "<TD ALIGN=CENTER>1997-03-01",
+    "<TD ALIGN=RIGHT>1234",
+    "<TD ALIGN=LEFT>",
+    "Maps of K&ouml;ln for <B>C++</B> &amp; friends",
+    "  don't   forget",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"zip.exe\" >zip.exe</A>",
+    "<TD ALIGN=CENTER>1996-01-02",
+    "<TD ALIGN=RIGHT>99",
+    "<TD ALIGN=LEFT>",
+    "rip & tear",
+    "<TR>",
+    "</TABLE>",
+    "</BODY>",
+    "</HTML>",
+});
+
+// The same listing in windows-1252, without a BASE HREF.
+const std::string kDemosPage = Lines({
+    "<HTML>",
+    "<TABLE>",
+    "<TR>",
+    "<TD ALIGN=LEFT>",
+    "<A HREF=\"zoe.zip\" >zoe.zip</A>",
+    "<TD ALIGN=CENTER>1998-05-06",
+    "<TD ALIGN=RIGHT>77",
+    "<TD ALIGN=LEFT>",
+    "Zo\xEB demo",
+    "<TR>",
+    "</TABLE>",
+});
+
+const std::string kSiteFile =
+    "# two areas\n"
+    "title = Retro & Co\n"
+    "address = https://files.example.org/\n"
+    "\n"
+    "[area utils]\n"
+    "title = Utilities\n"
+    "listing = areas/utils.htm\n"
+    "url = /areas/utils.htm\n"
+    "\n"
+    "[area demos]\n"
+    "title = Demos\n"
+    "listing = areas/demos.htm\n"
+    "url = /areas/demos.htm\n";
+
+std::string Stylesheet() {
+  std::ifstream in(SITE_STYLE_FILE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The header block of an answer, as the program writes it.
+std::string Header(int status, std::string_view kind, bool noindex = false) {
+  std::string out;
+  if (status == 400) out += "Status: 400 Bad Request\r\n";
+  if (status == 404) out += "Status: 404 Not Found\r\n";
+  if (status == 500) out += "Status: 500 Internal Server Error\r\n";
+  if (kind == "html") {
+    out += "Content-Type: text/html; charset=utf-8\r\n";
+    out += "Content-Security-Policy: default-src 'none'; style-src 'sha256-" +
+           std::string(site::kSiteStyleHash) +
+           "'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'\r\n";
+  } else if (kind == "json") {
+    out += "Content-Type: application/json; charset=utf-8\r\n";
+  } else {
+    out += "Content-Type: application/opensearchdescription+xml\r\n";
+  }
+  out += "X-Content-Type-Options: nosniff\r\nReferrer-Policy: same-origin\r\n";
+  out += status == 200 ? "Cache-Control: no-cache\r\n" : "Cache-Control: no-store\r\n";
+  if (kind == "html" && noindex) out += "X-Robots-Tag: noindex\r\n";
+  return out + "\r\n";
+}
+
+class SiteSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("areas/utils.htm", kUtilsPage);
+    dir_.Write("areas/demos.htm", kDemosPage);
+    dir_.Write("site.conf", kSiteFile);
+  }
+
+  ProgramResult Get(std::string query, std::map<std::string, std::string> extra = {},
+                    std::string method = "GET") {
+    ProgramRequest run;
+    run.program = AREASEARCH_EXE;
+    run.working_directory = dir_.path();
+    run.environment = {{"TZ", "UTC"},
+                       {"REQUEST_METHOD", method},
+                       {"QUERY_STRING", std::move(query)},
+                       {"AREASEARCH_SITE", "site.conf"},
+                       {"AREASEARCH_ROOT", "areas"}};
+    for (auto& [name, value] : extra) run.environment[name] = value;
+    for (auto it = run.environment.begin(); it != run.environment.end();) {
+      it = it->second == "<unset>" ? run.environment.erase(it) : std::next(it);
+    }
+    // Standard input is never read: a request body here would change nothing.
+    run.stdin_bytes = "t=zip&a=A&f=utils.htm&b=%2F&r=areas";
+    return RunProgram(run);
+  }
+
+  FixtureDir dir_;
+};
+
+// The header of each answer, with its status: one case per road.
+TEST_F(SiteSearch, StatusAndHeaders) {
+  struct Case {
+    const char* name;
+    std::string query;
+    std::map<std::string, std::string> extra;
+    std::string expected_header;
+    std::string expected_err;
+  };
+  const Case cases[] = {
+      {"search page", "", {}, Header(200, "html"), ""},
+      {"only blanks", "q=+%20%09+", {}, Header(200, "html"), ""},
+      {"results", "q=zip", {}, Header(200, "html", true), ""},
+      {"no match", "q=nothing", {}, Header(200, "html", true), ""},
+      {"json", "q=zip&format=json", {}, Header(200, "json"), ""},
+      {"opensearch", "format=opensearch", {}, Header(200, "opensearch"), ""},
+      {"query string too long",
+       "q=" + std::string(4095, 'a'),
+       {},
+       Header(400, "html", true),
+       "site search: request refused: QUERY_STRING is longer than 4096 bytes\n"},
+      {"q too long",
+       "q=" + std::string(501, 'a'),
+       {},
+       Header(400, "html", true),
+       "site search: request refused: q is longer than 500 bytes\n"},
+      {"q twice",
+       "q=a&q=b",
+       {},
+       Header(400, "html", true),
+       "site search: request refused: q, in, page or format given twice\n"},
+      {"bad in",
+       "q=a&in=everything",
+       {},
+       Header(400, "html", true),
+       "site search: request refused: in is not all, desc or name\n"},
+      {"page with a leading zero",
+       "q=a&page=01",
+       {},
+       Header(400, "html", true),
+       "site search: request refused: page is not 1 to 9 digits without a leading zero\n"},
+      {"bad format",
+       "q=a&format=xml",
+       {},
+       Header(400, "html", true),
+       "site search: request refused: format is not html, json or opensearch\n"},
+      {"too many terms",
+       "q=a+b+c+d+e+f+g+h+i+j+k+l+m+n+o+p+q",
+       {},
+       Header(400, "html", true),
+       "site search: request refused: q holds more than 16 words and phrases\n"},
+      {"400 in json",
+       "format=json&in=x",
+       {},
+       Header(400, "json"),
+       "site search: request refused: in is not all, desc or name\n"},
+      {"unknown area",
+       "q=a&area=games",
+       {},
+       Header(404, "html", true),
+       "site search: request refused: no area games in the site file\n"},
+      {"unknown area in json",
+       "q=a&area=games&format=json",
+       {},
+       Header(404, "json"),
+       "site search: request refused: no area games in the site file\n"},
+      {"opensearch without address",
+       "format=opensearch",
+       {{"AREASEARCH_SITE", "plain.conf"}},
+       Header(404, "html", true),
+       "site search: no OpenSearch description: the site file sets no address\n"},
+      {"site file missing",
+       "q=a",
+       {{"AREASEARCH_SITE", "missing.conf"}},
+       Header(500, "html", true),
+       "missing.conf:0: cannot be opened (error 2)\n"},
+      {"site file unreadable",
+       "q=a",
+       {{"AREASEARCH_SITE", "areas"}},
+       Header(500, "html", true),
+       "areas:0: cannot be opened (error 5)\n"},
+      {"site file wrong",
+       "q=a&format=json",
+       {{"AREASEARCH_SITE", "wrong.conf"}},
+       Header(500, "json"),
+       "wrong.conf:3: unknown setting \"colour\" for the site\n"},
+      {"no root under a server",
+       "q=a",
+       {{"AREASEARCH_ROOT", "<unset>"}, {"GATEWAY_INTERFACE", "CGI/1.1"}},
+       Header(500, "html", true),
+       "site search: no allowed root; set AREASEARCH_ROOT to the directory that holds the file "
+       "areas\n"},
+  };
+  dir_.Write("plain.conf",
+             "title = Plain\n[area utils]\ntitle = U\nlisting = areas/utils.htm\n"
+             "url = /u.htm\n");
+  dir_.Write("wrong.conf", "title = Wrong\n\ncolour = blue\n[area utils]\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = Get(c.query, c.extra);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.stdout_bytes.substr(0, c.expected_header.size()), c.expected_header);
+    EXPECT_EQ(result.stderr_bytes, c.expected_err);
+    // HEAD gets the same status and headers, and no body.
+    const ProgramResult head = Get(c.query, c.extra, "HEAD");
+    EXPECT_EQ(head.exit_code, 0);
+    EXPECT_EQ(head.stdout_bytes, c.expected_header);
+  }
+}
+
+TEST_F(SiteSearch, JsonAnswers) {
+  struct Case {
+    const char* name;
+    std::string query;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a word with an accent, folded, found as the page writes it", "q=koln&format=json",
+       "{\"query\": \"koln\", \"terms\": [\"koln\"], \"in\": \"all\", \"areas\": [\"utils\", "
+       "\"demos\"], \"total\": 1, \"page\": 1, \"per_page\": 100, \"results\": [{\"area\": "
+       "\"utils\", \"name\": \"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", "
+       "\"date\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
+       "C++ & friends\", \"don't forget\"]}], \"skipped\": []}\r\n"},
+      {"C++, don't and a phrase over two lines",
+       "q=c%2B%2B+DON%27T+%22friends+don%27t%22&format=json&area=utils",
+       "{\"query\": \"c++ DON'T \\\"friends don't\\\"\", \"terms\": [\"c++\", \"DON'T\", "
+       "\"friends don't\"], \"in\": \"all\", \"areas\": [\"utils\"], \"total\": 1, \"page\": 1, "
+       "\"per_page\": 100, \"results\": [{\"area\": \"utils\", \"name\": \"K\xC3\xB6ln.zip\", "
+       "\"url\": \"/files/utils/K%C3%B6ln.zip\", \"date\": \"1997-03-01\", \"size\": \"1234\", "
+       "\"description\": [\"Maps of K\xC3\xB6ln for C++ & friends\", \"don't forget\"]}], "
+       "\"skipped\": []}\r\n"},
+      {"a windows-1252 query and a windows-1252 page", "q=ZO%CB&format=json",
+       "{\"query\": \"ZO\xC3\x8B\", \"terms\": [\"ZO\xC3\x8B\"], \"in\": \"all\", \"areas\": "
+       "[\"utils\", \"demos\"], \"total\": 1, \"page\": 1, \"per_page\": 100, \"results\": "
+       "[{\"area\": \"demos\", \"name\": \"zoe.zip\", \"url\": \"/areas/zoe.zip\", \"date\": "
+       "\"1998-05-06\", \"size\": \"77\", \"description\": [\"Zo\xC3\xAB demo\"]}], \"skipped\": "
+       "[]}\r\n"},
+      {"names only", "q=zip&in=name&format=json",
+       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"name\", \"areas\": [\"utils\", "
+       "\"demos\"], \"total\": 3, \"page\": 1, \"per_page\": 100, \"results\": [{\"area\": "
+       "\"utils\", \"name\": \"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", "
+       "\"date\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
+       "C++ & friends\", \"don't forget\"]}, {\"area\": \"utils\", \"name\": \"zip.exe\", \"url\": "
+       "\"/files/utils/zip.exe\", \"date\": \"1996-01-02\", \"size\": \"99\", \"description\": "
+       "[\"rip & tear\"]}, {\"area\": \"demos\", \"name\": \"zoe.zip\", \"url\": "
+       "\"/areas/zoe.zip\", \"date\": \"1998-05-06\", \"size\": \"77\", \"description\": [\"Zo\xC3"
+       "\xAB demo\"]}], \"skipped\": []}\r\n"},
+      {"past the last page", "q=zip&page=2&format=json",
+       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"all\", \"areas\": [\"utils\", "
+       "\"demos\"], \"total\": 3, \"page\": 2, \"per_page\": 100, \"results\": [], \"skipped\": "
+       "[]}\r\n"},
+      {"no terms: an empty result", "q=%22+%22&format=json",
+       "{\"query\": \"\\\" \\\"\", \"terms\": [], \"in\": \"all\", \"areas\": [\"utils\", "
+       "\"demos\"], \"total\": 0, \"page\": 1, \"per_page\": 100, \"results\": [], \"skipped\": "
+       "[]}\r\n"},
+      {"an error", "q=a&area=nope&format=json", "{\"error\": \"No such area.\"}\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult result = Get(c.query);
+    EXPECT_EQ(result.exit_code, 0);
+    const std::size_t body = result.stdout_bytes.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_EQ(result.stdout_bytes.substr(body + 4), c.expected);
+  }
+}
+
+TEST_F(SiteSearch, OpenSearchDescription) {
+  const ProgramResult result = Get("format=opensearch", {{"SCRIPT_NAME", "/cgi-bin/area search"}});
+  EXPECT_EQ(result.stdout_bytes,
+            Header(200, "opensearch") +
+                Lines({"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                       "<OpenSearchDescription xmlns=\"http://a9.com/-/spec/opensearch/1.1/\">",
+                       "<ShortName>Retro &amp; Co</ShortName>",
+                       "<Description>Retro &amp; Co</Description>",
+                       "<InputEncoding>UTF-8</InputEncoding>",
+                       "<Url type=\"text/html\" template=\"https://files.example.org/cgi-bin/"
+                       "area%20search?q={searchTerms}\"/>",
+                       "<Url type=\"application/json\" template=\"https://files.example.org/"
+                       "cgi-bin/area%20search?q={searchTerms}&amp;format=json\"/>",
+                       "</OpenSearchDescription>"}));
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// A results page of one area, byte for byte.
+TEST_F(SiteSearch, ResultsPage) {
+  const ProgramResult result = Get("q=tear&area=utils");
+  const std::string form_head = Lines({
+      "<form method=\"get\" action=\"?\" accept-charset=\"UTF-8\" role=\"search\">",
+      "<div class=\"fields\">",
+      "<label for=\"q\">Search for</label>",
+      "<input type=\"search\" id=\"q\" name=\"q\" value=\"tear\" aria-describedby=\"help\">",
+      "<label for=\"area\">in</label>",
+      "<select id=\"area\" name=\"area\">",
+      "<option value=\"all\">All areas</option>",
+      "<option value=\"utils\" selected>Utilities</option>",
+      "<option value=\"demos\">Demos</option>",
+      "</select>",
+      "<label for=\"in\">looking at</label>",
+      "<select id=\"in\" name=\"in\">",
+      "<option value=\"all\" selected>names and descriptions</option>",
+      "<option value=\"desc\">descriptions</option>",
+      "<option value=\"name\">names</option>",
+      "</select>",
+      "<button type=\"submit\">Search</button>",
+      "</div>",
+      "<p id=\"help\" class=\"help\">All words must appear; put a phrase in double quotes. "
+      "Letter case and accents are ignored.</p>",
+      "</form>",
+  });
+  const std::string expected =
+      Header(200, "html", true) +
+      Lines({"<!DOCTYPE html>", "<html lang=\"en\">", "<head>", "<meta charset=\"utf-8\">",
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
+             "<title>tear \xE2\x80\x93 Retro &amp; Co</title>",
+             "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
+             "title=\"Retro &amp; Co\" href=\"?format=opensearch\">"}) +
+      "<style>" + Stylesheet() + "</style>\r\n" +
+      Lines({"</head>", "<body>", "<header>",
+             "<p class=\"site\"><a href=\"?\">Retro &amp; Co</a></p>", "</header>", "<main>",
+             "<h1>Search Retro &amp; Co</h1>"}) +
+      form_head +
+      Lines({"<p class=\"count\">1 file found for &#8220;tear&#8221; in 1 area.</p>",
+             "<section aria-labelledby=\"area-utils\">",
+             "<h2 id=\"area-utils\"><a href=\"/areas/utils.htm\">Utilities</a></h2>", "<table>",
+             "<caption>1 file in Utilities for &#8220;tear&#8221;</caption>",
+             "<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Date</th><th "
+             "scope=\"col\">Size</th><th scope=\"col\">Description</th></tr></thead>",
+             "<tbody>",
+             "<tr><td class=\"name\"><a href=\"/files/utils/zip.exe\">zip.exe</a></td><td "
+             "class=\"date\">1996-01-02</td><td class=\"size\">99</td><td class=\"desc\">rip &amp; "
+             "<mark>tear</mark></td></tr>",
+             "</tbody>", "</table>", "</section>", "</main>", "</body>", "</html>"});
+  EXPECT_EQ(result.stdout_bytes, expected);
+  EXPECT_EQ(result.stderr_bytes, "");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// Marks: on whole characters as shown, a phrase cut at the line end, inside
+// the name's link.
+TEST_F(SiteSearch, Marks) {
+  const ProgramResult result = Get("q=%22friends+don%27t%22+K%C3%B6LN");
+  EXPECT_NE(result.stdout_bytes.find(
+                "<a href=\"/files/utils/K%C3%B6ln.zip\"><mark>K\xC3\xB6ln</mark>.zip</a>"),
+            std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("<td class=\"desc\">Maps of <mark>K\xC3\xB6ln</mark> for C++ "
+                                     "&amp; <mark>friends</mark><br><mark>don&#39;t</mark> "
+                                     "forget</td>"),
+            std::string::npos);
+}
+
+TEST_F(SiteSearch, NoFileFound) {
+  const ProgramResult result = Get("q=%3Cnothing%3E");
+  EXPECT_NE(result.stdout_bytes.find("<h2>No file found</h2>\r\n<p class=\"count\">No file found "
+                                     "for &#8220;&lt;nothing&gt;&#8221;.</p>\r\n<p>Try fewer "
+                                     "words, another area, or check the spelling.</p>\r\n"),
+            std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("<title>&lt;nothing&gt; \xE2\x80\x93 Retro &amp; Co</title>"),
+            std::string::npos);
+}
+
+#ifndef _WIN32
+// A root that does not resolve (here a symlink loop) lets no listing be read.
+TEST_F(SiteSearch, RootThatDoesNotResolve) {
+  std::filesystem::create_symlink("loop", dir_.PathOf("loop"));
+  const ProgramResult result = Get("q=a", {{"AREASEARCH_ROOT", "loop/areas"}});
+  EXPECT_EQ(result.stdout_bytes.substr(0, Header(500, "html", true).size()),
+            Header(500, "html", true));
+  EXPECT_EQ(result.stderr_bytes, "site search: the allowed root loop/areas does not resolve\n");
+  EXPECT_EQ(result.exit_code, 0);
+}
+#endif
+
+// An area whose listing is missing or lies outside the allowed root is
+// passed over: the page and standard error say so, the others are searched.
+TEST_F(SiteSearch, AreasPassedOver) {
+  dir_.Write("outside.htm", kDemosPage);
+  dir_.Write("site.conf",
+             "title = T\n"
+             "[area utils]\ntitle = Utilities\nlisting = areas/utils.htm\nurl = /u.htm\n"
+             "[area gone]\ntitle = Gone \xC3\xA9\nlisting = areas/gone.htm\nurl = /g.htm\n"
+             "[area out]\ntitle = Outside\nlisting = outside.htm\nurl = /o.htm\n");
+  const ProgramResult result = Get("q=zip");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes.substr(0, Header(200, "html", true).size()),
+            Header(200, "html", true));
+  EXPECT_NE(result.stdout_bytes.find("<h2 id=\"skipped\">Not searched</h2>\r\n<ul>\r\n<li>Gone "
+                                     "\xC3\xA9 could not be searched.</li>\r\n<li>Outside could "
+                                     "not be searched.</li>\r\n</ul>"),
+            std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("2 files found"), std::string::npos);
+  const std::string root = dir_.PathOf("areas");
+  EXPECT_EQ(result.stderr_bytes,
+            "site search: area gone: listing areas/gone.htm is missing; passed over\n"
+            "site search: area out: outside.htm refused: " +
+                dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
+                "; passed over\n");
+
+  const ProgramResult json = Get("q=zip&format=json&area=gone&area=utils");
+  EXPECT_NE(json.stdout_bytes.find("\"areas\": [\"utils\", \"gone\"], \"total\": 2"),
+            std::string::npos);
+  EXPECT_NE(json.stdout_bytes.find("\"skipped\": [\"gone\"]}"), std::string::npos);
+
+  // Every chosen area passed over: 500 with that page.
+  const ProgramResult all = Get("q=zip&area=gone&area=out");
+  EXPECT_EQ(all.stdout_bytes.substr(0, Header(500, "html", true).size()),
+            Header(500, "html", true));
+  EXPECT_NE(all.stdout_bytes.find("<li>Outside could not be searched.</li>"), std::string::npos);
+  EXPECT_EQ(all.exit_code, 0);
+}
+
+// At most ten lines for areas passed over, then one with the count.
+TEST_F(SiteSearch, PassedOverLinesAreBounded) {
+  std::string site = "title = T\n[area utils]\ntitle = U\nlisting = areas/utils.htm\nurl = /u\n";
+  for (int i = 0; i < 12; ++i) {
+    site += "[area g" + std::to_string(i) + "]\ntitle = G\nlisting = areas/g.htm\nurl = /g\n";
+  }
+  dir_.Write("site.conf", site);
+  const ProgramResult result = Get("q=zip");
+  std::string expected;
+  for (int i = 0; i < 10; ++i) {
+    expected += "site search: area g" + std::to_string(i) +
+                ": listing areas/g.htm is missing; passed over\n";
+  }
+  expected += "site search: 2 more areas passed over\n";
+  EXPECT_EQ(result.stderr_bytes, expected);
+}
+
+// max_bytes bounds what one request reads: the areas past it are passed over.
+TEST_F(SiteSearch, MaxBytes) {
+  dir_.Write("site.conf", "title = T\nmax_bytes = " + std::to_string(kUtilsPage.size() + 10) +
+                              "\n[area utils]\ntitle = U\nlisting = areas/utils.htm\nurl = /u\n"
+                              "[area demos]\ntitle = D\nlisting = areas/demos.htm\nurl = /d\n");
+  const ProgramResult result = Get("q=zip&format=json");
+  EXPECT_NE(result.stdout_bytes.find("\"total\": 2,"), std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("\"skipped\": [\"demos\"]}"), std::string::npos);
+  EXPECT_EQ(result.stderr_bytes,
+            "site search: area demos: not searched: the listings read reached max_bytes; passed "
+            "over\n");
+}
+
+// The classic request is answered byte for byte the same with site search on:
+// a POST, and a GET while AREASEARCH_SITE is unset or empty.
+TEST_F(SiteSearch, ClassicRequestUnchanged) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> with;
+    std::map<std::string, std::string> without;
+  };
+  const Case cases[] = {
+      {"POST", {{"REQUEST_METHOD", "POST"}}, {{"REQUEST_METHOD", "POST"}, {"AREASEARCH_SITE", ""}}},
+      {"POST with a broken site file",
+       {{"REQUEST_METHOD", "POST"}, {"AREASEARCH_SITE", "missing.conf"}},
+       {{"REQUEST_METHOD", "POST"}, {"AREASEARCH_SITE", "<unset>"}}},
+      {"no method",
+       {{"REQUEST_METHOD", "<unset>"}},
+       {{"REQUEST_METHOD", "<unset>"}, {"AREASEARCH_SITE", "<unset>"}}},
+      {"GET without a site file", {{"AREASEARCH_SITE", ""}}, {{"AREASEARCH_SITE", "<unset>"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramResult with = Get("q=zip", c.with);
+    const ProgramResult without = Get("q=zip", c.without);
+    EXPECT_EQ(with.stdout_bytes, without.stdout_bytes);
+    EXPECT_EQ(with.stderr_bytes, without.stderr_bytes);
+    EXPECT_EQ(with.exit_code, without.exit_code);
+    EXPECT_EQ(with.stdout_bytes.substr(0, 25), "Content-type: text/html\r\n");
+  }
+}
+
+// Control bytes and bytes above 126 in the operator's lines are written as \xNN.
+TEST_F(SiteSearch, OperatorLinesEscaped) {
+  const ProgramResult result = Get("q=a&area=g%C3%A9%0A");
+  EXPECT_EQ(result.stderr_bytes,
+            "site search: request refused: no area g\\xc3\\xa9\\x0a in the site file\n");
+  dir_.Write("bad.conf", "title = T\n\n[area x]\ntitle = \xFF\n");
+  const ProgramResult bad = Get("q=a", {{"AREASEARCH_SITE", "bad.conf"}});
+  EXPECT_EQ(bad.stderr_bytes, "bad.conf:4: the line is not UTF-8\n");
+}
+
+}  // namespace
+}  // namespace areasearch::testing
