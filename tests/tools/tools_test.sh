@@ -164,13 +164,17 @@ run "$check" --files "$fixtures/files" "$short/clean.htm"
 [ "$(found_by_program "$short" clean.htm)" = 3 ] || fail "259-byte path: the program refuses it"
 
 # Outside the allowed root: the check says so, and the program refuses it.
-AREASEARCH_ROOT=/elsewhere run "$check" --files files clean.htm
+# (A root that does not exist is no root at all: it refuses every page.)
+elsewhere=$(cd "$fixtures/files" && pwd -P)
+AREASEARCH_ROOT=$elsewhere run "$check" --files files clean.htm
 [ "$code" = 1 ] || fail "outside the root: exit code $code"
-grep -qF 'clean.htm: warning: the page lies outside the allowed root /elsewhere' "$out" ||
+grep -qF "clean.htm: warning: the page lies outside the allowed root $elsewhere" "$out" ||
   fail "outside the root: $(cat "$out")"
 grep -q 'year' "$out" && fail "outside the root: a file time is named"
-[ "$(AREASEARCH_ROOT=/elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
+[ "$(AREASEARCH_ROOT=$elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
   fail "outside the root: the program finds entries"
+[ "$(AREASEARCH_ROOT=/elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
+  fail "a root that does not exist: the program finds entries"
 [ "$(AREASEARCH_ROOT="$fixtures" found_by_program "$fixtures" clean.htm)" = 3 ] ||
   fail "inside the root: the program refuses the page"
 AREASEARCH_ROOT="$fixtures" run "$check" --files files clean.htm
@@ -246,7 +250,7 @@ done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$man_page" | sed -n 's/^\t//p' |
 [ "$examples" = "${#example_codes[@]}" ] || fail "the man page shows $examples examples"
 grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example: no report.json"
 (cd "$work/site" && AREASEARCH_ROOT=/elsewhere "$check" areas/utils.htm) >"$work/out"
-grep -qF 'warning: the page lies outside the allowed root /elsewhere' "$work/out" ||
+grep -qF 'the allowed root /elsewhere does not resolve as written' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"
 
 # --- areasearch-form ---------------------------------------------------------
