@@ -171,6 +171,8 @@ grep -qF 'clean.htm: warning: the page lies outside the allowed root /srv' "$out
 grep -q 'year' "$out" && fail "outside the root: a file time is named"
 [ "$(AREASEARCH_ROOT=/srv found_by_program "$fixtures" clean.htm)" = 0 ] ||
   fail "outside the root: the program finds entries"
+[ "$(AREASEARCH_ROOT=/elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
+  fail "a root that does not exist: the program finds entries"
 [ "$(AREASEARCH_ROOT="$fixtures" found_by_program "$fixtures" clean.htm)" = 3 ] ||
   fail "inside the root: the program refuses the page"
 AREASEARCH_ROOT="$fixtures" run "$check" --files files clean.htm
