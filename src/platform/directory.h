@@ -2,6 +2,7 @@
 #define AREASEARCH_PLATFORM_DIRECTORY_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,19 @@ FileProblem ReadFileOfDirectory(std::string_view directory, std::string_view nam
 // file it leads to is replaced. On failure the old file is as it was and
 // the new one is removed.
 FileProblem ReplaceWholeFile(std::string_view path, std::string_view bytes);
+
+// What other users (the account a web server runs as, most often) cannot
+// reach on the way to a file.
+struct ClosedToOthers {
+  std::string path;  // the file, or one of the directories on its way
+  bool is_directory = false;
+  unsigned mode = 0;  // its permission bits
+};
+
+// The first directory of `path`, as written, that other users cannot search,
+// else the file itself when they cannot read it; nothing when both are open
+// to them, or when the system has no such permissions (Windows).
+std::optional<ClosedToOthers> FirstClosedToOthers(std::string_view path);
 
 }  // namespace areasearch
 

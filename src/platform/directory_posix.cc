@@ -310,4 +310,21 @@ FileProblem ReplaceWholeFile(std::string_view path, std::string_view bytes) {
   return problem;
 }
 
+std::optional<ClosedToOthers> FirstClosedToOthers(std::string_view path) {
+  const std::string whole(path);
+  struct stat info;
+  for (std::size_t slash = whole.find('/', 1); slash != std::string::npos;
+       slash = whole.find('/', slash + 1)) {
+    const std::string directory = whole.substr(0, slash);
+    if (stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
+    if ((info.st_mode & S_IXOTH) == 0) {
+      return ClosedToOthers{directory, true, static_cast<unsigned>(info.st_mode & 07777)};
+    }
+  }
+  if (stat(whole.c_str(), &info) == 0 && (info.st_mode & S_IROTH) == 0) {
+    return ClosedToOthers{whole, false, static_cast<unsigned>(info.st_mode & 07777)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace areasearch

@@ -245,4 +245,7 @@ FileProblem ReplaceWholeFile(std::string_view path, std::string_view bytes) {
   return problem;
 }
 
+// Windows grants access by lists, not by other users' bits: nothing to say.
+std::optional<ClosedToOthers> FirstClosedToOthers(std::string_view) { return std::nullopt; }
+
 }  // namespace areasearch

@@ -11,6 +11,9 @@ expected=$here/expected
 unset AREASEARCH_ROOT DOCUMENT_ROOT
 # No "." in the directory: the results page cuts its link base at the first one.
 work=$(mktemp -d /tmp/areasearch-tools-XXXXXX)
+# Open to other users, as a web server's files are: the check warns of a
+# directory on a page's way that the server's account cannot search.
+chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 failures=0
 
@@ -82,7 +85,7 @@ declare -A exit_codes=(
   [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
   [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
   [opener_text]=1 [cell_tags]=1 [date_slashes]=1 [inline_markup]=1 [row_end_tags]=1
-  [missing_file]=1 [all_lower]=1
+  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1
 )
 cd "$fixtures"
 for name in "${!exit_codes[@]}"; do
@@ -101,6 +104,27 @@ for name in "${!exit_codes[@]}"; do
     fail "$name: the program finds $found entries, the check shows $(described_rows "$out")"
 done
 [ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
+# A row whose description is one empty line: the check shows the line, and
+# no search finds the row.
+run "$check" --files files empty_description.htm
+[ "$code" = 1 ] && cmp -s "$out" "$expected/empty_description.txt" || {
+  fail "empty_description: exit code $code, or output differs"
+  diff "$expected/empty_description.txt" "$out" >&2
+}
+[ "$(found_by_program "$fixtures" empty_description.htm)" = 1 ] ||
+  fail "empty_description: the program does not find 1"
+
+# A page or a directory on its way that the web server's account cannot read.
+mkdir "$work/closed" && cp clean.htm "$work/closed/clean.htm" && chmod 700 "$work/closed"
+cp clean.htm "$work/private.htm" && chmod 600 "$work/private.htm"
+(cd "$work" && run "$check" --files "$fixtures/files" private.htm closed/clean.htm &&
+  [ "$code" = 1 ] &&
+  grep -qxF 'private.htm: warning: other users cannot read the page (mode 0600): the web server usually runs as another account (www-data, nobody), which cannot open it, so every visitor gets the failure report; allow it with chmod o+r private.htm' "$out" &&
+  grep -qxF 'closed/clean.htm: warning: other users cannot search the directory "closed" on the way to the page (mode 0700): the web server usually runs as another account (www-data, nobody), which cannot open it, so every visitor gets the failure report; allow it with chmod o+x closed' "$out") ||
+  fail "closed to others: $code $(cat "$out")"
+chmod 755 "$work/closed" && chmod 644 "$work/private.htm"
+(cd "$work" && run "$check" --files "$fixtures/files" private.htm closed/clean.htm && [ "$code" = 0 ]) ||
+  fail "open to others: $code $(cat "$out")"
 
 run "$check" --json --files files clean.htm lower_case.htm
 [ "$code" = 1 ] || fail "--json: exit code $code"
@@ -211,6 +235,21 @@ run "$check" --help
 run "$check" --version
 [ "$code" = 0 ] && grep -q '^areasearch-check [0-9.]*$' "$out" || fail "--version"
 
+# Pages too large to check end the check of that page with exit status 2,
+# within a bounded memory, and never abort.
+truncate -s 3G "$work/huge.htm" && truncate -s 300M "$work/large.htm" || fail "no sparse files"
+(
+  ulimit -v 1000000
+  cd "$work" && "$check" huge.htm large.htm >"$work/out" 2>"$work/err"
+)
+code=$?
+[ "$code" = 2 ] || fail "huge pages: exit code $code: $(cat "$work/err")"
+for page in huge large; do
+  grep -qxF "$page.htm: error: the page holds more than 64 MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line" "$work/out" ||
+    fail "$page page: $(cat "$work/out")"
+done
+rm -f "$work/huge.htm" "$work/large.htm"
+
 # --- the sample area ---------------------------------------------------------
 sample=$(cd "$here/../../examples/htdocs" && pwd)
 run "$check" "$sample/areas/utils.htm"
@@ -248,6 +287,15 @@ grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example:
 (cd "$work/site" && AREASEARCH_ROOT=/elsewhere "$check" areas/utils.htm) >"$work/out"
 grep -qF 'warning: the page lies outside the allowed root /elsewhere' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"
+
+# A page named by its absolute path, as a form with an absolute --dir names it:
+# the files stand on disk, but the results page's links point elsewhere.
+run "$check" "$work/site/areas/utils.htm"
+[ "$code" = 0 ] &&
+  grep -qF "$work/site/areas/utils.htm: note: the results page links each row to \"${work//\//\\\\}\\\\site\\\\areas\\\\utils/NAME\", which a browser reads as \"$work/site/areas/utils/NAME\" on the base URL's host" "$out" ||
+  fail "absolute page: no note of its links: $(cat "$out")"
+(cd "$work/site" && run "$check" areas/utils.htm && [ "$code" = 0 ] && ! grep -q 'note:' "$out") ||
+  fail "relative page: $(cat "$out")"
 
 # --- areasearch-form ---------------------------------------------------------
 run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \
@@ -314,6 +362,63 @@ for refusal in "${refusals[@]}"; do
   [[ $err == *"$option: $message"* ]] || fail "refusal $option '$value': message $err"
   [ ! -s "$out" ] || fail "refusal $option '$value': a form was written"
 done
+# Each refused character is named once, with what would work instead.
+form_remedies=(
+  "--title|Jeux & D$(printf '\xc3\xa9')mos|\"$(printf '\xc3\xa9')\" cannot reach the program: a browser sends it as \"%C3%A9\"|2"
+  "--title|Games (DOS)|\")\" cannot reach the program: a browser sends it as \"%29\", which the program keeps as it stands; leave it out of the title (\"Games - DOS\" for \"Games (DOS)\"), or use site search (AREASEARCH_SITE), which shows any title|2"
+  "--title|Retro Roost's games|\"'\" cannot reach the program|1"
+  "--base|/~gerd/|\"~\" cannot reach the program: a browser sends it as \"%7E\", which the program removes; serve the area under a path without it (an alias such as /gerd/ for /~gerd/)|1"
+)
+for remedy in "${form_remedies[@]}"; do
+  IFS='|' read -r option value message count <<<"$remedy"
+  declare -A values=([--title]=Tools [--listing]=tools.htm [--base]=/files/ [--dir]=areas)
+  values[$option]=$value
+  run "$form" --title "${values[--title]}" --listing "${values[--listing]}" \
+    --base "${values[--base]}" --dir "${values[--dir]}"
+  [ "$code" = 2 ] && [[ $err == *"$option: $message"* ]] || fail "remedy $option '$value': $err"
+  [ "$(grep -c 'cannot reach' <<<"$err")" = "$count" ] ||
+    fail "remedy $option '$value': not $count messages: $err"
+done
+# An option whose value was left out is named, not the argument after it.
+run "$form" --title --listing games.htm --base / --dir areas
+[ "$code" = 2 ] && [[ $err == *"--title needs a value, but --listing follows it"* ]] ||
+  fail "--title without a value: $err"
+# Directories whose result links 404: the form is written, with a warning.
+run "$form" --title Games --listing games.htm --base / --dir ./areas
+[ "$code" = 0 ] && [ -s "$out" ] &&
+  [[ $err == *'warning: --dir: the results page links each file as the listing path up to its first ".", which stands in the directory: every link points to "/NAME"'* ]] ||
+  fail "--dir ./areas: $code $err"
+page=$(cd "$fixtures/.." && printf 'search=editor&area=T&listing=clean.htm&base=%%2F&dir=.%%2Ffixtures' | "$program")
+[[ $page == *'<A HREF="/editor.zip" >'* ]] || fail "--dir ./areas: the program writes other links"
+run "$form" --title Games --listing games.htm --base / --dir /srv/site/htdocs/areas
+[ "$code" = 0 ] && [ -s "$out" ] &&
+  [[ $err == *'warning: --dir: the directory is absolute, and the results page writes it into every link ("\srv\site\htdocs\areas\games/NAME")'* ]] ||
+  fail "--dir absolute: $code $err"
+run "$form" --title Games --listing games.htm --base / --dir areas
+[ "$code" = 0 ] && [ -z "$err" ] || fail "--dir areas: $code $err"
+# The whole page reads on a phone, labels its box and links the listing.
+run "$form" --page --title 'Tool Box' --listing clean.htm --base / --dir 'tools\fixtures'
+for want in '<meta name="viewport" content="width=device-width, initial-scale=1">' \
+  '<label for="search-text">Search the descriptions for</label>' \
+  '<input type="text" name="search" id="search-text" size="30">' \
+  '<p><a href="tools/fixtures/clean.htm">All files of Tool Box</a></p>'; do
+  grep -qxF "$want" "$out" || fail "form page: no line $want"
+done
+
+# The examples of areasearch-form(1) that write a form, run as printed in a
+# copy of the sample site.
+examples=0
+while IFS= read -r command; do
+  examples=$((examples + 1))
+  (cd "$work/site" && PATH=$(dirname "$form"):$PATH bash -c "$command") >"$work/out" 2>&1 ||
+    fail "areasearch-form(1) example '$command': $(cat "$work/out")"
+done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$here/../../docs/man/areasearch-form.1.scd" |
+  sed -n '/^```$/,/^```$/p' | sed '/^```$/d' | sed -e ':a' -e '/\\\\$/N; s/\\\\\n//; ta' |
+  grep -v '/usr/lib/cgi-bin')
+[ "$examples" = 1 ] || fail "areasearch-form(1) shows $examples form examples"
+grep -qF '<input type="hidden" name="dir" value="areas">' "$work/site/index.html" ||
+  fail "areasearch-form(1) example: no form page written"
+
 run "$form" --title Tools --listing tools.htm --base /files/
 [ "$code" = 2 ] && [[ $err == *"--dir is required"* ]] || fail "missing --dir"
 run "$form" --help

@@ -27,7 +27,7 @@ constexpr std::string_view kUsage =
     "  --version    print the version and exit\n"
     "\n"
     "Exit status: 0 when every page is clean, 1 when there are warnings, 2 when a\n"
-    "page cannot be read or the command line is wrong.\n";
+    "page cannot be read (or holds more than 64 MiB) or the command line is wrong.\n";
 
 constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
 constexpr areasearch::ToolOption kOptions[] = {{"--json"}, {"--files", "a directory"}};

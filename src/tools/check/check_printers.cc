@@ -49,6 +49,7 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
       out += Decimal(row.description_lines) +
              (row.description_lines == 1 ? " description line\n" : " description lines\n");
     }
+    for (const std::string& note : report.notes) out += report.path + ": note: " + note + "\n";
     for (const ListingWarning& warning : report.warnings) {
       out += report.path;
       if (warning.line != 0) {
@@ -88,6 +89,12 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
       }
       item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
     });
+    if (!report.notes.empty()) {
+      out += ",\n      \"notes\": ";
+      AppendJsonArray(out, report.notes, [](std::string& item, const std::string& note) {
+        AppendQuoted(item, note, QuoteStyle::kJson);
+      });
+    }
     out += ",\n      \"warnings\": ";
     AppendJsonArray(out, report.warnings, [](std::string& item, const ListingWarning& warning) {
       item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";

@@ -1,6 +1,7 @@
 #include "tools/check/listing_check.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_reader.h"
 #include "pages/results_page.h"
+#include "platform/directory.h"
 #include "request/request_driver.h"
 #include "text/text_io.h"
 #include "tools/check/checking_platform.h"
@@ -40,6 +42,41 @@ bool DirectoryStandsAt(Platform& platform, std::string_view path) {
   return entry && entry->kind == Platform::FileKind::kDirectory;
 }
 
+// The program's error number for a file it may not open, as its failure
+// report names it ("File access denied").
+constexpr int kAccessDenied = 5;
+
+// True when `bytes` hold anything but blanks.
+bool HoldsText(std::string_view bytes) {
+  return bytes.find_first_not_of(" \t") != std::string_view::npos;
+}
+
+// Notes where a browser takes the results page's links when the listing
+// path is absolute: the check finds the files on disk, but a visitor's
+// browser resolves each link against the form's base URL.
+void NoteLinkUrls(std::string_view link_base, ListingReport& report) {
+  const std::string link = std::string(link_base) + std::string(kLinkSeparator) + "NAME";
+  if (link_base.size() > 1 && link_base[1] == ':') {
+    report.notes.push_back(
+        "the results page links each row to " + Quoted(link) +
+        ", which a browser reads as a URL "
+        "of the scheme \"" +
+        std::string(link_base.substr(0, 1)) +
+        ":\" and cannot follow; give the form a directory relative to the program's working "
+        "directory (the document root, for most servers)");
+  } else if (!link_base.empty() && (link_base[0] == '\\' || link_base[0] == '/')) {
+    std::string url = link;
+    std::replace(url.begin(), url.end(), '\\', '/');
+    report.notes.push_back(
+        "the results page links each row to " + Quoted(link) + ", which a browser reads as " +
+        Quoted(url) +
+        " on the base URL's host (it takes \"\\\" for \"/\"), not as the file's place on "
+        "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
+        "the form a directory relative to the program's working directory (the document root, "
+        "for most servers)");
+  }
+}
+
 // Checks that each row's link reaches a file, and that the cells keep the
 // row's texts; `lines` and `entries` are the page's rows in page order.
 void CheckRows(Platform& platform, std::string_view path, const CheckOptions& options,
@@ -47,6 +84,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
                ListingReport& report) {
   const std::string composed = ComposedPath(path);
   const std::string link_base = LinkBase(composed);
+  NoteLinkUrls(link_base, report);
   const std::size_t name_start = composed.find_last_of('\\') + 1;
   if (link_base.size() < name_start) {
     report.warnings.push_back(ListingWarning{
@@ -74,16 +112,43 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     const std::string requested = RequestedFileName(entry.Name);
     const std::string file = files_dir + (own_dir ? std::string(kLinkSeparator) : "/") + requested;
     const bool reaches = dir_there && !requested.empty() && FileStandsAt(platform, file);
+    // The row-on-one-line warning says what went wrong with such a row.
+    if (row_lines.cells_on_anchor_line) continue;
+    if (row_lines.target.find(' ') != std::string::npos) {
+      std::string escaped = row_lines.target;
+      for (std::size_t at = escaped.find(' '); at != std::string::npos;
+           at = escaped.find(' ', at + 3)) {
+        escaped.replace(at, 1, "%20");
+      }
+      report.warnings.push_back(ListingWarning{
+          row.line, "blank-in-link",
+          "the link target " + Quoted(row_lines.target) +
+              " holds a blank: the search splits a row's target, date and size at blanks, so "
+              "what follows the blank moves into Date and Size (the results show Name " +
+              Quoted(entry.Name) + ", Date " + Quoted(entry.Date) + ", Size " + Quoted(entry.Size) +
+              "); write each blank of the target as %20 (" + Quoted(escaped) + ")"});
+      continue;
+    }
     if (CheckRowTexts(row_lines, entry, row.link, reaches, report.warnings)) continue;
     if (reaches) continue;
     ++missing;
     if (!dir_there) continue;
+    const std::size_t first_slash = row_lines.target.find('/');
+    const std::size_t last_slash = row_lines.target.rfind('/');
+    const std::string subfolder =
+        first_slash != last_slash
+            ? "; the results link only the part of the target after its last \"/\", so a file "
+              "in a subfolder (" +
+                  Quoted(std::string_view(row_lines.target).substr(0, last_slash + 1)) +
+                  ") is not reached: put it directly into the directory the results link"
+            : std::string();
     report.warnings.push_back(ListingWarning{
         row.line, "no-file",
         "the results page links this row to " + Quoted(row.link) + ", but no file " +
             Quoted(requested) + " stands " + where +
             ": a visitor who follows the link gets \"404 Not Found\"; put the file there" +
-            (own_dir ? ", or name the directory that holds the files with --files" : "")});
+            (own_dir ? ", or name the directory that holds the files with --files" : "") +
+            subfolder});
   }
   if (!dir_there && missing > 0) {
     report.warnings.push_back(ListingWarning{
@@ -117,14 +182,40 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     return report;
   }
 
+  if (const std::optional<ClosedToOthers> closed = FirstClosedToOthers(path)) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", closed->mode);
+    report.warnings.push_back(ListingWarning{
+        0, "closed-to-others",
+        (closed->is_directory
+             ? "other users cannot search the directory " + Quoted(closed->path) +
+                   " on the way to the page (mode " + mode + ")"
+             : "other users cannot read the page (mode " + std::string(mode) + ")") +
+            ": the web server usually runs as another account (www-data, nobody), which "
+            "cannot open it, so every visitor gets the failure report; allow it with chmod " +
+            (closed->is_directory ? "o+x " : "o+r ") + closed->path});
+  }
+
   TextIo io(platform);
   TFileObjList entries;
   PitfallObserver observer(report.warnings);
   try {
     LoadAllFiles(io, entries, path, &observer);
+  } catch (const PageTooLarge&) {
+    report.readable = false;
+    report.error =
+        "the page holds more than " + std::to_string(CheckingPlatform::kMaxPageBytes >> 20) +
+        " MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line";
+    report.warnings.clear();
+    return report;
   } catch (const RunEnded&) {
     report.readable = false;
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
+    // The words every tool uses for a file it may not open, then the search's own.
+    if (platform.open_error == kAccessDenied) {
+      report.error = "permission denied (the search answers with its failure report: \"" +
+                     report.error + "\")";
+    }
     report.warnings.clear();
     return report;
   }
@@ -136,7 +227,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     return report;
   }
   observer.Finish();
-  CheckEndMarker(platform.given, platform.unread, report.warnings);
+  if (platform.end_marker_at) {
+    CheckEndMarker(platform.returns_before_end_marker,
+                   platform.given - *platform.end_marker_at - 1 + platform.unread, report.warnings);
+  }
 
   const std::string link_base = LinkBase(ComposedPath(path));
   for (std::size_t i = 0; i < entries.Count(); ++i) {
@@ -150,6 +244,12 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     row.link += kLinkSeparator;
     row.link += entry.Name;
     row.description_lines = entry.Desc.Count();
+    if (!HoldsText(entry.Desc.Bytes())) {
+      report.warnings.push_back(ListingWarning{
+          row.line, "no-description",
+          "this row has no description text, and a search looks only in descriptions: no "
+          "search finds it; write its description on the lines after \"<TD ALIGN=LEFT>\""});
+    }
     report.rows.push_back(std::move(row));
   }
   CheckRows(platform, path, options, observer.rows(), entries, report);

@@ -111,11 +111,14 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        Page({head, "<A HREF=\"files/gone.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
        1,
        {{2, "no-file"}}},
-      {"an anchor on the page's last line", Page({head, anchor}), 1, {{2, "no-opener"}}},
-      {"an opener on the page's last line loses nothing",
+      {"an anchor on the page's last line",
+       Page({head, anchor}),
+       1,
+       {{2, "no-opener"}, {2, "no-description"}}},
+      {"an opener on the page's last line loses no line; no search finds the row",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>"}),
        1,
-       {}},
+       {{2, "no-description"}}},
       {"a byte 26 at the very end hides nothing",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR>"}) + "\x1a",
        1,
@@ -135,7 +138,7 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
       {"an opener in quotes",
        Page({head, anchor, "d", "s", "<TD ALIGN=\"LEFT\">", "t", "<TR>"}),
        1,
-       {{5, "marker"}}},
+       {{2, "no-description"}, {5, "marker"}}},
       {"an anchor with two blanks", Page({head, "<A  HREF=\"a/b\">"}), 0, {{2, "marker"}}},
       {"an anchor with blanks around =", Page({head, "<a href = \"a/b\">"}), 0, {{2, "marker"}}},
       {"every kind of lower-case marker in one run",
@@ -293,7 +296,9 @@ TEST(ListingCheck, UnreadablePagesSayWhy) {
     const char* error;
   } cases[] = {{"missing.htm", "no file stands at this path"},
                {"dir", "this path names a directory"},
-               {"locked.htm", "File access denied."},
+               {"locked.htm",
+                "permission denied (the search answers with its failure report: \"File access "
+                "denied.\")"},
                {"broken.htm", "I/O error 1005."}};
   std::vector<ListingReport> reports;
   for (const auto& c : cases) {

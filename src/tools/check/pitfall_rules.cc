@@ -1,5 +1,6 @@
 #include "tools/check/pitfall_rules.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "text/text.h"
@@ -97,6 +98,11 @@ std::string AsShown(std::string_view line) {
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
 
+// The line feeds in `text`.
+std::size_t FeedsIn(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 std::string Hex2(unsigned char byte) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string hex = "0x";
@@ -119,8 +125,14 @@ void PitfallObserver::Warn(std::size_t line, std::string_view kind, std::string 
 
 void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::string_view line) {
   if (number != 0) {
+    // Lines are numbered as an editor numbers them, by line feed: a line
+    // feed without a carriage return starts a line for the operator, though
+    // not for the search.
+    number += lone_feeds_;
     last_line_ = number;
     CheckLineFeeds(number, line);
+    lone_feeds_ += FeedsIn(line);
+    if (TextHolds(line, kAnchorMarker)) ++anchor_lines_;
   }
   switch (role) {
     case ListingLineRole::kHead:
@@ -129,18 +141,28 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
     case ListingLineRole::kTable:
       saw_table_ = true;
       if (TextHolds(line, kAnchorMarker)) {
-        Warn(number, "anchor-in-head",
+        Warn(number + FeedsIn(line.substr(0, line.find(kAnchorMarker))), "anchor-in-head",
              "this line ends the head of the page and holds an anchor: its row is lost");
       }
       break;
     case ListingLineRole::kSkipped:
       CheckSkippedMarkers(number, line);
       break;
-    case ListingLineRole::kAnchor:
+    case ListingLineRole::kAnchor: {
       in_unseen_row_ = false;
       row_line_ = number;
-      rows_.push_back(RowLines{number, 0, 0, {}, {}});
+      RowLines row;
+      row.anchor = number;
+      const std::size_t at = line.find(kAnchorMarker);
+      if (at != std::string_view::npos) {
+        const std::string_view rest = line.substr(at + kAnchorMarker.size());
+        row.target.assign(rest.substr(0, rest.find('"')));
+        row.cells_on_anchor_line = rest.find("<TD") != std::string_view::npos ||
+                                   rest.find("<td") != std::string_view::npos;
+      }
+      rows_.push_back(std::move(row));
       break;
+    }
     case ListingLineRole::kDate:
       rows_.back().date = number;
       rows_.back().date_line.assign(line);
@@ -173,9 +195,20 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
     case ListingLineRole::kDropped:
       if (number != 0) {
         CheckRowTag(number, line);
-        Warn(number, "unended-description",
-             "no \"<TR>\" line ends the description of the row of line " + Decimal(row_line_) +
-                 ": it runs to the end of the page, and the page's last line, this one, is lost");
+        std::string message = "no \"<TR>\" line ends the description of the row of line " +
+                              Decimal(row_line_) +
+                              ": it runs to the end of the page, and the page's last line, this "
+                              "one, is lost";
+        if (!tags_only_shown_.empty()) {
+          message +=
+              "; the page's closing tags stand in the description, and the results show "
+              "them as ";
+          for (std::size_t i = 0; i < tags_only_shown_.size(); ++i) {
+            if (i > 0) message += i + 1 == tags_only_shown_.size() ? " and " : ", ";
+            message += Quoted(tags_only_shown_[i]);
+          }
+        }
+        Warn(number, "unended-description", std::move(message));
       }
       EndDescription(number, true);
       break;
@@ -191,16 +224,28 @@ void PitfallObserver::Finish() {
     for (ListingWarning& warning : head_markers_) warnings_.push_back(std::move(warning));
   }
   head_markers_.clear();
+  for (const RowLines& row : rows_) {
+    if (!row.cells_on_anchor_line) continue;
+    const std::size_t lost = anchor_lines_ > rows_.size() ? anchor_lines_ - rows_.size() : 0;
+    Warn(row.anchor, "row-on-one-line",
+         "this line holds a whole row, its cells one after another: the search reads a row from "
+         "lines of their own (the anchor, then the date, the size and \"<TD ALIGN=LEFT\" each "
+         "on a line of its own, then the description lines and a \"<TR>\" line), so it takes "
+         "the lines after this one for the row's cells, and " +
+             Decimal(lost) + " of the page's " + Decimal(anchor_lines_) +
+             " rows are lost; put each cell on a line of its own");
+    break;
+  }
 }
 
 void PitfallObserver::CheckLineFeeds(std::size_t number, std::string_view line) {
-  std::size_t feeds = 0;
-  for (char c : line) feeds += c == '\n' ? 1 : 0;
+  const std::size_t feeds = FeedsIn(line);
   if (feeds == 0) return;
   Warn(number, "line-feed",
        "this line holds " + Decimal(feeds) + (feeds == 1 ? " line feed" : " line feeds") +
-           " without a carriage return: the search reads them as part of one line (lines must "
-           "end in CR LF)");
+           " without a carriage return: the search reads them as part of one line, lines " +
+           Decimal(number) + " to " + Decimal(number + feeds - (line.back() == '\n' ? 1 : 0)) +
+           " of the page (lines must end in CR LF)");
 }
 
 void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line) {
@@ -278,7 +323,8 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
     Warn(number, "byte-127-255",
          "this description line holds " + Decimal(high) + (high == 1 ? " byte" : " bytes") +
              " from 127 to 255 (the first " + Hex2(first) +
-             "), which the search drops: words with them are never found");
+             "), which the search drops: words with them are never found, and the results "
+             "show the line without them");
   }
   if (TextHolds(line, kAnchorMarker)) {
     Warn(number, "anchor-in-description",
@@ -307,6 +353,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
   if (TextOutsideTags(line).empty()) {
     // Closing tags of the page itself, when the description runs to its end,
     // are part of that one pitfall.
+    tags_only_shown_.push_back(shown);
     tags_only_.push_back(ListingWarning{
         number, "markup",
         "this line holds only tags (" + Quoted(TextTrim(line)) +
@@ -338,6 +385,7 @@ void PitfallObserver::EndDescription(std::size_t number, bool page_ended) {
     for (ListingWarning& warning : tags_only_) warnings_.push_back(std::move(warning));
   }
   tags_only_.clear();
+  tags_only_shown_.clear();
   if (row_end_taken_ == 0) return;
   std::string until = page_ended || number == 0 ? std::string("the end of the page")
                                                 : "the next \"<TR>\" line, line " + Decimal(number);
@@ -363,52 +411,43 @@ bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_vie
     const bool markup = text.find('<') != std::string_view::npos;
     const bool slash = text.find('/') != std::string_view::npos;
     if (!markup && !slash) continue;
-    std::string message;
+    const std::string shown = " the results show Name " + Quoted(entry.Name) + ", Date " +
+                              Quoted(entry.Date) + ", Size " + Quoted(entry.Size);
+    const std::string slash_effect =
+        ": the search takes a row's Name from after the last \"/\" of its target, date and size, "
+        "so" +
+        shown + " and link the row to " + Quoted(link) +
+        (link_reaches_file ? "" : ", which reaches no file");
     if (markup) {
-      message = std::string("the ") + cell.what + " line holds markup after the " + cell.what +
-                " (" + Quoted(text) + "), which the search keeps in the row's texts";
-    } else {
-      message = std::string("the ") + cell.what + " " + Quoted(text) + " is written with \"/\"";
+      warnings.push_back(ListingWarning{
+          cell.number, "cell-markup",
+          std::string("the ") + cell.what + " line holds markup after the " + cell.what + " (" +
+              Quoted(text) + "), which the search keeps in the row's texts" +
+              (slash ? slash_effect : ", and the results page writes them as they stand:" + shown) +
+              "; end the line with the " + cell.what +
+              " itself (no closing tags on the date and size lines)"});
     }
-    if (slash) {
-      message +=
-          ": the search takes a row's Name from after the last \"/\" of its target, date "
-          "and size, so";
-    } else {
-      message += ", and the results page writes them as they stand:";
+    // A "/" of the cell's own text, beside markup or not, is a pitfall of its own.
+    if (TextOutsideTags(text).find('/') != std::string::npos) {
+      warnings.push_back(ListingWarning{
+          cell.number, "cell-slash",
+          std::string("the ") + cell.what + " " + Quoted(markup ? TextOutsideTags(text) : text) +
+              " is written with \"/\"" + slash_effect +
+              (lines.date == cell.number ? "; write the date without \"/\" (e.g. 11-12-2023)"
+                                         : "; write the size as a plain number")});
     }
-    message += " the results show Name " + Quoted(entry.Name) + ", Date " + Quoted(entry.Date) +
-               ", Size " + Quoted(entry.Size);
-    if (slash) {
-      message += " and link the row to " + Quoted(link);
-      message += link_reaches_file ? "" : ", which reaches no file";
-    }
-    if (markup) {
-      message += std::string("; end the line with the ") + cell.what +
-                 " itself (no closing tags on the date and size lines)";
-    } else {
-      message += lines.date == cell.number ? "; write the date without \"/\" (e.g. 11-12-2023)"
-                                           : "; write the size as a plain number";
-    }
-    warnings.push_back(
-        ListingWarning{cell.number, markup ? "cell-markup" : "cell-slash", std::move(message)});
     warned = warned || slash;
   }
   return warned;
 }
 
-void CheckEndMarker(std::string_view given, std::size_t unread,
+void CheckEndMarker(std::size_t returns_before, std::uint64_t after,
                     std::vector<ListingWarning>& warnings) {
-  std::size_t at = given.find(TTextFile::kEndMarker);
-  if (at == std::string_view::npos) return;
-  std::size_t after = given.size() - at - 1 + unread;
   if (after == 0) return;
   // Every carriage return ends one line of the page.
-  std::size_t line = 1;
-  for (std::size_t i = 0; i < at; ++i) line += given[i] == '\r' ? 1 : 0;
   warnings.push_back(ListingWarning{
-      line, "byte-26",
-      "a byte 26 stands here: the search reads nothing after it, and " + Decimal(after) +
+      returns_before + 1, "byte-26",
+      "a byte 26 stands here: the search reads nothing after it, and " + std::to_string(after) +
           (after == 1 ? " byte is" : " bytes are") + " never read"});
 }
 

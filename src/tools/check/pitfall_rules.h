@@ -2,6 +2,7 @@
 #define AREASEARCH_TOOLS_CHECK_PITFALL_RULES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ struct RowLines {
   std::size_t size = 0;
   std::string date_line;
   std::string size_line;
+  // The anchor's target as written, between the quotes.
+  std::string target;
+  // The anchor line holds the row's other cells too, so the reader took
+  // the lines after it for them.
+  bool cells_on_anchor_line = false;
 };
 
 // Turns what the reader made of each line into warnings: every pitfall that
@@ -63,6 +69,12 @@ class PitfallObserver final : public ListingObserver {
   bool swallowing_ = false;
   // Lines of the description that hold only tags, kept until it ends.
   std::vector<ListingWarning> tags_only_;
+  // How the results show each of those lines.
+  std::vector<std::string> tags_only_shown_;
+  // Lines that hold an anchor, whatever the reader made of them.
+  std::size_t anchor_lines_ = 0;
+  // Line feeds without a carriage return in the lines so far.
+  std::size_t lone_feeds_ = 0;
 };
 
 // Warns of date and size lines whose markup or slashes change what the
@@ -72,9 +84,9 @@ class PitfallObserver final : public ListingObserver {
 bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_view link,
                    bool link_reaches_file, std::vector<ListingWarning>& warnings);
 
-// Warns of a byte 26 that stands before more bytes: `given` holds the bytes
-// the reader was given, `unread` counts those the page holds after them.
-void CheckEndMarker(std::string_view given, std::size_t unread,
+// Warns of a byte 26 that stands before more bytes: it stands after
+// `returns_before` carriage returns, and `after` bytes follow it.
+void CheckEndMarker(std::size_t returns_before, std::uint64_t after,
                     std::vector<ListingWarning>& warnings);
 
 }  // namespace areasearch

@@ -1,14 +1,41 @@
 #include "tools/check/quoted_text.h"
 
+#include "tools/utf8.h"
+
 namespace areasearch {
+namespace {
+
+// True when `text` starts with a C1 control (U+0080 to U+009F) or a
+// bidirectional control (U+202A to U+202E, U+2066 to U+2069) in UTF-8.
+bool SteersTerminal(std::string_view text) {
+  const auto at = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+  };
+  if (at(0) == 0xC2) return at(1) >= 0x80 && at(1) <= 0x9F;
+  if (at(0) != 0xE2) return false;
+  if (at(1) == 0x80) return at(2) >= 0xAA && at(2) <= 0xAE;
+  if (at(1) == 0x81) return at(2) >= 0xA6 && at(2) <= 0xA9;
+  return false;
+}
+
+}  // namespace
 
 void AppendQuoted(std::string& out, std::string_view text, QuoteStyle style) {
   static constexpr char kUpper[] = "0123456789ABCDEF";
   static constexpr char kLower[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+    // Valid UTF-8 is shown as the characters it spells, but for the ones that
+    // steer a terminal or the direction of text.
+    const std::size_t utf8 = style == QuoteStyle::kText && !SteersTerminal(text.substr(i))
+                                 ? Utf8SequenceLength(text.substr(i))
+                                 : 0;
+    if (utf8 != 0) {
+      out.append(text.substr(i, utf8));
+      i += utf8 - 1;
+    } else if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
     } else if (byte >= 32 && byte < 127) {

@@ -9,7 +9,9 @@ namespace areasearch {
 // How bytes that a reader could not see or that would break the quoting are
 // written. Both put a backslash before a double quote and a backslash.
 enum class QuoteStyle {
-  // For people: bytes outside 32 to 126 as \xNN (upper-case digits).
+  // For people: valid UTF-8 as the characters it spells, but for controls
+  // that steer a terminal; every other byte outside 32 to 126 as \xNN
+  // (upper-case digits).
   kText,
   // For JSON: control bytes and 127 as \u00NN; bytes from 128 to 255, which
   // carry no character set, as the code points U+0080 to U+00FF.

@@ -22,16 +22,19 @@ constexpr std::string_view kUsage =
     "  --title TITLE   the area's display name\n"
     "  --listing FILE  the listing page's file name, within DIR\n"
     "  --base URL      the base URL against which the files' links are resolved\n"
-    "  --dir DIR       the server directory of the listing page\n"
+    "  --dir DIR       the server directory of the listing page, relative to the\n"
+    "                  program's working directory\n"
     "  --action URL    where the form posts (default /cgi-bin/areasearch)\n"
-    "  --page          write a whole HTML page around the form\n"
+    "  --page          write a whole HTML page around the form, with a label for the\n"
+    "                  text field and a link to the listing page\n"
     "  --request TEXT  write instead the request line that a browser posts when a\n"
     "                  visitor searches for TEXT\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
     "Values with bytes that a browser cannot bring to the program intact are refused\n"
-    "(exit status 2).\n";
+    "(exit status 2). A directory with a \".\" or an absolute one gets a warning on\n"
+    "standard error: the results page's links would not reach the files.\n";
 
 // A page that did not reach standard output whole is a failure.
 int Write(areasearch::Platform& platform, std::string_view text) {
@@ -83,7 +86,12 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
     fields[0].value.assign(*request_target);
     return Write(platform, areasearch::BrowserRequest(fields));
   }
-  return Write(platform, areasearch::MakeSearchForm(settings));
+  const int code = Write(platform, areasearch::MakeSearchForm(settings));
+  // The form works as written; the warnings say where its result links fail.
+  for (const std::string& warning : areasearch::SearchFormWarnings(settings)) {
+    platform.ShowNote("areasearch-form: warning: " + warning);
+  }
+  return code;
 }
 
 }  // namespace

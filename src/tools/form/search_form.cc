@@ -1,6 +1,9 @@
 #include "tools/form/search_form.h"
 
+#include <algorithm>
+
 #include "text/text.h"
+#include "tools/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -21,9 +24,16 @@ std::string Escape(char c) {
   return escape;
 }
 
-std::string Shown(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  if (byte > 32 && byte < 127) return std::string("\"") + c + "\"";
+// A character as a message names it: in quotes when it is printable ASCII or
+// valid UTF-8, else as its byte's number.
+std::string Shown(std::string_view character) {
+  auto byte = static_cast<unsigned char>(character[0]);
+  if (character.size() > 1 || (byte > 32 && byte < 127)) {
+    std::string quoted = "\"";
+    quoted.append(character);
+    quoted += '"';
+    return quoted;
+  }
   return "byte " + std::to_string(byte);
 }
 
@@ -37,23 +47,68 @@ struct Field {
   bool is_directory;
 };
 
+// What the operator can write instead of a value with `c` in it.
+std::string Remedy(const Field& field, char c) {
+  if (field.option == "--title") {
+    return "; leave it out of the title (\"Games - DOS\" for \"Games (DOS)\"), or use site "
+           "search (AREASEARCH_SITE), which shows any title";
+  }
+  if (field.option == "--listing") {
+    if (c == '/' || c == '\\') return "; give the directory part with --dir";
+    return "; rename the page";
+  }
+  if (field.option == "--base") {
+    if (c == '~') {
+      return "; serve the area under a path without it (an alias such as /gerd/ for /~gerd/), "
+             "or use site search (AREASEARCH_SITE), which links any URL";
+    }
+    return "; give a base URL without it";
+  }
+  return "; rename the directory, or give one without it";
+}
+
 void CheckField(const Field& field, std::vector<std::string>& problems) {
-  std::string seen;
-  for (char c : field.value) {
+  std::vector<std::string> seen;
+  const std::string_view value = field.value;
+  for (std::size_t i = 0; i < value.size();) {
+    const char c = value[i];
+    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(value.substr(i)), 1);
+    const std::string_view character = value.substr(i, length);
+    i += length;
     if (SentAsItIs(c) || c == ' ') continue;
     if (field.decodes_escapes && (c == ':' || c == '/')) continue;
     if (field.is_directory && c == '\\') continue;
-    if (seen.find(c) != std::string::npos) continue;
-    seen += c;
-    std::string problem = std::string(field.option) + ": " + Shown(c) +
-                          " cannot reach the program: a browser sends it as \"" + Escape(c) +
+    if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
+    seen.emplace_back(character);
+    std::string escape;
+    for (char byte : character) escape += Escape(byte);
+    std::string problem = std::string(field.option) + ": " + Shown(character) +
+                          " cannot reach the program: a browser sends it as \"" + escape +
                           "\", which the program ";
     problem += field.decodes_escapes ? "removes" : "keeps as it stands";
-    if (!field.decodes_escapes && (c == '/' || c == '\\')) {
-      problem += "; give the directory part with --dir";
-    }
+    problem += Remedy(field, c);
     problems.push_back(std::move(problem));
   }
+}
+
+// The listing page's address relative to a page in the program's working
+// directory: the directory with "/" for "\", "/" and the file name, each
+// byte a URL path cannot hold as it is written as a percent escape.
+std::string ListingHref(const FormSettings& settings) {
+  std::string path = settings.dir;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+  path += settings.listing;
+  std::string href;
+  for (char c : path) {
+    if (c == '\\') {
+      href += '/';
+    } else if (SentAsItIs(c) || c == '/' || c == ':' || c == '~') {
+      href += c;
+    } else {
+      href += Escape(c);
+    }
+  }
+  return href;
 }
 
 void AddLine(std::string& html, std::string_view line) {
@@ -91,6 +146,33 @@ std::vector<std::string> SearchFormProblems(const FormSettings& settings) {
   return problems;
 }
 
+std::vector<std::string> SearchFormWarnings(const FormSettings& settings) {
+  std::vector<std::string> warnings;
+  std::string dir = settings.dir;
+  std::replace(dir.begin(), dir.end(), '/', '\\');
+  const std::string example = dir + "\\" + settings.listing;
+  const bool absolute = (!dir.empty() && dir[0] == '\\') || (dir.size() > 1 && dir[1] == ':');
+  // The results page links a file as the listing path up to its first ".",
+  // "/" and the file's name.
+  const std::size_t dot = dir.find('.');
+  if (dot != std::string::npos) {
+    warnings.push_back(
+        "--dir: the results page links each file as the listing path up to its first \".\", "
+        "which stands in the directory: every link points to \"" +
+        dir.substr(0, dot) + "/NAME\", not to the files; give the directory without \".\" " +
+        "(\"areas\" for \"./areas\")");
+  } else if (absolute) {
+    warnings.push_back(
+        "--dir: the directory is absolute, and the results page writes it into every link "
+        "(\"" +
+        example.substr(0, example.find('.')) +
+        "/NAME\"), which a browser reads as a path on the web server or a URL scheme, not as "
+        "the files' place below the base URL: give the directory relative to the program's "
+        "working directory (the document root, for most servers), e.g. \"areas\"");
+  }
+  return warnings;
+}
+
 std::string MakeSearchForm(const FormSettings& settings) {
   std::string html;
   std::string title = MarkupText(settings.title);
@@ -99,6 +181,7 @@ std::string MakeSearchForm(const FormSettings& settings) {
     AddLine(html, "<html>");
     AddLine(html, "<head>");
     AddLine(html, "<meta charset=\"us-ascii\">");
+    AddLine(html, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
     AddLine(html, "<title>Search " + title + "</title>");
     AddLine(html, "</head>");
     AddLine(html, "<body>");
@@ -110,7 +193,14 @@ std::string MakeSearchForm(const FormSettings& settings) {
   AddLine(html, "<form method=\"POST\" action=\"" + MarkupText(settings.action) + "\">");
   AddLine(html, "<p>");
   std::vector<FormField> fields = SearchFormFields(settings);
-  AddLine(html, "<input type=\"text\" name=\"" + fields[0].name + "\" size=\"30\">");
+  if (settings.page) {
+    // The box's label names it for screen readers and makes the words a target.
+    AddLine(html, "<label for=\"search-text\">Search the descriptions for</label>");
+    AddLine(html,
+            "<input type=\"text\" name=\"" + fields[0].name + "\" id=\"search-text\" size=\"30\">");
+  } else {
+    AddLine(html, "<input type=\"text\" name=\"" + fields[0].name + "\" size=\"30\">");
+  }
   for (std::size_t i = 1; i < fields.size(); ++i) {
     AddLine(html, "<input type=\"hidden\" name=\"" + fields[i].name + "\" value=\"" +
                       MarkupText(fields[i].value) + "\">");
@@ -119,6 +209,10 @@ std::string MakeSearchForm(const FormSettings& settings) {
   AddLine(html, "</p>");
   AddLine(html, "</form>");
   if (settings.page) {
+    // The listing page, as the web server serves it from the program's
+    // working directory.
+    AddLine(html,
+            "<p><a href=\"" + ListingHref(settings) + "\">All files of " + title + "</a></p>");
     AddLine(html, "</body>");
     AddLine(html, "</html>");
   }

@@ -33,6 +33,11 @@ std::vector<FormField> SearchFormFields(const FormSettings& settings);
 // "%3A" and "%2F", in the base URL and the directory.
 std::vector<std::string> SearchFormProblems(const FormSettings& settings);
 
+// What the values give that the operator likely did not mean, one message
+// each: a directory whose "." cuts the result links short, or an absolute one,
+// which every result link then holds.
+std::vector<std::string> SearchFormWarnings(const FormSettings& settings);
+
 // The HTML of the search form (or of a page holding it), lines ending in LF.
 std::string MakeSearchForm(const FormSettings& settings);
 

@@ -85,7 +85,9 @@ TEST(SearchForm, RefusesValuesThatCannotArrive) {
       {&FormSettings::title, "A&B",
        "--title: \"&\" cannot reach the program: a browser sends it as "
        "\"%26\", which the program keeps as it stands"},
-      {&FormSettings::title, "Caf\xc3\xa9", "--title: byte 195 cannot reach the program"},
+      {&FormSettings::title, "Caf\xc3\xa9",
+       "--title: \"\xc3\xa9\" cannot reach the program: a browser sends it as \"%C3%A9\""},
+      {&FormSettings::title, "Caf\xe9", "--title: byte 233 cannot reach the program"},
       {&FormSettings::title, "a:b", "--title: \":\" cannot reach"},
       {&FormSettings::listing, "a/b.htm", "give the directory part with --dir"},
       {&FormSettings::listing, "a?.htm", "--listing: \"?\" cannot reach"},
@@ -103,8 +105,9 @@ TEST(SearchForm, RefusesValuesThatCannotArrive) {
     FormSettings settings = good;
     settings.*c.field = c.value;
     std::vector<std::string> problems = SearchFormProblems(settings);
-    // One problem for each byte that cannot arrive: "Caf" and two bytes of UTF-8 give two.
-    ASSERT_EQ(problems.size(), c.value == "Caf\xc3\xa9" ? 2u : 1u) << c.value;
+    // One problem for each character that cannot arrive, a character of
+    // UTF-8 as one.
+    ASSERT_EQ(problems.size(), 1u) << c.value;
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
   }
 }
