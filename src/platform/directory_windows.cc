@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/directory.h"
+#include "platform/final_name_windows.h"
 #include "platform/inside_root.h"
 
 namespace areasearch {
@@ -75,21 +76,6 @@ Handle Owned(HANDLE handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nul
 Handle OpenToLook(const std::string& path) {
   return Owned(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-}
-
-// The final name of an open file or directory, links resolved, or nothing.
-std::optional<std::string> FinalName(HANDLE handle) {
-  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  std::string name(MAX_PATH + 1, '\0');
-  DWORD size =
-      GetFinalPathNameByHandleA(handle, name.data(), static_cast<DWORD>(name.size()), kFlags);
-  if (size >= name.size()) {
-    name.resize(size);
-    size = GetFinalPathNameByHandleA(handle, name.data(), size, kFlags);
-  }
-  if (size == 0 || size >= name.size()) return std::nullopt;
-  name.resize(size);
-  return name;
 }
 
 std::uint64_t SizeOf(const BY_HANDLE_FILE_INFORMATION& info) {

@@ -12,6 +12,7 @@
 
 #include "platform/block_io.h"
 #include "platform/device_names.h"
+#include "platform/final_name_windows.h"
 #include "platform/inside_root.h"
 #include "platform/path_text.h"
 #include "platform/platform.h"
@@ -99,22 +100,6 @@ Platform::OutputKind KindOf(HANDLE handle) {
     default:
       return Platform::OutputKind::kUnknown;
   }
-}
-
-// The final name of an open file or directory, links resolved
-// ("\\?\C:\..."), or nothing.
-std::optional<std::string> FinalName(HANDLE handle) {
-  constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
-  std::string name(MAX_PATH + 1, '\0');
-  DWORD size =
-      GetFinalPathNameByHandleA(handle, name.data(), static_cast<DWORD>(name.size()), kFlags);
-  if (size >= name.size()) {
-    name.resize(size);
-    size = GetFinalPathNameByHandleA(handle, name.data(), size, kFlags);
-  }
-  if (size == 0 || size >= name.size()) return std::nullopt;
-  name.resize(size);
-  return name;
 }
 
 // Opens a file or directory to learn its final name; attributes only.

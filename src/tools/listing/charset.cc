@@ -1,6 +1,7 @@
 #include "tools/listing/charset.h"
 
 #include "site/code_pages.h"
+#include "tools/utf8_text.h"
 
 namespace areasearch {
 namespace {
@@ -108,24 +109,6 @@ char32_t NextCharacter(std::string_view bytes, std::size_t& position, Charset ch
   }
   ++position;
   return upper_half[byte - 0x80];
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 std::optional<std::string> InUtf8(std::string_view bytes, Charset charset) {

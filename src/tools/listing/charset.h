@@ -24,9 +24,6 @@ bool IsValidUtf8(std::string_view bytes);
 // sequence counts as U+FFFD on its own.
 char32_t NextCharacter(std::string_view bytes, std::size_t& position, Charset charset);
 
-// Appends the character in UTF-8.
-void AppendUtf8(std::string& out, char32_t code);
-
 // The bytes, read in `charset`, in UTF-8; nothing when a byte stands for no
 // character (ill-formed UTF-8, a byte that the code page leaves undefined).
 std::optional<std::string> InUtf8(std::string_view bytes, Charset charset);
