@@ -176,17 +176,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
 
+  // A failure report, or output that failed at the end, leaves its own line
+  // for the operator, the last one; the lines below are those of the page.
+  std::vector<std::string> notes = platform.notes;
+  const bool failure_line =
+      !notes.empty() && (notes.back().rfind("failure report ", 0) == 0 ||
+                         notes.back().rfind("output failed when the run ended: ", 0) == 0);
+  FUZZ_CHECK(!failure_line || code == 1);
+  if (failure_line) notes.pop_back();
   // The note, when the listing vanished; a failure before the existence test
   // leaves it out. Every other search-error page has its one line that says
   // why; the other pages have none.
-  if (vanishes && (code == 0 || !platform.notes.empty())) {
-    FUZZ_CHECK(platform.notes.size() == 1 &&
-               platform.notes[0] == EscapeControlBytes(path + " not found"));
+  if (vanishes && (code == 0 || !notes.empty())) {
+    FUZZ_CHECK(notes.size() == 1 && notes[0] == EscapeForLog(path + " not found"));
   } else if (page == ex::kErrorPage) {
-    FUZZ_CHECK(platform.notes.size() == (code == 0 ? 1u : platform.notes.size()));
-    FUZZ_CHECK(platform.notes.size() <= 1);
+    FUZZ_CHECK(notes.size() == (code == 0 ? 1u : notes.size()));
+    FUZZ_CHECK(notes.size() <= 1);
   } else {
-    FUZZ_CHECK(platform.notes.empty());
+    FUZZ_CHECK(notes.empty());
   }
   // No fault met on the way: the very page.
   if (code == 0) {

@@ -29,8 +29,22 @@ std::string AbsenceLine(const ListingVerdict& verdict) {
       return path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
              verdict.root;
     case ListingAbsence::kUnresolvable:
+      if (verdict.detail == AbsenceDetail::kRootUnresolved) {
+        return path + " refused: the allowed root " + verdict.root +
+               " does not resolve as written (a missing directory or a loop), so no listing "
+               "is read";
+      }
       return path + " refused: it cannot be resolved inside the allowed root " + verdict.root;
     case ListingAbsence::kOutsideRoot:
+      if (verdict.detail == AbsenceDetail::kRootItself) {
+        return path + " refused: " + verdict.resolved_path +
+               " is the allowed root itself, not a listing" +
+               (verdict.cut_at_nul ? " (a byte 0 ends the path there)" : "");
+      }
+      if (verdict.detail == AbsenceDetail::kOtherVolume) {
+        return path + " refused: it names another drive or share than the allowed root " +
+               verdict.root;
+      }
       return path + " refused: " + verdict.resolved_path + " lies outside the allowed root " +
              verdict.root;
     case ListingAbsence::kMissing:
@@ -38,6 +52,9 @@ std::string AbsenceLine(const ListingVerdict& verdict) {
     case ListingAbsence::kDirectory:
       return "listing " + path + " is a directory";
     case ListingAbsence::kNotRegularFile:
+      if (verdict.detail == AbsenceDetail::kStandardInput) {
+        return "listing " + path + " is the program's own standard input";
+      }
       return "listing " + path + " is not a regular file";
     case ListingAbsence::kFileTime:
       return "listing " + path + " has a time outside " + std::to_string(kFirstListingYear) +
@@ -54,7 +71,12 @@ const AccessPolicy::Root& AccessPolicy::AllowedRoot() {
   if (root.given.empty()) root.given = platform_.EnvironmentValue("DOCUMENT_ROOT");
   if (!root.given.empty()) {
     root.state = Root::State::kGiven;
-    root.resolved = Resolve(root.given);
+    // As written, every component there: a missing one taken away as text
+    // would widen the root ("$R/nonexist/../.." is not the parent of $R).
+    Platform::ResolvedPath resolved = platform_.ResolveExisting(root.given);
+    if (resolved.outcome == Platform::ResolvedPath::Outcome::kResolved) {
+      root.resolved = std::move(resolved.path);
+    }
   } else if (!platform_.EnvironmentValue("GATEWAY_INTERFACE").empty()) {
     // A server that passes neither variable never leaves the program
     // unconfined.
@@ -84,19 +106,34 @@ std::optional<std::string> AccessPolicy::Resolve(std::string_view path) {
   }
 }
 
-ListingAbsence AccessPolicy::CheckRoot(std::string_view path, std::string& resolved_path) {
+ListingAbsence AccessPolicy::CheckRoot(std::string_view path, ListingVerdict& verdict) {
   const Root& root = AllowedRoot();
-  if (!root.resolved) return ListingAbsence::kUnresolvable;
+  const PathStyle style = platform_.path_style();
+  if (!root.resolved) {
+    verdict.detail = AbsenceDetail::kRootUnresolved;
+    return ListingAbsence::kUnresolvable;
+  }
+  // Told by the text alone: no call of the file system for another volume.
+  if (!MayLieOnRootVolume(*root.resolved, path, style)) {
+    verdict.detail = AbsenceDetail::kOtherVolume;
+    return ListingAbsence::kOutsideRoot;
+  }
+  // No probing of the names in a directory through the difference between
+  // the search-error page and the failure report of a wildcard open.
+  if (HasWildcard(path)) return ListingAbsence::kWildcard;
   std::optional<std::string> resolved = Resolve(path);
   if (!resolved) return ListingAbsence::kUnresolvable;
-  resolved_path = std::move(*resolved);
-  return IsInsideRoot(*root.resolved, resolved_path, platform_.path_style())
-             ? ListingAbsence::kThere
-             : ListingAbsence::kOutsideRoot;
+  verdict.resolved_path = std::move(*resolved);
+  if (IsInsideRoot(*root.resolved, verdict.resolved_path, style)) return ListingAbsence::kThere;
+  if (IsRootItself(*root.resolved, verdict.resolved_path, style)) {
+    verdict.detail = AbsenceDetail::kRootItself;
+  }
+  return ListingAbsence::kOutsideRoot;
 }
 
 ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
   ListingVerdict verdict;
+  verdict.cut_at_nul = path.find('\0') != std::string_view::npos;
   path = CutAtNul(path);
   verdict.path.assign(path);
   if (path.size() > kMaxListingPath) {
@@ -110,13 +147,7 @@ ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
   }
   if (root.state == Root::State::kGiven) {
     verdict.root = root.resolved.value_or(root.given);
-    // No probing of the names in a directory through the difference between
-    // the search-error page and the failure report of a wildcard open.
-    if (HasWildcard(path)) {
-      verdict.absence = ListingAbsence::kWildcard;
-      return verdict;
-    }
-    verdict.absence = CheckRoot(path, verdict.resolved_path);
+    verdict.absence = CheckRoot(path, verdict);
     if (verdict.absence != ListingAbsence::kThere) return verdict;
   }
   std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
@@ -126,6 +157,10 @@ ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
     verdict.absence = ListingAbsence::kDirectory;
   } else if (entry->kind != Platform::FileKind::kRegularFile) {
     verdict.absence = ListingAbsence::kNotRegularFile;
+  } else if (entry->standard_input) {
+    // The request itself, read back as a page: never a listing.
+    verdict.absence = ListingAbsence::kNotRegularFile;
+    verdict.detail = AbsenceDetail::kStandardInput;
   } else {
     verdict.local_year = entry->local_year;
     verdict.absence =
@@ -144,7 +179,10 @@ Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
   if (root.state == Root::State::kGiven) {
     // Resolved again: what counts is the path as it stands now, and the open
     // beneath the root holds even if it changes once more.
-    if (HasWildcard(path) || !root.resolved) return {-1, kAccessDenied};
+    if (HasWildcard(path) || !root.resolved ||
+        !MayLieOnRootVolume(*root.resolved, path, platform_.path_style())) {
+      return {-1, kAccessDenied};
+    }
     std::optional<std::string> resolved = Resolve(path);
     if (!resolved) return {-1, kAccessDenied};
     std::optional<std::string_view> below =
@@ -154,8 +192,10 @@ Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
   } else {
     opened = platform_.OpenForReading(path);
   }
-  if (opened.error == 0 && opened.kind != Platform::FileKind::kRegularFile) {
-    // Swapped in after the existence test: a FIFO, a device, a directory.
+  if (opened.error == 0 &&
+      (opened.kind != Platform::FileKind::kRegularFile || opened.standard_input)) {
+    // Swapped in after the existence test: a FIFO, a device, a directory, or
+    // the file that standard input reads.
     platform_.CloseFile(opened.handle);
     return {-1, kAccessDenied};
   }

@@ -37,10 +37,23 @@ enum class ListingAbsence {
   kFileTime,        // its time of last change lies outside 1980 to 2107
 };
 
+// Where an absence alone would mislead the operator: what happened more
+// exactly. The absence is still the one that rules the search.
+enum class AbsenceDetail {
+  kNone,
+  kRootUnresolved,  // kUnresolvable: the root itself does not resolve as written
+  kRootItself,      // kOutsideRoot: the path resolves to the root itself
+  kOtherVolume,     // kOutsideRoot: another drive or share than the root's, told by its text
+  kStandardInput,   // kNotRegularFile: the very file that is the program's standard input
+};
+
 // The verdict of the existence test on one listing path, with what the
 // operator needs to know about it.
 struct ListingVerdict {
   ListingAbsence absence = ListingAbsence::kMissing;
+  AbsenceDetail detail = AbsenceDetail::kNone;
+  // True when the path as built held a byte 0, where it was cut.
+  bool cut_at_nul = false;
   // The path as tested: as built, cut at its first byte 0.
   std::string path;
   // With an allowed root: the root as resolved (as given when it could not
@@ -55,8 +68,8 @@ struct ListingVerdict {
 };
 
 // The one line for the operator's error log that says why the listing was
-// refused; empty for kThere. Control bytes are not escaped yet (TextIo's
-// TellOperator does that).
+// refused; empty for kThere. The bytes outside printable ASCII are not
+// escaped yet (TextIo's TellOperator does that).
 std::string AbsenceLine(const ListingVerdict& verdict);
 
 // The rules the program applies to what it reads, on top of the platform's
@@ -64,11 +77,16 @@ std::string AbsenceLine(const ListingVerdict& verdict);
 // - the allowed root: AREASEARCH_ROOT when set and not empty, else
 //   DOCUMENT_ROOT; a relative root is taken from the working directory.
 //   Without one, a run by a web server (GATEWAY_INTERFACE set and not empty)
-//   refuses every listing, and a run from a shell is unconfined.
+//   refuses every listing, and a run from a shell is unconfined. A root that
+//   does not resolve as written (a missing component, a loop) is no root:
+//   every listing is refused.
 // - the existence test of a listing path (JudgeListing), and the open that
 //   matches it (OpenListing): with a root, wildcards are refused, the path
 //   must resolve (fail closed) to a place strictly inside the resolved root,
-//   and the open itself is confined beneath the root by the platform.
+//   and the open itself is confined beneath the root by the platform. On
+//   Windows a path that names another drive or share than the root's is
+//   refused by its text, before any call of the file system.
+// - never the program's own standard input as a listing.
 // - the end of the request on standard input (CONTENT_LENGTH).
 // The environment is read on first use.
 class AccessPolicy final {
@@ -98,7 +116,7 @@ class AccessPolicy final {
     enum class State { kUnconfined, kMissing, kGiven };
     State state = State::kUnconfined;
     std::string given;
-    // The resolved root; nothing when it cannot be resolved.
+    // The resolved root; nothing when it does not resolve as written.
     std::optional<std::string> resolved;
   };
 
@@ -107,7 +125,7 @@ class AccessPolicy final {
   // rest joined as written; nothing when it cannot be resolved.
   std::optional<std::string> Resolve(std::string_view path);
   // With a root in force: kThere when the path may be used, else why not.
-  ListingAbsence CheckRoot(std::string_view path, std::string& resolved_path);
+  ListingAbsence CheckRoot(std::string_view path, ListingVerdict& verdict);
 
   Platform& platform_;
   std::optional<Root> root_;

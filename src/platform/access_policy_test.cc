@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/fake_platform.h"
 
@@ -109,9 +110,37 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.resolved["D:\\gone"] = {Outcome::kUnresolvable, ""};
        },
        kPage, A::kUnresolvable,
-       "areas\\games.htm refused: it cannot be resolved inside the allowed root D:\\gone"},
+       "areas\\games.htm refused: the allowed root D:\\gone does not resolve as written (a "
+       "missing directory or a loop), so no listing is read"},
+      // Taken as text, "none\..\.." would make the root the parent of C:\site.
+      {"root with a missing directory and '..'",
+       [](FakePlatform& p) {
+         p.environment["AREASEARCH_ROOT"] = "C:\\site\\none\\..\\..";
+         p.files["..\\secret.htm"];
+       },
+       "..\\secret.htm", A::kUnresolvable,
+       "..\\secret.htm refused: the allowed root C:\\site\\none\\..\\.. does not resolve as "
+       "written (a missing directory or a loop), so no listing is read"},
       {"the root itself", UnderRoot, ".", A::kOutsideRoot,
-       ". refused: C:\\site lies outside the allowed root C:\\site"},
+       ". refused: C:\\site is the allowed root itself, not a listing"},
+      {"the root itself, the path cut at byte 0", UnderRoot, std::string(".\0\\games.htm", 12),
+       A::kOutsideRoot,
+       ". refused: C:\\site is the allowed root itself, not a listing (a byte 0 ends the path "
+       "there)"},
+      {"another share", UnderRoot, "\\\\evilhost\\share\\secret.htm", A::kOutsideRoot,
+       "\\\\evilhost\\share\\secret.htm refused: it names another drive or share than the "
+       "allowed root C:\\site"},
+      {"another drive", UnderRoot, "D:\\site\\areas\\games.htm", A::kOutsideRoot,
+       "D:\\site\\areas\\games.htm refused: it names another drive or share than the allowed "
+       "root C:\\site"},
+      {"standard input", [](FakePlatform& p) { p.files[kPage].is_standard_input = true; }, kPage,
+       A::kNotRegularFile, "listing areas\\games.htm is the program's own standard input"},
+      {"standard input under a root",
+       [](FakePlatform& p) {
+         UnderRoot(p);
+         p.files[kPage].is_standard_input = true;
+       },
+       kPage, A::kNotRegularFile, "listing areas\\games.htm is the program's own standard input"},
   };
   for (const VerdictCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +198,13 @@ TEST(OpenListing, ConfinedAndOnlyRegularFiles) {
        5,
        {},
        {}},
+      {"the file standard input reads",
+       [](FakePlatform& p) { p.files[kPage].is_standard_input = true; },
+       kPage,
+       5,
+       {kPage},
+       {}},
+      {"another share", UnderRoot, "\\\\evilhost\\share\\secret.htm", 5, {}, {}},
       {"swapped for a FIFO beneath the root",
        [](FakePlatform& p) {
          UnderRoot(p);
@@ -189,6 +225,24 @@ TEST(OpenListing, ConfinedAndOnlyRegularFiles) {
     EXPECT_EQ(opened.handle < 0, c.error != 0);
     EXPECT_EQ(platform.opened_paths, c.opened);
     EXPECT_EQ(platform.opened_beneath, c.opened_beneath);
+  }
+}
+
+// Under a root on drive C:, a path on another drive or share is refused by
+// its text: the only call of the file system is the resolution of the root.
+TEST(AnotherVolume, NoCallOfTheFileSystem) {
+  for (const char* path : {"\\\\evilhost\\share\\secret.htm", "\\\\evilhost\\share",
+                           "//evilhost/share/x.htm", "D:\\areas\\games.htm", "D:games.htm",
+                           "\\\\?\\UNC\\evilhost\\share\\x.htm", "\\\\.\\pipe\\x"}) {
+    SCOPED_TRACE(path);
+    FakePlatform platform = WithPage();
+    UnderRoot(platform);
+    AccessPolicy policy(platform);
+    EXPECT_EQ(policy.JudgeListing(path).absence, A::kOutsideRoot);
+    EXPECT_EQ(policy.OpenListing(path).error, 5);
+    EXPECT_EQ(platform.searched_paths, std::vector<std::string>{"C:\\site"});
+    EXPECT_TRUE(platform.opened_paths.empty());
+    EXPECT_TRUE(platform.opened_beneath.empty());
   }
 }
 

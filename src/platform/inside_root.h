@@ -24,6 +24,21 @@ bool IsInsideRoot(std::string_view root, std::string_view path, PathStyle style)
 std::optional<std::string_view> BelowRoot(std::string_view root, std::string_view path,
                                           PathStyle style);
 
+// True when the two resolved paths are the same, compared as IsInsideRoot
+// compares: the root itself, which is no listing.
+bool IsRootItself(std::string_view root, std::string_view path, PathStyle style);
+
+// kWindows, before any call of the file system: false when the path as built
+// names another volume than the resolved root, so that it can never lie
+// inside it and no visitor makes the server reach a remote share. A drive
+// ("C:") must be the root's drive and "\\server\share" the root's server
+// and share (letter case ignored); a path in the namespaces "\\?\" and
+// "\\.\" never passes, nor a drive or share when the root's volume is
+// neither. A relative path, or one rooted on the current drive ("\web"),
+// lies on the working directory's volume, which the server sets: it passes,
+// and its resolution decides. kPosix: always true.
+bool MayLieOnRootVolume(std::string_view root, std::string_view path, PathStyle style);
+
 }  // namespace areasearch
 
 #endif  // AREASEARCH_PLATFORM_INSIDE_ROOT_H_

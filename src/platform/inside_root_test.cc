@@ -65,5 +65,70 @@ TEST(BelowRoot, TheRestAfterTheRootsComponents) {
   }
 }
 
+TEST(IsRootItself, SamePathByComponents) {
+  static const struct {
+    const char* root;
+    const char* path;
+    PathStyle style;
+    bool same;
+  } cases[] = {
+      {"/srv/site", "/srv/site", PathStyle::kPosix, true},
+      {"/srv/site", "/srv/site/", PathStyle::kPosix, true},
+      {"/srv/site/", "/srv//site", PathStyle::kPosix, true},
+      {"/srv/site", "/srv/site/a", PathStyle::kPosix, false},
+      {"/srv/site", "/srv", PathStyle::kPosix, false},
+      {"/srv/site", "/srv/SITE", PathStyle::kPosix, false},
+      {"/", "/", PathStyle::kPosix, true},
+      {"\\\\?\\C:\\site", "c:\\SITE", PathStyle::kWindows, true},
+      {"\\\\?\\UNC\\host\\share", "\\\\host\\share\\", PathStyle::kWindows, true},
+      {"C:\\site", "\\\\C:\\site", PathStyle::kWindows, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsRootItself(c.root, c.path, c.style), c.same) << c.root << " | " << c.path;
+  }
+}
+
+// Told by the text of the path as built, before any call of the file system.
+TEST(MayLieOnRootVolume, DriveAndShareMustBeTheRoots) {
+  static const struct {
+    const char* root;
+    const char* path;
+    bool may;
+  } cases[] = {
+      {"\\\\?\\C:\\web\\areas", "games.htm", true},
+      {"\\\\?\\C:\\web\\areas", "areas\\..\\..\\x.htm", true},
+      {"\\\\?\\C:\\web\\areas", "\\web\\areas\\games.htm", true},
+      {"\\\\?\\C:\\web\\areas", "C:\\web\\areas\\games.htm", true},
+      {"\\\\?\\C:\\web\\areas", "c:areas\\games.htm", true},
+      {"C:\\web\\areas", "C:\\other\\games.htm", true},
+      {"\\\\?\\C:\\web\\areas", "D:\\web\\areas\\games.htm", false},
+      {"\\\\?\\C:\\web\\areas", "D:games.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\evilhost\\share\\secret.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\evilhost\\share", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\evilhost", false},
+      {"\\\\?\\C:\\web\\areas", "//evilhost/share/secret.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\/evilhost\\share\\secret.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\?\\C:\\web\\areas\\games.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\?\\UNC\\evilhost\\share\\x.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\.\\C:\\web\\areas\\games.htm", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\.\\pipe\\x", false},
+      {"\\\\?\\C:\\web\\areas", "\\\\?", false},
+      {"\\\\?\\UNC\\host\\share\\areas", "\\\\HOST\\Share\\areas\\games.htm", true},
+      {"\\\\?\\UNC\\host\\share\\areas", "\\\\host\\other\\areas\\games.htm", false},
+      {"\\\\?\\UNC\\host\\share\\areas", "\\\\evilhost\\share\\areas\\games.htm", false},
+      {"\\\\?\\UNC\\host\\share\\areas", "C:\\areas\\games.htm", false},
+      {"\\\\?\\UNC\\host\\share\\areas", "games.htm", true},
+      {"\\\\host\\share", "\\\\host\\share\\games.htm", true},
+      {"\\\\?\\Volume{1234}\\areas", "C:\\areas\\games.htm", false},
+      {"\\\\?\\Volume{1234}\\areas", "games.htm", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MayLieOnRootVolume(c.root, c.path, PathStyle::kWindows), c.may)
+        << c.root << " | " << c.path;
+  }
+  // A POSIX path names no volume: "//evilhost/share" is "/evilhost/share".
+  EXPECT_TRUE(MayLieOnRootVolume("/srv/areas", "\\\\evilhost\\share", PathStyle::kPosix));
+}
+
 }  // namespace
 }  // namespace areasearch

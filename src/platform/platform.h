@@ -46,6 +46,9 @@ class Platform {
     int error = 0;
     // What the open handle turned out to be.
     FileKind kind = FileKind::kRegularFile;
+    // True when it is the very file that standard input reads (the same
+    // device and inode; on Windows volume and file index).
+    bool standard_input = false;
   };
 
   // What standard output turned out to be when it was first written.
@@ -57,6 +60,9 @@ class Platform {
     // Year of the time of last change in local time; 0 when it could not be
     // converted.
     int local_year = 0;
+    // True when it is the very file that standard input reads, as for
+    // OpenResult.
+    bool standard_input = false;
   };
 
   // A path with every symlink (on Windows every reparse point) resolved.

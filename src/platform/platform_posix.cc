@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -73,11 +74,21 @@ Platform::FileKind KindOf(mode_t mode) {
   return Platform::FileKind::kOther;
 }
 
+// True when the file is the one standard input reads: a request body in a
+// file that a listing path names (/proc/self/fd/0 among them) is never read
+// back as a page.
+bool IsStandardInput(const struct stat& file) {
+  struct stat input;
+  return fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev &&
+         input.st_ino == file.st_ino;
+}
+
 std::optional<Platform::FoundEntry> Status(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
   Platform::FoundEntry entry;
   entry.kind = KindOf(info.st_mode);
+  entry.standard_input = IsStandardInput(info);
   time_t changed = info.st_mtime;
   struct tm local;
   if (localtime_r(&changed, &local) != nullptr) entry.local_year = local.tm_year + 1900;
@@ -185,8 +196,11 @@ int WriteAllToStandardOutput(const char* bytes, std::size_t size) {
 class PosixPlatform final : public Platform {
  public:
   PosixPlatform() {
-    // A vanished client makes writes fail with EPIPE instead of killing us.
+    // A vanished client, or a write past the file-size limit, makes the
+    // write fail (EPIPE, EFBIG) instead of killing us: the run then ends
+    // through the failure report.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
   }
 
   PathStyle path_style() const override { return PathStyle::kPosix; }
@@ -354,7 +368,7 @@ class PosixPlatform final : public Platform {
       fd = high;
     }
     read_ahead_.Start(fd);
-    return {fd, 0, KindOf(info.st_mode)};
+    return {fd, 0, KindOf(info.st_mode), IsStandardInput(info)};
   }
 
   // A handle of the resolved root, opened once; -1 with errno on failure.
@@ -374,15 +388,27 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  // The text and a line feed in one write, without the heap: a failure
+  // report's line is also written when memory has run out.
   static void WriteErrorLine(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    std::string_view rest = line;
-    while (!rest.empty()) {
-      ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+    char line_feed = '\n';
+    iovec parts[2] = {{const_cast<char*>(text.data()), text.size()}, {&line_feed, 1}};
+    iovec* part = parts;
+    int left = 2;
+    while (left > 0) {
+      ssize_t written = writev(STDERR_FILENO, part, left);
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) return;
-      rest.remove_prefix(static_cast<std::size_t>(written));
+      auto done = static_cast<std::size_t>(written);
+      while (left > 0 && done >= part->iov_len) {
+        done -= part->iov_len;
+        ++part;
+        --left;
+      }
+      if (left > 0) {
+        part->iov_base = static_cast<char*>(part->iov_base) + done;
+        part->iov_len -= done;
+      }
     }
   }
 

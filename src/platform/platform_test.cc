@@ -24,9 +24,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "platform/access_policy.h"
 #include "platform/inside_root.h"
+#include "platform/platform_wrapper.h"
 
 namespace areasearch {
 namespace {
@@ -202,6 +207,64 @@ TEST_F(PlatformTest, ResolvesAndOpensBeneathTheRoot) {
   EXPECT_EQ(platform_.OpenBeneath(root.path, "missing.htm").error, 2);
   EXPECT_EQ(platform_.OpenBeneath(root.path, "sub").error, 5);
 }
+
+#ifdef _WIN32
+// Under an allowed root, a path on another share or drive is refused by its
+// text: the system is asked about the root alone. A visitor's
+// "\\host\share" would otherwise make the server connect to that host with
+// its own credentials.
+TEST_F(PlatformTest, AnotherShareUnderARootMakesNoCallOfTheFileSystem) {
+  class Recording final : public PlatformWrapper {
+   public:
+    Recording(Platform& target, std::string root) : PlatformWrapper(target), root_(root) {}
+    std::vector<std::string> calls;
+
+    OpenResult OpenForReading(std::string_view path) override {
+      calls.emplace_back(path);
+      return PlatformWrapper::OpenForReading(path);
+    }
+    OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
+      calls.push_back(std::string(root) + "|" + std::string(below));
+      return PlatformWrapper::OpenBeneath(root, below);
+    }
+    std::optional<FoundEntry> FindFirst(std::string_view path) override {
+      calls.emplace_back(path);
+      return PlatformWrapper::FindFirst(path);
+    }
+    ResolvedPath ResolveExisting(std::string_view path) override {
+      calls.emplace_back(path);
+      return PlatformWrapper::ResolveExisting(path);
+    }
+    std::string EnvironmentValue(const char* name) override {
+      return std::string_view(name) == "AREASEARCH_ROOT" ? root_ : std::string();
+    }
+
+   private:
+    std::string root_;
+  };
+  Write("page.htm", "inside");
+  for (const char* path : {"\\\\evilhost\\share\\secret.htm", "//evilhost/share/secret.htm",
+                           "\\\\?\\UNC\\evilhost\\share\\secret.htm",
+                           "\\\\.\\UNC\\evilhost\\share\\secret.htm", "Q:\\secret.htm"}) {
+    SCOPED_TRACE(path);
+    Recording recording(platform_, Built(""));
+    AccessPolicy policy(recording);
+    const ListingVerdict verdict = policy.JudgeListing(path);
+    EXPECT_EQ(verdict.absence, ListingAbsence::kOutsideRoot);
+    EXPECT_EQ(AbsenceLine(verdict), std::string(path) +
+                                        " refused: it names another drive or share than the "
+                                        "allowed root " +
+                                        verdict.root);
+    EXPECT_EQ(policy.OpenListing(path).error, 5);
+    // The root, resolved once; nothing else.
+    EXPECT_EQ(recording.calls, std::vector<std::string>{Built("")});
+  }
+  // A page on the root's own drive is still found.
+  Recording recording(platform_, Built(""));
+  AccessPolicy policy(recording);
+  EXPECT_TRUE(policy.JudgeListing(Built("page.htm")).there());
+}
+#endif
 
 #ifndef _WIN32
 // A symlink met by the open beneath the root leads nowhere outside it; a

@@ -6,6 +6,7 @@
 // handle it opened, in which every link and reparse point is resolved.
 #include <windows.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -132,6 +133,40 @@ Platform::FileKind KindOfFile(HANDLE file) {
                                                                  : Platform::FileKind::kRegularFile;
 }
 
+// The volume and the file index of an open disk file, which name it as a
+// device and inode do on POSIX; nothing for a pipe, a console or a device.
+struct FileIdentity {
+  DWORD volume;
+  DWORD index_high;
+  DWORD index_low;
+};
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) {
+    return std::nullopt;
+  }
+  return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// True when the open file is the one standard input reads: a request body in
+// a file is never read back as a page.
+bool IsStandardInput(HANDLE file) {
+  std::optional<FileIdentity> input = IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
+  if (!input) return false;
+  std::optional<FileIdentity> named = IdentityOf(file);
+  return named && named->volume == input->volume && named->index_high == input->index_high &&
+         named->index_low == input->index_low;
+}
+
+// The directory part of a search pattern, its last separator included, or
+// the drive of "C:name".
+std::string_view DirectoryPart(std::string_view path) {
+  std::string_view directory = path.substr(0, path.size() - LastComponent(path).size());
+  if (directory.empty() && path.size() >= 2 && path[1] == ':') directory = path.substr(0, 2);
+  return directory;
+}
+
 class WindowsPlatform final : public Platform {
  public:
   WindowsPlatform() {
@@ -220,6 +255,13 @@ class WindowsPlatform final : public Platform {
     FoundEntry entry;
     entry.kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory
                                                                           : FileKind::kRegularFile;
+    // Only a request body in a file costs the open that tells.
+    if (entry.kind == FileKind::kRegularFile && IdentityOf(GetStdHandle(STD_INPUT_HANDLE))) {
+      std::string name(DirectoryPart(path));
+      name += found.cFileName;
+      OwnedHandle file = OpenToName(name);
+      entry.standard_input = file.valid() && IsStandardInput(file.get());
+    }
     FILETIME local;
     SYSTEMTIME parts;
     if (FileTimeToLocalFileTime(&found.ftLastWriteTime, &local) &&
@@ -286,16 +328,25 @@ class WindowsPlatform final : public Platform {
   // The open file handed over, with its kind; read ahead from now on.
   OpenResult Opened(OwnedHandle& file) {
     const FileKind kind = KindOfFile(file.get());
+    const bool standard_input = IsStandardInput(file.get());
     const Handle handle = reinterpret_cast<Handle>(file.release());
     read_ahead_.Start(handle);
-    return {handle, 0, kind};
+    return {handle, 0, kind, standard_input};
   }
 
-  // The same bytes as on Linux: the text and one line feed.
+  // The same bytes as on Linux: the text and one line feed, in one write
+  // when they fit the room here. No heap: a failure report's line is also
+  // written when memory has run out.
   static void WriteErrorLine(std::string_view text) {
-    std::string line(text);
-    line += '\n';
-    WriteHandle(GetStdHandle(STD_ERROR_HANDLE), line.data(), line.size());
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    char line[2048];
+    if (text.size() < sizeof line) {
+      std::memcpy(line, text.data(), text.size());
+      line[text.size()] = '\n';
+      WriteHandle(error, line, text.size() + 1);
+      return;
+    }
+    if (WriteHandle(error, text.data(), text.size()) == 0) WriteHandle(error, "\n", 1);
   }
 
   ReadAhead read_ahead_;

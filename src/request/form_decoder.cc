@@ -47,6 +47,17 @@ bool DecodeForm(std::string line, FormValues& values) {
   return true;
 }
 
+std::string_view FieldAfterFifth(std::string_view directory) {
+  for (std::size_t at = directory.find('&'); at != std::string_view::npos;
+       at = directory.find('&', at + 1)) {
+    std::string_view field = directory.substr(at + 1);
+    field = field.substr(0, field.find('&'));
+    const std::size_t equals = field.find('=');
+    if (equals != std::string_view::npos && equals > 0) return field;
+  }
+  return std::string_view();
+}
+
 std::string DecodeEscapes(std::string_view source, char slash) {
   std::string result;
   result.reserve(source.size());

@@ -58,6 +58,24 @@ TEST(DecodeForm, LeavesTheRequestLineAsRead) {
   EXPECT_EQ(line, "t=a+b&a=&f=&b=&r=");
 }
 
+TEST(FieldAfterFifth, TheSixthFieldLeftInTheDirectory) {
+  const struct {
+    std::string_view directory;
+    std::string_view field;
+  } cases[] = {
+      {"areas&go=Search", "go=Search"},
+      {"areas&go=Search&x=1", "go=Search"},
+      {"areas&go=", "go="},
+      {"a&b\"<c>'d", ""},
+      {"areas&=x", ""},
+      {"a&b&go=Search", "go=Search"},
+      {"areas", ""},
+      {"areas=x", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FieldAfterFifth(c.directory), c.field) << c.directory;
+}
+
 TEST(DecodeEscapes, OnlyTwoUpperCaseEscapes) {
   const struct {
     std::string_view source;

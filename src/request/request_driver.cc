@@ -22,6 +22,22 @@ constexpr CheckSite kReadRequest{0x00401010};
 constexpr CheckSite kEmitHeader{0x00401020};
 constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory", CheckSite{0x00405010}};
 
+// The operator's line for a listing that is not there. A form that sends a
+// field after the fifth (a named submit button) makes the directory carry
+// it, so the path names nothing: that is what went wrong, whatever the
+// existence test met on the way.
+std::string NotThereLine(const ListingVerdict& verdict, std::string_view directory) {
+  const std::string_view sixth = FieldAfterFifth(directory);
+  const bool misleading = verdict.absence == ListingAbsence::kMissing ||
+                          verdict.absence == ListingAbsence::kOutsideRoot ||
+                          verdict.absence == ListingAbsence::kUnresolvable;
+  if (sixth.empty() || !misleading || verdict.detail != AbsenceDetail::kNone) {
+    return AbsenceLine(verdict);
+  }
+  return "listing " + verdict.path + " is not there: the form sends a field after the fifth (\"" +
+         std::string(sixth) + "\"), which the program reads as part of the directory";
+}
+
 // Everything one run keeps from its start to its end.
 struct RunState {
   explicit RunState(Platform& platform) : io(platform), FoundFiles(&platform) {}
@@ -53,7 +69,9 @@ struct RunState {
   if (!origin.empty()) {
     const std::string host = platform.EnvironmentValue("HTTP_HOST");
     const std::string allowed = platform.EnvironmentValue("AREASEARCH_ORIGINS");
-    const RequestOrigin request{origin, host, allowed};
+    const std::string https = platform.EnvironmentValue("HTTPS");
+    const std::string scheme = platform.EnvironmentValue("REQUEST_SCHEME");
+    const RequestOrigin request{origin, host, allowed, RequestScheme(https, scheme)};
     if (!IsFromThisSite(request)) {
       io.TellOperator(OtherSiteLine(request));
       WriteErrorPage(io, run.FoundFiles);
@@ -70,7 +88,7 @@ struct RunState {
 
   const ListingVerdict verdict = io.policy().JudgeListing(form.ListingPath);
   if (!verdict.there()) {
-    io.TellOperator(AbsenceLine(verdict));
+    io.TellOperator(NotThereLine(verdict, form.RootDir));
     WriteErrorPage(io, run.FoundFiles);
   }
   // The page is searched as it is read: only the matching rows are kept.

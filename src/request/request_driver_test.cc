@@ -70,7 +70,8 @@ TEST(RunRequest, ListingThatVanishesGivesANoteAndTheErrorPage) {
 }
 
 // Gone, or closed to the program, between the reader's existence test and
-// its open: a failure report with the system's reason.
+// its open: a failure report with the system's reason, and for the operator
+// one line with the reason and the listing.
 TEST(RunRequest, ListingThatCannotBeOpenedIsReported) {
   const struct {
     const char* name;
@@ -86,7 +87,9 @@ TEST(RunRequest, ListingThatCannotBeOpenedIsReported) {
     platform.files[kChessPath].open_error = c.open_error;
     EXPECT_EQ(RunWith(platform, kChessRequest), 1);
     EXPECT_EQ(platform.output, ex::kHeader + ex::IoReport("00402010", c.message));
-    EXPECT_TRUE(platform.notes.empty());
+    EXPECT_EQ(platform.notes,
+              std::vector<std::string>{"failure report EInOutError at 00402010: " +
+                                       std::string(c.message) + "; listing " + kChessPath});
   }
 }
 
@@ -134,7 +137,8 @@ TEST(RunRequest, RefusedListingGivesTheNoteAndTheErrorPage) {
 }
 
 // Only the last flush fails: the page did not arrive whole, so the run does
-// not pass for a success, and there is nothing left to report with.
+// not pass for a success; there is nothing left to report with, so only the
+// operator hears of it.
 TEST(RunRequest, FailedLastFlushEndsWithExitCode1) {
   FakePlatform platform = WithChessListing();
   const std::size_t last_chunk = kChessResults.size() / 128 * 128;
@@ -143,6 +147,8 @@ TEST(RunRequest, FailedLastFlushEndsWithExitCode1) {
   platform.write_error = 101;
   EXPECT_EQ(RunWith(platform, kChessRequest), 1);
   EXPECT_EQ(platform.output, kChessResults.substr(0, last_chunk));
+  EXPECT_EQ(platform.notes,
+            std::vector<std::string>{"output failed when the run ended: Disk full"});
 }
 
 // A write that fails anywhere in a results page of many rows ends the run in

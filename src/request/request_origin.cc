@@ -13,16 +13,17 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The origin names the host behind one of the two schemes of the web.
-bool NamesHost(std::string_view origin, std::string_view host) {
-  if (host.empty()) return false;
-  for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-    if (origin.substr(0, scheme.size()) == scheme &&
-        SameIgnoringCase(origin.substr(scheme.size()), host)) {
-      return true;
-    }
-  }
-  return false;
+// The origin names the host behind the scheme, as "scheme://host".
+bool NamesHost(std::string_view origin, std::string_view scheme, std::string_view host) {
+  if (host.empty() || origin.substr(0, scheme.size()) != scheme) return false;
+  origin.remove_prefix(scheme.size());
+  return origin.substr(0, 3) == "://" && SameIgnoringCase(origin.substr(3), host);
+}
+
+// The other scheme of the web, for the line about an origin that names the
+// host behind it.
+std::string_view OtherScheme(std::string_view scheme) {
+  return scheme == "https" ? "http" : "https";
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -40,10 +41,15 @@ bool IsListed(std::string_view origin, std::string_view list) {
 
 }  // namespace
 
+std::string_view RequestScheme(std::string_view https, std::string_view request_scheme) {
+  return SameIgnoringCase(https, "on") || SameIgnoringCase(request_scheme, "https") ? "https"
+                                                                                    : "http";
+}
+
 bool IsFromThisSite(const RequestOrigin& request) {
   if (request.origin.empty()) return true;
   if (request.origin == "null") return false;
-  return NamesHost(request.origin, request.host) ||
+  return NamesHost(request.origin, request.scheme, request.host) ||
          IsListed(request.origin, request.allowed_origins);
 }
 
@@ -52,6 +58,10 @@ std::string OtherSiteLine(const RequestOrigin& request) {
   line.append(request.origin);
   line += ", host ";
   line.append(request.host);
+  if (NamesHost(request.origin, OtherScheme(request.scheme), request.host)) {
+    line += ", but the request came by ";
+    line.append(request.scheme);
+  }
   line += " (AREASEARCH_ORIGINS lists the other sites allowed to post)";
   return line;
 }

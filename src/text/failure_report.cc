@@ -14,6 +14,7 @@ constexpr std::size_t kMaxModuleName = 63;
 
 // Small fixed-capacity text: the failure report is built without the heap,
 // because it must also be written when memory has run out.
+template <std::size_t kCapacity>
 class FixedText {
  public:
   void Add(std::string_view bytes) {
@@ -24,6 +25,18 @@ class FixedText {
   void AddDecimal(std::int32_t n) {
     char room[11];
     Add(IntText(n, room));
+  }
+  // Every byte outside printable ASCII as \xNN, as in every operator's line.
+  void AddEscaped(std::string_view bytes) {
+    for (char c : bytes) {
+      if (ShownAsIs(c)) {
+        Add(std::string_view(&c, 1));
+      } else {
+        char escaped[4];
+        EscapedByte(c, escaped);
+        Add(std::string_view(escaped, sizeof escaped));
+      }
+    }
   }
   void AddHex8(std::uint32_t n) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -37,7 +50,7 @@ class FixedText {
   std::string_view view() const { return std::string_view(data_, size_); }
 
  private:
-  char data_[256];
+  char data_[kCapacity];
   std::size_t size_ = 0;
 };
 
@@ -51,7 +64,14 @@ constexpr struct {
     {106, "Invalid numeric input"},
 };
 
-void AddIoMessage(FixedText& text, int error) {
+// The report: two lines, the class and site, then the message.
+using ReportText = FixedText<256>;
+// The operator's line: room for a listing path of 259 bytes, every one of
+// them escaped.
+using OperatorLine = FixedText<1280>;
+
+template <typename Text>
+void AddIoMessage(Text& text, int error) {
   for (const auto& known : kIoMessages) {
     if (known.error == error) {
       text.Add(known.message);
@@ -65,14 +85,14 @@ void AddIoMessage(FixedText& text, int error) {
 }  // namespace
 
 void TextIo::ReportPendingError(CheckSite site) {
-  FixedText message;
+  ReportText message;
   AddIoMessage(message, pending_error_);
   pending_error_ = 0;
   ReportFailure(Failure{"EInOutError", message.view(), site});
 }
 
 void TextIo::ReportFailure(const Failure& failure) {
-  FixedText report;
+  ReportText report;
   report.Add("Exception ");
   report.Add(failure.class_name);
   report.Add(" in module ");
@@ -87,6 +107,20 @@ void TextIo::ReportFailure(const Failure& failure) {
   if (console_switch_) {
     // A failure while the report is written is not reported again.
     EmitLine(report.view());
+    // The visitor's page says little; the error log says what failed and
+    // where, and names the listing in hand.
+    OperatorLine line;
+    line.Add("failure report ");
+    line.Add(failure.class_name);
+    line.Add(" at ");
+    line.AddHex8(failure.site.number);
+    line.Add(": ");
+    line.AddEscaped(failure.message);
+    if (!file_in_hand_.empty()) {
+      line.Add("; listing ");
+      line.AddEscaped(file_in_hand_);
+    }
+    platform_.ShowNote(line.view());
   } else {
     platform_.ShowFailure("Application Error", report.view());
   }
@@ -98,9 +132,16 @@ void TextIo::EndProcess(int code) {
   if (standard_output_.mode_ == TTextFile::Mode::kOutput) {
     // The platform may still hold bytes of earlier writes; they go too.
     const bool flushed = Flush(standard_output_);
-    const bool handed_over = platform_.FlushStandardOutput() == 0;
-    // The page did not reach the server whole: never let that pass as success.
-    if (!(flushed && handed_over) && code == 0) code = 1;
+    const int handed_over = platform_.FlushStandardOutput();
+    // The page did not reach the server whole: never let that pass as
+    // success, nor go unsaid to the operator.
+    if (!(flushed && handed_over == 0) && code == 0) {
+      code = 1;
+      OperatorLine line;
+      line.Add("output failed when the run ended: ");
+      AddIoMessage(line, flushed ? handed_over : pending_error_);
+      platform_.ShowNote(line.view());
+    }
   }
   standard_output_.mode_ = TTextFile::Mode::kClosed;
   pending_error_ = 0;

@@ -70,18 +70,16 @@ std::string MarkupText(std::string_view text) {
   return marked;
 }
 
-std::string EscapeControlBytes(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
+std::string EscapeForLog(std::string_view text) {
   std::string line;
   line.reserve(text.size());
   for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      line += "\\x";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 15];
-    } else {
+    if (ShownAsIs(c)) {
       line += c;
+    } else {
+      char escaped[4];
+      EscapedByte(c, escaped);
+      line.append(escaped, sizeof escaped);
     }
   }
   return line;

@@ -74,10 +74,24 @@ std::string_view IntText(std::int32_t n, char (&room)[11]);
 // For use inside an HTML page: & < > and the double quote become entities.
 std::string MarkupText(std::string_view text);
 
-// For a line in the server's error log: every control byte (0 to 31 and 127),
-// which a visitor could have put into the text, becomes \xNN, so that the text
-// stays one line and carries no terminal escapes.
-std::string EscapeControlBytes(std::string_view text);
+// For a line in the server's error log: every byte outside printable ASCII
+// (0 to 31, 127 and 128 to 255), which a visitor could have put into the
+// text, becomes \xNN, so that the text stays one line and carries no
+// terminal escapes (0x9B is one on 8-bit terminals).
+inline bool ShownAsIs(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= 32 && byte < 127;
+}
+// The \xNN form of a byte that is not shown as it is, in lower-case hex.
+inline void EscapedByte(char c, char (&out)[4]) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto byte = static_cast<unsigned char>(c);
+  out[0] = '\\';
+  out[1] = 'x';
+  out[2] = kHex[byte >> 4];
+  out[3] = kHex[byte & 15];
+}
+std::string EscapeForLog(std::string_view text);
 
 }  // namespace areasearch
 

@@ -16,6 +16,7 @@ std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.fi
 
 void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   std::string_view name = CutAtNul(path).substr(0, kMaxListingPath);
+  file_in_hand_.assign(name);
   file.block_.Clear();
   file.mode_ = TTextFile::Mode::kClosed;
   Platform::OpenResult opened = policy_.OpenListing(name);

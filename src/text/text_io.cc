@@ -21,6 +21,8 @@ void TextIo::CloseTextFile(TTextFile& file) {
   if (file.role_ == TTextFile::Role::kNamedFile) {
     int error = platform_.CloseFile(file.handle_);
     if (error != 0) SetError(error);
+    // A failed close is still about that file.
+    if (error == 0) file_in_hand_.clear();
     file.handle_ = -1;
   }
   file.block_.Clear();
@@ -28,6 +30,6 @@ void TextIo::CloseTextFile(TTextFile& file) {
   file.mode_ = TTextFile::Mode::kClosed;
 }
 
-void TextIo::TellOperator(std::string_view line) { platform_.ShowNote(EscapeControlBytes(line)); }
+void TextIo::TellOperator(std::string_view line) { platform_.ShowNote(EscapeForLog(line)); }
 
 }  // namespace areasearch

@@ -85,13 +85,17 @@ class TextIo final {
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.
-  // Control bytes, which a visitor may have sent, are written as \xNN.
+  // Every byte outside printable ASCII, which a visitor may have sent, is
+  // written as \xNN.
   void TellOperator(std::string_view line);
 
   // Returns when no error is pending; otherwise reports it and ends the run.
   void IoCheck(CheckSite site) {
     if (pending_error_ != 0) ReportPendingError(site);
   }
+  // Writes the failure report (to standard output once the console switch
+  // is on, and then also one line for the operator on standard error, with
+  // the path of the listing in hand) and ends the run with exit code 1.
   [[noreturn]] void ReportFailure(const Failure& failure);
   [[noreturn]] void EndProcess(int code);
 
@@ -133,6 +137,9 @@ class TextIo final {
   TTextFile standard_output_{TTextFile::Role::kStandardOutput};
   int pending_error_ = 0;
   bool console_switch_ = false;
+  // The path of the named file being opened or open, as opened: the
+  // listing a failure report names. Empty when none is in hand.
+  std::string file_in_hand_;
 };
 
 }  // namespace areasearch

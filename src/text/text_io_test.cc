@@ -261,6 +261,39 @@ TEST(ReportFailure, BeforeTheConsoleSwitchGoesToThePlatform) {
             "memory.");
 }
 
+// Beside the visitor's report, the operator gets one line with the cause
+// and the listing in hand, its bytes outside printable ASCII escaped.
+TEST(ReportFailure, LeavesOneLineForTheOperator) {
+  FakePlatform platform;
+  const std::string listing = "areas\\g\x9b\nmes.htm";
+  platform.files[listing].open_error = 5;
+  TextIo io(platform);
+  io.TurnOnConsoleSwitch();
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, listing + std::string("\0rest", 5));
+  EXPECT_THROW(io.IoCheck(CheckSite{0x00402010}), ProcessExit);
+  EXPECT_EQ(platform.output,
+            "Exception EInOutError in module areasearch at 00402010.\nFile access denied.\r\n");
+  EXPECT_EQ(platform.notes,
+            std::vector<std::string>{"failure report EInOutError at 00402010: File access denied; "
+                                     "listing areas\\g\\x9b\\x0ames.htm"});
+}
+
+// A listing read and closed is no longer in hand: a later failure names none.
+TEST(ReportFailure, NamesNoListingOnceClosed) {
+  FakePlatform platform;
+  platform.files["page"].content = "line\r\n";
+  TextIo io(platform);
+  io.TurnOnConsoleSwitch();
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "page");
+  io.CloseTextFile(file);
+  EXPECT_THROW(io.ReportFailure({"EOutOfMemory", "Out of memory", CheckSite{0x00405010}}),
+               ProcessExit);
+  EXPECT_EQ(platform.notes,
+            std::vector<std::string>{"failure report EOutOfMemory at 00405010: Out of memory"});
+}
+
 TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
   FakePlatform platform;
   TextIo io(platform);

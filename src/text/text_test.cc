@@ -105,5 +105,13 @@ TEST(MarkupText, FourBytesBecomeEntities) {
   EXPECT_EQ(MarkupText("&amp;"), "&amp;amp;");
 }
 
+// Only printable ASCII is shown as it is: 0x9B is a terminal escape on
+// 8-bit terminals, as 0x1B is on every one.
+TEST(EscapeForLog, EveryByteOutsidePrintableAscii) {
+  EXPECT_EQ(EscapeForLog("plain \\path ~!"), "plain \\path ~!");
+  EXPECT_EQ(EscapeForLog(std::string("\0\n\x1b[2J\x1f", 7)), "\\x00\\x0a\\x1b[2J\\x1f");
+  EXPECT_EQ(EscapeForLog(" \x7e\x7f\x80\x9b\xc4\xff"), " ~\\x7f\\x80\\x9b\\xc4\\xff");
+}
+
 }  // namespace
 }  // namespace areasearch

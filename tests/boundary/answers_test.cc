@@ -192,6 +192,8 @@ TEST(Boundary, WildcardListingNameIsReportedAsFailure) {
   ProgramResult result = RunSearch(dir, Request("vga", "&a=Games&f=ga*.htm&b=%2F&r=areas"));
   EXPECT_EQ(result.stdout_bytes, kHeader + Report("00402010", "I/O error 123"));
   EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes,
+            "failure report EInOutError at 00402010: I/O error 123; listing areas\\ga*.htm\n");
 
   result = RunSearch(dir, Request("vga", "&a=Games&f=x*.htm&b=%2F&r=areas"));
   EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
@@ -360,6 +362,52 @@ TEST(Boundary, StandardInputThatCannotBeReadGetsTheReportAlone) {
   ProgramResult result = RunProgram(run);
   EXPECT_EQ(result.stdout_bytes, Report("00401010", kPlatform.unreadable_input_message));
   EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes, "failure report EInOutError at 00401010: " +
+                                     std::string(kPlatform.unreadable_input_message) + "\n");
+}
+
+// A request body in a file, handed over as standard input and named by the
+// form as its listing, is never read back as a page: its lines after the
+// request would give a results row.
+TEST(Boundary, StandardInputIsNoListing) {
+  FixtureDir dir;
+  const std::string request = Request("chess", "&a=Games&f=request.txt&b=&r=areas");
+  dir.Write("areas/request.txt", request + "\r\n<TABLE>\r\n" + kGamesPage);
+  ProgramRequest run = SearchIn(dir, "");
+  run.stdin_path = dir.PathOf("areas/request.txt");
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_bytes,
+            "listing areas\\request.txt is the program's own standard input\n");
+
+  // The same file as a listing, with another standard input, is searched.
+  dir.Write("areas/request.htm", request + "\r\n<TABLE>\r\n" + kGamesPage);
+  result = RunSearch(dir, Request("chess", "&a=Games&f=request.htm&b=&r=areas"));
+  EXPECT_EQ(result.stdout_bytes.substr(0, 200),
+            (kHeader + ResultsHead("Games", "", "chess", "1")).substr(0, 200));
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+// Under an allowed root, a directory on another host's share is refused. On
+// Windows by its text alone, before any call of the file system, so that no
+// visitor makes the server connect to a host of its choice; on POSIX it is
+// an ordinary path outside the root.
+TEST(Boundary, AnotherShareUnderARootIsRefused) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", kGamesPage);
+  ProgramRequest run =
+      SearchIn(dir, Request("vga", "&a=Games&f=secret.htm&b=%2F&r=%2F%2Fevilhost%2Fshare"));
+  run.environment["AREASEARCH_ROOT"] = "areas";
+  run.timeout_seconds = 20;
+  ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_FALSE(result.timed_out);
+  const std::string line =
+      "\\\\evilhost\\share\\secret.htm refused: " + std::string(kPlatform.other_share_refusal);
+  EXPECT_EQ(result.stderr_bytes.substr(0, line.size()), line);
+  EXPECT_EQ(result.stderr_bytes.find('\n'), result.stderr_bytes.size() - 1);
 }
 
 TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
@@ -375,12 +423,14 @@ TEST(Boundary, StandardOutputThatCannotBeWrittenEndsWithExitCode1) {
     run.stdout_path.reset();
   }
 
-  // The client vanished: no signal ends the run, the failed write does.
+  // The client vanished: no signal ends the run, the failed write does,
+  // and the operator hears of it.
   run.stdout_without_reader = true;
   result = RunProgram(run);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.stderr_bytes, "");
+  EXPECT_EQ(result.stderr_bytes, "output failed when the run ended: " +
+                                     std::string(kPlatform.closed_pipe_message) + "\n");
   run.stdout_without_reader = false;
 
   run.close_stdout = true;
@@ -405,6 +455,8 @@ TEST(Boundary, EndlessRequestRunsOutOfMemory) {
                                      " at 00405010.\nOut of memory.\r\n");
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.signal, 0);
+  // Written without the heap, as the report is.
+  EXPECT_EQ(result.stderr_bytes, "failure report EOutOfMemory at 00405010: Out of memory\n");
 }
 
 // With CONTENT_LENGTH the request ends after that many bytes, even though

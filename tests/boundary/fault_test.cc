@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -106,6 +107,16 @@ TEST(Faults, StandardOutputPipeClosedMidPage) {
                           .substr(0, 1000));
 }
 
+// The open of areas/games.htm failed: the visitor gets the report, and the
+// error log says what and where.
+void ExpectOpenOfGamesReported(const ProgramResult& result, const std::string& message) {
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", message));
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes,
+            "failure report EInOutError at 00402010: " + message + "; listing areas\\games.htm\n");
+}
+
 struct ListingCase {
   const char* name;
   std::string listing;  // the listing name field
@@ -154,11 +165,57 @@ TEST(Faults, ListingUnreadableForTheServerAccount) {
     run.program = "/usr/bin/setpriv";
     run.arguments = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", AREASEARCH_EXE};
   }
+  ExpectOpenOfGamesReported(RunProgram(run), "File access denied");
+}
+
+// Under a file-size limit (`ulimit -f 1`) the page stops at 1024 bytes: the
+// write past it fails instead of killing the run by SIGXFSZ, and the run
+// ends through the failure report, exit code 1, with its line for the
+// operator.
+TEST(Faults, StandardOutputPastTheFileSizeLimit) {
+  FixtureDir dir;
+  // Far more than one block of output, so that a block is handed over in the
+  // middle of the rows.
+  dir.Write("areas/games.htm", "<TABLE>\r\n" + Repeat(ex::kChessRow, 8000));
+  dir.Write("page.out", "");
+  ProgramRequest run = Search(dir, Request("games.htm"));
+  run.stdout_path = dir.PathOf("page.out");
+  run.file_size_limit = 1024;
   ProgramResult result = RunProgram(run);
   ExpectNoSignalNoHang(result);
-  EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::IoReport("00402010", "File access denied"));
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_EQ(result.stderr_bytes, "");
+  std::ifstream written(dir.PathOf("page.out"), std::ios::binary);
+  const std::string page((std::istreambuf_iterator<char>(written)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_EQ(page, (ex::kHeader + ex::ResultsHead("Games", "", "chess", "8000") +
+                   Repeat(ex::ChessResultRow("areas\\games"), 10))
+                      .substr(0, 1024));
+  // EFBIG (27) is none of the mapped numbers.
+  EXPECT_EQ(result.stderr_bytes, "failure report EInOutError at 00403020: I/O error 1027\n");
+}
+
+// A disk that is full takes nothing: the report cannot be written either,
+// so the error log alone says what happened. /dev/full is a character
+// device, which gets each line at once: the header fails.
+TEST(Faults, StandardOutputOnAFullDisk) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", ex::kChessListing);
+  ProgramRequest run = Search(dir, Request("games.htm"));
+  run.stdout_path = "/dev/full";
+  ProgramResult result = RunProgram(run);
+  ExpectNoSignalNoHang(result);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.stderr_bytes, "failure report EInOutError at 00401020: Disk full\n");
+}
+
+// Too many open files: the listing cannot be opened, and the line names it.
+TEST(Faults, TooManyOpenFiles) {
+  FixtureDir dir;
+  dir.Write("areas/games.htm", ex::kChessListing);
+  ProgramRequest run = Search(dir, Request("games.htm"));
+  // The three standard handles and nothing more.
+  run.open_files_limit = 3;
+  ExpectOpenOfGamesReported(RunProgram(run), "Too many open files");
 }
 
 }  // namespace

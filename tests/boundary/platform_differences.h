@@ -29,14 +29,34 @@ struct PlatformDifferences {
   // Windows matches file names, wildcards included, without regard to letter
   // case; POSIX compares bytes.
   bool names_ignore_case;
+  // A write to a pipe whose reader is gone fails with the platform's own
+  // number (POSIX EPIPE, mapped to 1032; Windows ERROR_NO_DATA, 232).
+  std::string_view closed_pipe_message;
+  // Under an allowed root, "\\host\share\x": on Windows another volume, told by
+  // its text; on POSIX the path "//host/share/x", resolved and outside.
+  std::string_view other_share_refusal;
 };
 
 #ifdef _WIN32
-inline constexpr PlatformDifferences kPlatform{"areasearch.exe", "I/O error 1", false, false,
-                                               nullptr,          true};
+inline constexpr PlatformDifferences kPlatform{
+    "areasearch.exe",
+    "I/O error 1",
+    false,
+    false,
+    nullptr,
+    true,
+    "I/O error 232",
+    "it names another drive or share than the allowed root "};
 #else
-inline constexpr PlatformDifferences kPlatform{"areasearch", "File access denied", true,
-                                               true,         "/dev/full",          false};
+inline constexpr PlatformDifferences kPlatform{
+    "areasearch",
+    "File access denied",
+    true,
+    true,
+    "/dev/full",
+    false,
+    "I/O error 1032",
+    "/evilhost/share/secret.htm lies outside the allowed root "};
 #endif
 
 }  // namespace areasearch::testing

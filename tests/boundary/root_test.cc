@@ -17,7 +17,7 @@ namespace {
 namespace ex = areasearch::expected;
 namespace fs = std::filesystem;
 
-enum class Outcome { kResults, kRefused, kNotThere, kWildcard };
+enum class Outcome { kResults, kRefused, kNotThere, kWildcard, kRootItself, kNoSuchRoot };
 
 struct RootCase {
   const char* name;
@@ -104,7 +104,10 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
        "@/outside/nothere.htm"},
       {"missing directories outside", "site", "", "../../../../b/c.htm", "site/x/y/z", O::kRefused,
        "@/b/c.htm"},
-      {"the root itself", "site", "", "", "site", O::kRefused, "@/site"},
+      {"the root itself", "site", "", "", "site", O::kRootItself, "@/site"},
+      // A byte 0 after the directory leaves the root itself.
+      {"byte 0 in the directory naming the root", "site", "", "games.htm", "site" + nul,
+       O::kRootItself, "@/site"},
       {"wildcard matching a symlink out", "site", "", "link-o*", "site/areas", O::kWildcard},
       {"wildcard matching '..'", "site", "", ".?", "site", O::kWildcard},
       {"wildcard in a directory outside", "site", "", "*.htm", "@/outside", O::kWildcard},
@@ -113,8 +116,13 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
        "@/site2/games.htm"},
       {"empty root gives way to document root", "", "site2", "games.htm", "site/areas", O::kRefused,
        "@/site/areas/games.htm", "@/site2"},
-      {"root that does not exist", "nosuch", "", "games.htm", "site/areas", O::kRefused,
-       "@/site/areas/games.htm", "@/nosuch"},
+      {"root that does not exist", "nosuch", "", "games.htm", "site/areas", O::kNoSuchRoot, "",
+       "nosuch"},
+      // Taken as text, this root would be the parent of @/site.
+      {"root through a missing directory", "@/site/nonexist/../..", "", "secret.htm", "outside",
+       O::kNoSuchRoot, "", "@/site/nonexist/../.."},
+      {"root through a missing directory, relative", "site/nonexist/../..", "", "secret.htm",
+       "outside", O::kNoSuchRoot, "", "site/nonexist/../.."},
   };
   int escapes = 0;
   for (const RootCase& c : cases) {
@@ -145,6 +153,17 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
       if (c.outcome == O::kRefused) {
         expected_err = path + " refused: " + Expand(c.resolved, real) +
                        " lies outside the allowed root " + Expand(c.resolved_root, real) + "\n";
+      } else if (c.outcome == O::kRootItself) {
+        expected_err =
+            path + " refused: " + Expand(c.resolved, real) +
+            " is the allowed root itself, not a listing" +
+            (directory.find('\0') != std::string::npos ? " (a byte 0 ends the path there)" : "") +
+            "\n";
+      } else if (c.outcome == O::kNoSuchRoot) {
+        // Named as given, since it resolves to nothing.
+        expected_err = path + " refused: the allowed root " + Expand(c.resolved_root, at) +
+                       " does not resolve as written (a missing directory or a loop), so no "
+                       "listing is read\n";
       } else if (c.outcome == O::kWildcard) {
         expected_err = path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
                        Expand(c.resolved_root, real) + "\n";
@@ -169,14 +188,48 @@ TEST(AllowedRoot, RefusalLineEscapesControlBytes) {
   run.program = AREASEARCH_EXE;
   run.working_directory = dir.path();
   run.environment["AREASEARCH_ROOT"] = "site";
-  run.stdin_bytes = "t=chess&a=Games&f=..\x1b[2J\x07\x7f\xc4.htm&b=&r=site\n";
+  run.stdin_bytes = "t=chess&a=Games&f=..\x1b[2J\x07\x7f\xc4\x9b.htm&b=&r=site\n";
   ProgramResult result = RunProgram(run);
   EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stderr_bytes, "site\\x0a\\..\\x1b[2J\\x07\\x7f\xc4.htm refused: " + real +
-                                     "/site\\x0a/..\\x1b[2J\\x07\\x7f\xc4.htm lies outside the "
-                                     "allowed root " +
+  // Bytes above 127 too: 0x9B is a terminal escape on 8-bit terminals.
+  EXPECT_EQ(result.stderr_bytes, "site\\x0a\\..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm refused: " + real +
+                                     "/site\\x0a/..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm lies "
+                                     "outside the allowed root " +
                                      real + "/site\n");
+}
+
+// A named submit button after the fifth field is read as part of the
+// directory: the line says so, whatever the path then met.
+TEST(AllowedRoot, FieldAfterTheFifthIsNamed) {
+  FixtureDir dir;
+  dir.Write("site/areas/games.htm", ex::kChessListing);
+  const std::string line =
+      " is not there: the form sends a field after the fifth (\"go=Search\"), which the "
+      "program reads as part of the directory\n";
+  const struct {
+    const char* name;
+    const char* root;
+    std::string directory;
+    std::string path;
+  } cases[] = {
+      {"beside the root", "site/areas", "site/areas&go=Search", "site\\areas&go=Search\\games.htm"},
+      {"inside the root", "site", "site/areas&go=Search", "site\\areas&go=Search\\games.htm"},
+      {"without a root", "", "site/areas&go=Search", "site\\areas&go=Search\\games.htm"},
+      {"more fields", "site", "site/areas&go=Search&x=1", "site\\areas&go=Search&x=1\\games.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRequest run;
+    run.program = AREASEARCH_EXE;
+    run.working_directory = dir.path();
+    if (*c.root != '\0') run.environment["AREASEARCH_ROOT"] = c.root;
+    run.stdin_bytes = "t=chess&a=Games&f=games.htm&b=&r=" + c.directory;
+    ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.stderr_bytes, "listing " + c.path + line);
+  }
 }
 
 }  // namespace

@@ -56,7 +56,43 @@ TEST(RequestsFromOtherSites, RefusedRightAfterTheHeader) {
        kResults,
        ""},
       {"same site, host in another case",
-       {{"HTTP_ORIGIN", "https://EXAMPLE.org:8080"}, {"HTTP_HOST", "example.org:8080"}},
+       {{"HTTP_ORIGIN", "https://EXAMPLE.org:8080"},
+        {"HTTP_HOST", "example.org:8080"},
+        {"HTTPS", "on"}},
+       kResults,
+       ""},
+      {"same site over https, as REQUEST_SCHEME says",
+       {{"HTTP_ORIGIN", "https://example.org"},
+        {"HTTP_HOST", "example.org"},
+        {"REQUEST_SCHEME", "https"}},
+       kResults,
+       ""},
+      // A forged plain-http page must not post into the https site.
+      {"http origin for an https request",
+       {{"HTTP_ORIGIN", "http://example.org"}, {"HTTP_HOST", "example.org"}, {"HTTPS", "on"}},
+       kRefused,
+       "request from another site refused: origin http://example.org, host example.org, but the "
+       "request came by https" +
+           other},
+      {"http origin for a request whose scheme is https",
+       {{"HTTP_ORIGIN", "http://example.org"},
+        {"HTTP_HOST", "example.org"},
+        {"REQUEST_SCHEME", "https"}},
+       kRefused,
+       "request from another site refused: origin http://example.org, host example.org, but the "
+       "request came by https" +
+           other},
+      {"https origin for an http request",
+       {{"HTTP_ORIGIN", "https://example.org"}, {"HTTP_HOST", "example.org"}},
+       kRefused,
+       "request from another site refused: origin https://example.org, host example.org, but the "
+       "request came by http" +
+           other},
+      {"http origin listed for an https request",
+       {{"HTTP_ORIGIN", "http://example.org"},
+        {"HTTP_HOST", "example.org"},
+        {"HTTPS", "on"},
+        {"AREASEARCH_ORIGINS", "http://example.org"}},
        kResults,
        ""},
       {"empty origin", {{"HTTP_ORIGIN", ""}, {"HTTP_HOST", "example.org"}}, kResults, ""},
@@ -283,7 +319,9 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
        "outside\\secret.htm refused: @/outside/secret.htm lies outside the allowed root @/site\n"},
       // Controls, still served.
       {"same-site post",
-       with(root, {{"HTTP_ORIGIN", "https://example.org"}, {"HTTP_HOST", "example.org"}}),
+       with(
+           root,
+           {{"HTTP_ORIGIN", "https://example.org"}, {"HTTP_HOST", "example.org"}, {"HTTPS", "on"}}),
        request("games.htm", "site/areas"), results, ""},
       {"post without an origin", with(root, {{"HTTP_HOST", "example.org"}}),
        request("games.htm", "site/areas"), results, ""},
@@ -292,7 +330,8 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
        {},
        request("gam*.htm", "site/areas"),
        ex::kHeader + ex::IoReport("00402010", "I/O error 123"),
-       "",
+       "failure report EInOutError at 00402010: I/O error 123; listing "
+       "site\\areas\\gam*.htm\n",
        1},
       {"shell without a root: a wildcard that finds nothing",
        {},
@@ -319,6 +358,41 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
   int outside_fd = open(outside.c_str(), O_RDONLY | O_DIRECTORY);
   RemoveBelow(outside_fd);
   close(outside_fd);
+}
+
+// A request body in a file inside the root, handed over as standard input:
+// naming that file, by its name or through /proc/self/fd, never reads the
+// request back as a listing. The body's lines after the request are a page
+// that would give a results row.
+TEST(SafeByDefault, StandardInputIsNoListing) {
+  FixtureDir dir;
+  const std::string body_of = "\r\n" + kOutsidePage;
+  struct {
+    const char* name;
+    std::string listing, directory;
+    std::string path;  // as the line names it
+  } cases[] = {
+      {"by its name", "request.txt", "site", "site\\request.txt"},
+      {"through /proc/self/fd", "0", "%2Fproc%2Fself%2Ffd", "\\proc\\self\\fd\\0"},
+  };
+  for (const auto& c : cases) {
+    for (bool with_root : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (with_root ? ", under a root" : ", from a shell"));
+      const std::string request = "t=chess&a=Games&f=" + c.listing + "&b=&r=" + c.directory;
+      dir.Write("site/request.txt", request + body_of);
+      ProgramRequest run;
+      run.program = AREASEARCH_EXE;
+      run.working_directory = dir.path();
+      run.stdin_path = dir.PathOf("site/request.txt");
+      // The root holds /proc too when it is "/", as DOCUMENT_ROOT=/ would.
+      if (with_root) run.environment["AREASEARCH_ROOT"] = "/";
+      ProgramResult result = RunProgram(run);
+      EXPECT_EQ(result.stdout_bytes, kRefused);
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(result.stderr_bytes,
+                "listing " + c.path + " is the program's own standard input\n");
+    }
+  }
 }
 
 }  // namespace

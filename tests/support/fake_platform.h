@@ -27,6 +27,8 @@ class FakePlatform final : public Platform {
     // A FIFO, a device or a socket: neither a regular file nor a directory.
     bool is_special = false;
     int local_year = 2024;
+    // The very file that standard input reads.
+    bool is_standard_input = false;
     int open_error = 0;
     // The read with this number (1-based) fails with read_error.
     int failing_read = 0;
@@ -54,6 +56,9 @@ class FakePlatform final : public Platform {
   std::vector<std::string> notes;
   std::vector<std::string> failures;
   std::vector<std::string> opened_paths;
+  // Every path handed to FindFirst and to ResolveExisting, in order: the
+  // calls of the file system a path caused.
+  std::vector<std::string> searched_paths;
   int reads = 0;
   int closed_files = 0;
   int large_blocks = 0;
@@ -140,6 +145,7 @@ class FakePlatform final : public Platform {
   }
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
+    searched_paths.emplace_back(path);
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;
     auto vanish = vanish_after_finds.find(it->first);
@@ -150,10 +156,12 @@ class FakePlatform final : public Platform {
     FoundEntry entry;
     entry.kind = KindOf(it->second);
     entry.local_year = it->second.local_year;
+    entry.standard_input = it->second.is_standard_input;
     return entry;
   }
 
   ResolvedPath ResolveExisting(std::string_view path) override {
+    searched_paths.emplace_back(path);
     auto given = resolved.find(std::string(path));
     if (given != resolved.end()) return given->second;
     if (path == "." || path == working_directory) {
@@ -202,7 +210,8 @@ class FakePlatform final : public Platform {
     if (it->second.open_error != 0) return {-1, it->second.open_error};
     if (it->second.is_directory) return {-1, 5};
     handles_.push_back({&it->second, 0, 0});
-    return {static_cast<Handle>(handles_.size() - 1), 0, KindOf(it->second)};
+    return {static_cast<Handle>(handles_.size() - 1), 0, KindOf(it->second),
+            it->second.is_standard_input};
   }
 
   ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,

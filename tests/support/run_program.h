@@ -31,6 +31,11 @@ struct ProgramRequest {
   std::map<std::string, std::string> environment = {{"TZ", "UTC"}};
   // Address-space limit in bytes; 0 for none.
   unsigned long long memory_limit = 0;
+  // File-size limit in bytes, as `ulimit -f` sets it (1 there is 1024
+  // here); 0 for none. POSIX only.
+  unsigned long long file_size_limit = 0;
+  // Limit of open file descriptors; 0 for none. POSIX only.
+  unsigned long long open_files_limit = 0;
   int timeout_seconds = 30;
 };
 

@@ -89,6 +89,18 @@ ProgramResult RunProgram(const ProgramRequest& request) {
       rlimit limit{request.memory_limit, request.memory_limit};
       setrlimit(RLIMIT_AS, &limit);
     }
+    if (request.file_size_limit != 0) {
+      rlimit limit{request.file_size_limit, request.file_size_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (request.open_files_limit != 0) {
+      rlimit limit{request.open_files_limit, request.open_files_limit};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    // The signals as a shell would hand them over, whatever this test
+    // program ignores: the program must ignore them itself.
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     if (chdir(request.working_directory.c_str()) != 0) ChildFails("chdir");
     execve(request.program.c_str(), argv.data(), envp.data());
     ChildFails("execve");

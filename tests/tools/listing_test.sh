@@ -182,6 +182,158 @@ run "$listing" --help
 run "$listing" --version
 [ "$code" = 0 ] && grep -q '^areasearch-listing [0-9.]*$' "$out" || fail "--version"
 
+# --- names in a legacy character set, lines that hide a description -------
+# Every message line is UTF-8 with no control character but its line feed.
+messages_are_utf8() {
+  iconv -f UTF-8 -t UTF-8 "$work/err" >/dev/null 2>&1 &&
+    ! LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]\|\xc2[\x80-\x9f]' "$work/err"
+}
+legacy=$work/areas/legacy
+mkdir "$legacy"
+for name in 'Müller Tetris.zip' 'CAFÉ RACER.LZH' ARJ250.EXE ARJ241A.EXE $'\xe9t\xe9.txt'; do
+  printf 'x' >"$legacy/$name"
+done
+# CP437: 0x81 is "ü", 0x90 "É"; a header, a name in quotes, an indented line
+# that names an undescribed file, a name with a blank and no quotes.
+printf '%s\r\n' 'Archivers and compression utilities' \
+  $'"M\x81ller Tetris.zip"  Tetris for DOS by M\x81ller' 'ARJ250.EXE   ARJ 2.50 archiver' \
+  ' ARJ241A.EXE  ARJ 2.41a by Robert Jung' $'CAF\x90 RACER.LZH  Motorbike racing game' '' \
+  $'  \xe9t\xe9.txt  notes of the summer' >"$legacy/FILES.BBS"
+run "$listing" "$legacy"
+cp "$out" "$work/areas/legacy.htm"
+want_err="areasearch-listing: warning: legacy/FILES.BBS:1: Archivers is described, but no such file is in the directory: it gets no row; a header line begins with \"-\", \"=\", \"*\", \";\" or \"#\", and a name with blanks is written in double quotes
+areasearch-listing: warning: legacy/FILES.BBS:4: the line begins with blanks, so ARJ241A.EXE (a file of the directory without a description) is not read as a name: the line is taken as more of ARJ250.EXE's description; begin the line with the name to describe ARJ241A.EXE
+areasearch-listing: warning: legacy/FILES.BBS:5: CAFÉ is described, but no such file is in the directory: it gets no row; the directory holds CAFÉ RACER.LZH: a name with blanks is written in double quotes (\"CAFÉ RACER.LZH\")
+areasearch-listing: warning: legacy/FILES.BBS:7: the line begins with blanks, so \\xE9t\\xE9.txt (a file of the directory without a description) is not read as a name: the line is passed over; begin the line with the name to describe \\xE9t\\xE9.txt"
+[ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "CP437 names: $code $err"
+messages_are_utf8 || fail "CP437 names: a message line is not UTF-8: $err"
+grep -q $'^Tetris for DOS by M&#252;ller\r$' "$out" || fail "CP437 names: Müller's description"
+got=$(found_names legacy tetris | tr '\n' ' ')
+[ "$got" = "M%C3%BCller%20Tetris.zip " ] || fail "CP437 names: a search for tetris finds '$got'"
+nordic=$work/areas/nordic
+mkdir "$nordic"
+for name in 'Jänis.xm' 'Øresund Nights.xm' 'Örebro.mod'; do printf 'x' >"$nordic/$name"; done
+# CP850: 0x84 is "ä", 0x9D "Ø", 0x99 "Ö" (a line that begins with a byte
+# above 127 is a header unless its first word is a file).
+printf '%s\r\n' $'J\x84nis.xm  Tracker tune' $'"\x9Dresund Nights.xm"  Ambient module' \
+  $'\x99rebro.mod  Swedish chip tune' >"$nordic/FILES.BBS"
+run "$listing" --charset CP850 "$nordic"
+cp "$out" "$work/areas/nordic.htm"
+[ "$code" = 0 ] && [ -z "$err" ] || fail "CP850 names: $code $err"
+for search in "tracker=J%C3%A4nis.xm" "ambient=%C3%98resund%20Nights.xm" "swedish=%C3%96rebro.mod"; do
+  got=$(found_names nordic "${search%%=*}" | tr '\n' ' ')
+  [ "$got" = "${search#*=} " ] || fail "CP850 names: a search for ${search%%=*} finds '$got'"
+done
+# A described name that meets no file is shown in the file's character set.
+printf '%s\r\n' $'"\x9Dresund Days.xm"  Gone' >"$nordic/FILES.BBS"
+run "$listing" --charset CP850 "$nordic"
+[[ $err == *": Øresund Days.xm is described, but no such file"* ]] && messages_are_utf8 ||
+  fail "CP850 names: the missing name: $err"
+
+# --- what leads outside the directory, or is no regular file ----------------
+secret=$work/secret
+mkdir "$secret"
+printf 'a.zip SECRET-ONE\r\nb.zip SECRET-TWO\r\n' >"$secret/credentials.txt"
+printf 'SECRET-KEY' >"$secret/key.zip"
+outside=$work/areas/outside
+mkdir -p "$outside/sub"
+printf 'a' >"$outside/a.zip"
+printf 'b' >"$outside/b.zip"
+printf 'b.zip Bee archive\r\n' >"$outside/descript.ion"
+printf 'a.zip SECRET-THREE\r\n' >"$outside/sub/lines.bbs"
+ln -s "$secret/credentials.txt" "$outside/FILES.BBS"
+ln -s "$secret/key.zip" "$outside/key.zip"
+ln -s ../../secret/key.zip "$outside/rel.zip"
+ln -s ../outside/a.zip "$outside/up.zip"
+ln -s "$work/nowhere" "$outside/gone.zip"
+mkfifo "$outside/pipe.zip"
+run "$listing" "$outside"
+want_err="areasearch-listing: warning: outside/FILES.BBS is refused: it leads outside the directory; no descriptions are read from it
+areasearch-listing: warning: outside/gone.zip is refused: it is not a regular file; it gets no row
+areasearch-listing: warning: outside/key.zip is refused: it leads outside the directory; it gets no row
+areasearch-listing: warning: outside/pipe.zip is refused: it is not a regular file; it gets no row
+areasearch-listing: warning: outside/rel.zip is refused: it leads outside the directory; it gets no row"
+[ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "outside: $code $err"
+rows=$(tr -d '\r' <"$out" | sed -n 's|^<A HREF="outside/\([^"]*\)">.*|\1|p' | tr '\n' ' ')
+[ "$rows" = "b.zip a.zip up.zip " ] || fail "outside: the rows are $rows"
+grep -q $'^Bee archive\r$' "$out" || fail "outside: the DESCRIPT.ION beside it is not read"
+grep -q SECRET "$out" "$work/err" && fail "outside: an outside file reaches the page or the messages"
+# A symlink that stays inside the directory is followed.
+rm "$outside/FILES.BBS"
+ln -s sub/lines.bbs "$outside/FILES.BBS"
+run "$listing" "$outside"
+grep -q $'^SECRET-THREE\r$' "$out" || fail "outside: a FILES.BBS linked inside the directory: $err"
+# A FILES.BBS that is a FIFO, or given by name and leading outside.
+rm "$outside/FILES.BBS"
+mkfifo "$outside/FILES.BBS"
+run "$listing" "$outside"
+[[ $err == *"outside/FILES.BBS is refused: it is not a regular file; no descriptions are read from it"* ]] ||
+  fail "outside: a FIFO FILES.BBS: $err"
+rm "$outside/FILES.BBS"
+ln -s "$secret/credentials.txt" "$outside/FILES.BBS"
+run "$listing" --descriptions "$outside/FILES.BBS" "$outside"
+[ "$code" = 2 ] && [ ! -s "$out" ] &&
+  [ "$err" = "areasearch-listing: cannot read the descriptions $outside/FILES.BBS: leads outside the directory" ] ||
+  fail "outside: --descriptions leading outside: $code $err"
+
+# --- -o FILE: the page is replaced only when it is complete ------------------
+umask 022
+pages=$work/pages
+mkdir "$pages"
+printf 'the old page\r\n' >"$pages/order.htm"
+chmod 640 "$pages/order.htm"
+run "$listing" -o "$pages/order.htm" "$order"
+[ "$code" = 0 ] && [ ! -s "$out" ] && [ -z "$err" ] || fail "-o: $code $err"
+"$listing" "$order" >"$work/order.htm"
+cmp -s "$pages/order.htm" "$work/order.htm" || fail "-o: the page differs from standard output's"
+[ "$(stat -c %a "$pages/order.htm")" = 640 ] || fail "-o: the page's mode is not kept"
+run "$listing" --output="$pages/new.htm" "$order"
+[ "$code" = 0 ] && cmp -s "$pages/new.htm" "$work/order.htm" || fail "--output=: $code $err"
+[ "$(stat -c %a "$pages/new.htm")" = 644 ] || fail "--output: a new page is not 644 under umask 022"
+# A failure before or while writing leaves the old page as it was, and no
+# temporary file beside it.
+printf 'the old page\r\n' >"$work/old.htm"
+cp "$work/old.htm" "$pages/order.htm"
+run "$listing" -o "$pages/order.htm" --descriptions "$work/none" "$order"
+[ "$code" = 2 ] && cmp -s "$pages/order.htm" "$work/old.htm" || fail "-o: a failed run: $code $err"
+(ulimit -f 1 && exec "$listing" --title "$(printf '%01200d' 0)" -o "$pages/order.htm" "$order") \
+  >"$work/out" 2>"$work/err"
+code=$? err=$(cat "$work/err")
+[ "$code" = 2 ] && [[ $err == "areasearch-listing: cannot write the page $pages/order.htm: "* ]] &&
+  cmp -s "$pages/order.htm" "$work/old.htm" || fail "-o: a failed write: $code $err"
+[ "$(find "$pages" -type f | sort | tr '\n' ' ')" = "$pages/new.htm $pages/order.htm " ] ||
+  fail "-o: files left beside the page: $(ls -a "$pages")"
+run "$listing" -o "$work/no/such/dir/order.htm" "$order"
+[ "$code" = 2 ] &&
+  [[ $err == "areasearch-listing: cannot write the page $work/no/such/dir/order.htm: no such file or directory" ]] ||
+  fail "-o: a page in a missing directory: $code $err"
+# A page that is a symlink: the file it leads to is replaced, the link stays.
+ln -s new.htm "$pages/linked.htm"
+run "$listing" --title Linked -o "$pages/linked.htm" "$order"
+[ -L "$pages/linked.htm" ] && grep -q '<TITLE>Linked</TITLE>' "$pages/new.htm" ||
+  fail "-o: a page that is a symlink: $code $err"
+run "$listing" -o
+[ "$code" = 2 ] && [[ $err == "areasearch-listing: -o needs a file"* ]] || fail "-o without a value: $err"
+
+# --- a description file too large to hold ------------------------------------
+huge=$work/huge
+mkdir "$huge"
+printf 'a' >"$huge/a.zip"
+truncate -s 3G "$huge/FILES.BBS"
+(ulimit -v 1000000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
+code=$? err=$(cat "$work/err")
+[ "$code" = 2 ] && [ ! -s "$work/out" ] &&
+  [ "$err" = "areasearch-listing: cannot read the descriptions $huge/FILES.BBS: holds 3221225472 bytes; at most 67108864 are read" ] ||
+  fail "a 3 GB FILES.BBS: $code $err"
+# Memory that runs out all the same ends the run with a message and exit 2.
+rm "$huge/FILES.BBS"
+yes 'a.zip b' | head -c 30000000 >"$huge/FILES.BBS"
+(ulimit -v 200000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
+code=$? err=$(cat "$work/err")
+[ "$code" = 2 ] && [ ! -s "$work/out" ] && [ "$err" = "areasearch-listing: out of memory" ] ||
+  fail "memory runs out: $code $err"
+rm -r "$huge"
+
 # --- the sample area: the committed page is what the tool writes -------------
 AREASEARCH_LISTING=$listing run bash "$repo/scripts/sample-listing.sh"
 [ "$code" = 0 ] || fail "sample-listing.sh: exit code $code: $err"
@@ -195,6 +347,9 @@ grep -qF 'bash scripts/sample-listing.sh' "$repo/docs/sample-area.md" ||
 # --- README: a new area in three commands, run exactly as printed -----------
 readme_commands=$(grep -A2 '^    areasearch-listing ' "$repo/README.md" | sed 's/^    //')
 [ "$(wc -l <<<"$readme_commands")" = 3 ] || fail "README: the three commands are not found"
+# The page is replaced only when it is complete: never "> areas/fonts.htm".
+[[ $readme_commands == *" -o areas/fonts.htm "* && $readme_commands != *"> areas/fonts.htm"* ]] ||
+  fail "README: the listing page is not written with -o"
 while IFS= read -r command; do
   grep -qxF "$command" "$repo/docs/man/areasearch-listing.1.scd" ||
     fail "the man page's example differs from README: $command"

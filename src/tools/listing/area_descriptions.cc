@@ -2,22 +2,30 @@
 
 #include <algorithm>
 
-#include "tools/listing/area_rows.h"
+#include "tools/listing/file_names.h"
 
 namespace areasearch {
 namespace {
 
 constexpr std::string_view kDescriptionFiles[] = {"files.bbs", "descript.ion"};
 
-// Whether the descriptions' texts are UTF-8 (the bytes that end a
-// DESCRIPT.ION entry of several lines are not part of its text).
+// Whether the names and texts are UTF-8 (the bytes that end a DESCRIPT.ION
+// entry of several lines are not part of its text).
 bool DescriptionsAreUtf8(const std::vector<FileDescription>& descriptions) {
   for (const FileDescription& description : descriptions) {
+    if (!IsValidUtf8(description.name)) return false;
     for (const std::string& line : description.lines) {
       if (!IsValidUtf8(line)) return false;
     }
   }
   return true;
+}
+
+// The entry's name when `path` names an entry of `directory` itself.
+std::optional<std::string_view> NameInDirectory(std::string_view directory, std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string_view::npos || path.substr(0, slash) != directory) return std::nullopt;
+  return path.substr(slash + 1);
 }
 
 }  // namespace
@@ -29,14 +37,20 @@ AreaDescriptions ReadAreaDescriptions(std::string_view directory,
   AreaDescriptions found;
   found.path = given;
   for (std::string_view wanted : kDescriptionFiles) {
-    std::vector<std::string> names;
+    std::vector<const DirectoryEntry*> named;
     for (const DirectoryEntry& entry : entries) {
-      if (entry.is_regular_file && FoldedName(entry.name) == wanted) names.push_back(entry.name);
+      if (FoldedName(entry.name) == wanted) named.push_back(&entry);
     }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-      std::string path = std::string(directory) + "/" + name;
-      if (!found.path) {
+    std::sort(named.begin(), named.end(),
+              [](const DirectoryEntry* a, const DirectoryEntry* b) { return a->name < b->name; });
+    for (const DirectoryEntry* entry : named) {
+      std::string path = std::string(directory) + "/" + entry->name;
+      if (!IsFileOfDirectory(*entry)) {
+        if (given) continue;
+        found.refused_files.push_back(RefusedFile{
+            std::move(path), entry->kind == EntryKind::kRegularFile ? "leads outside the directory"
+                                                                    : "is not a regular file"});
+      } else if (!found.path) {
         found.path = std::move(path);
       } else if (!given) {
         found.left_out_files.push_back(std::move(path));
@@ -47,22 +61,29 @@ AreaDescriptions ReadAreaDescriptions(std::string_view directory,
   if (!found.path) return found;
 
   std::string bytes;
-  found.problem = ReadWholeFile(*found.path, bytes);
+  const std::optional<std::string_view> own_name = NameInDirectory(directory, *found.path);
+  found.problem = own_name ? ReadFileOfDirectory(directory, *own_name, kDescriptionFileLimit, bytes)
+                           : ReadWholeFile(*found.path, kDescriptionFileLimit, bytes);
   if (!found.problem.empty()) return found;
-  // A name in the file is matched against the directory's without regard to case.
-  std::vector<std::string> folded_names;
+  std::vector<std::string_view> file_names;
   for (const DirectoryEntry& entry : entries) {
-    if (entry.is_regular_file) folded_names.push_back(FoldedName(entry.name));
+    if (IsFileOfDirectory(entry)) file_names.push_back(entry.name);
   }
-  std::sort(folded_names.begin(), folded_names.end());
+  const FileNames names(std::move(file_names));
+  // Before the character set is known, a name that is not UTF-8 is read in
+  // CP437, the set it then turns out to be in.
   const NamesAFile names_a_file = [&](std::string_view name) {
-    return std::binary_search(folded_names.begin(), folded_names.end(), FoldedName(name));
+    const Charset name_charset =
+        charset ? *charset : (IsValidUtf8(name) ? Charset::kUtf8 : Charset::kCp437);
+    return names.Find(name, name_charset).has_value();
   };
-  found.entries = FormatOfFile(*found.path) == DescriptionFormat::kDescriptIon
+  found.format = FormatOfFile(*found.path);
+  found.entries = found.format == DescriptionFormat::kDescriptIon
                       ? ParseDescriptIon(bytes)
-                      : ParseFilesBbs(bytes, names_a_file);
-  if (!charset)
+                      : ParseFilesBbs(bytes, names_a_file, &found.indented_names);
+  if (!charset) {
     found.charset = DescriptionsAreUtf8(found.entries) ? Charset::kUtf8 : Charset::kCp437;
+  }
   return found;
 }
 

@@ -41,6 +41,24 @@ std::string ShownFileName(std::string_view name, Charset description_charset) {
   return PageText(name, IsValidUtf8(name) ? Charset::kUtf8 : description_charset);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// For an unquoted name that meets no file: the file that the name, the
+// blank after it and some of the words after that name, as one written
+// with blanks but without the quotes it needs.
+std::optional<std::size_t> NameCutAtABlank(const FileDescription& description,
+                                           const FileNames& names, Charset charset) {
+  if (description.quoted || description.lines.empty()) return std::nullopt;
+  const std::string_view rest = description.lines.front();
+  for (std::size_t end = 0; end <= rest.size(); ++end) {
+    if (end < rest.size() && !IsBlank(rest[end])) continue;
+    if (end > 0 && IsBlank(rest[end - 1])) continue;
+    const std::string joined = description.name + " " + std::string(rest.substr(0, end));
+    if (std::optional<std::size_t> file = names.Find(joined, charset)) return file;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<RowOrder> RowOrderNamed(std::string_view name) {
@@ -48,29 +66,6 @@ std::optional<RowOrder> RowOrderNamed(std::string_view name) {
   if (name == "name") return RowOrder::kName;
   if (name == "date") return RowOrder::kDate;
   return std::nullopt;
-}
-
-std::string FoldedName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return folded;
-}
-
-std::string ShownName(std::string_view name) {
-  std::string shown;
-  for (char c : name) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
 }
 
 std::string PageDate(const DirectoryEntry& entry) {
@@ -86,65 +81,113 @@ std::string PageDate(const DirectoryEntry& entry) {
 
 AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
                        const std::vector<FileDescription>& descriptions,
-                       const AreaSettings& settings) {
+                       const AreaSettings& settings,
+                       const std::vector<IndentedName>& indented_names) {
   AreaRows rows;
+  const Charset charset = settings.description_charset;
   std::vector<std::string> left_out;
   for (const std::string& name : settings.left_out) left_out.push_back(FoldedName(name));
-  // The files that may get a row, in name order, and where each folded name stands.
+  const auto is_left_out = [&](const std::string& folded) {
+    return std::find(left_out.begin(), left_out.end(), folded) != left_out.end();
+  };
+  // The files that may get a row, in name order.
   std::vector<Candidate> candidates;
-  // Names of subdirectories and the like, which DESCRIPT.ION describes too.
-  std::vector<std::string> other_names;
+  // Names of subdirectories, of what is refused and the like, whose
+  // descriptions are passed over.
+  std::vector<std::string_view> other_names;
+  std::vector<const DirectoryEntry*> refused;
   for (const DirectoryEntry& entry : entries) {
-    if (!entry.is_regular_file) {
-      other_names.push_back(FoldedName(entry.name));
+    std::string folded = FoldedName(entry.name);
+    if (!IsFileOfDirectory(entry)) {
+      other_names.push_back(entry.name);
+      if (entry.kind != EntryKind::kDirectory && !is_left_out(folded)) refused.push_back(&entry);
       continue;
     }
-    std::string folded = FoldedName(entry.name);
-    if (std::find(left_out.begin(), left_out.end(), folded) != left_out.end()) continue;
+    if (is_left_out(folded)) continue;
     candidates.push_back(Candidate{&entry, std::move(folded)});
   }
-  std::sort(candidates.begin(), candidates.end(), NameBefore);
-  std::sort(other_names.begin(), other_names.end());
-  std::vector<const DirectoryEntry*> files;
-  files.reserve(candidates.size());
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_folded_name;
-  for (const Candidate& candidate : candidates) {
-    by_folded_name[candidate.folded].push_back(files.size());
-    files.push_back(candidate.entry);
+  std::sort(refused.begin(), refused.end(),
+            [](const DirectoryEntry* a, const DirectoryEntry* b) { return a->name < b->name; });
+  for (const DirectoryEntry* entry : refused) {
+    rows.warnings.push_back(settings.directory_label + "/" + ShownName(entry->name) +
+                            " is refused: it " +
+                            (entry->kind == EntryKind::kRegularFile ? "leads outside the directory"
+                                                                    : "is not a regular file") +
+                            "; it gets no row");
   }
+  std::sort(candidates.begin(), candidates.end(), NameBefore);
+  std::vector<const DirectoryEntry*> files;
+  std::vector<std::string_view> file_names;
+  files.reserve(candidates.size());
+  file_names.reserve(candidates.size());
+  for (const Candidate& candidate : candidates) {
+    files.push_back(candidate.entry);
+    file_names.push_back(candidate.entry->name);
+  }
+  const FileNames names(std::move(file_names));
+  const FileNames others(std::move(other_names));
 
-  // Which description each file takes, and the files in listed order.
+  // Which description each file takes, and the files in listed order; the
+  // warnings on the description file, by line.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> description_of(files.size(), kNone);
   std::vector<std::size_t> listed;
+  std::vector<std::pair<std::size_t, std::string>> line_warnings;
+  const auto warn = [&](std::size_t line_number, std::string text) {
+    line_warnings.emplace_back(
+        line_number,
+        settings.descriptions_label + ":" + std::to_string(line_number) + ": " + std::move(text));
+  };
   for (std::size_t d = 0; d < descriptions.size(); ++d) {
     const FileDescription& description = descriptions[d];
-    const std::string where =
-        settings.descriptions_label + ":" + std::to_string(description.line_number) + ": ";
-    const std::string folded = FoldedName(description.name);
-    const auto found = by_folded_name.find(folded);
-    if (found == by_folded_name.end()) {
-      if (std::binary_search(other_names.begin(), other_names.end(), folded)) continue;
-      rows.warnings.push_back(
-          where + ShownName(description.name) +
-          " is described, but no such file is in the directory: it gets no row");
+    const std::string shown = ShownName(description.name, charset);
+    const std::optional<std::size_t> found = names.Find(description.name, charset);
+    if (!found) {
+      if (others.Find(description.name, charset)) continue;
+      std::string text =
+          shown + " is described, but no such file is in the directory: it gets no row";
+      if (const std::optional<std::size_t> cut = NameCutAtABlank(description, names, charset)) {
+        const std::string file = ShownName(files[*cut]->name);
+        text += "; the directory holds " + file +
+                ": a name with blanks is written in double quotes (\"" + file + "\")";
+      } else if (description.name.find('.') == std::string::npos &&
+                 settings.format == DescriptionFormat::kFilesBbs) {
+        text +=
+            "; a header line begins with \"-\", \"=\", \"*\", \";\" or \"#\", and a name "
+            "with blanks is written in double quotes";
+      }
+      warn(description.line_number, std::move(text));
       continue;
     }
-    // The file of exactly this name, else the first of those that differ in case only.
-    std::size_t file = found->second.front();
-    for (std::size_t candidate : found->second) {
-      if (files[candidate]->name == description.name) file = candidate;
-    }
+    const std::size_t file = *found;
     if (description_of[file] != kNone) {
-      rows.warnings.push_back(where + ShownName(description.name) +
-                              " is described again (first at line " +
-                              std::to_string(descriptions[description_of[file]].line_number) +
-                              "): this description is left out");
+      warn(description.line_number,
+           shown + " is described again (first at line " +
+               std::to_string(descriptions[description_of[file]].line_number) +
+               "): this description is left out");
       continue;
     }
     description_of[file] = d;
     listed.push_back(file);
   }
+  for (const IndentedName& indented : indented_names) {
+    const std::optional<std::size_t> file = names.Find(indented.name, charset);
+    if (!file || description_of[*file] != kNone) continue;
+    const std::string shown = ShownName(files[*file]->name);
+    std::string taken = "the line is passed over";
+    if (indented.entry && *indented.entry < descriptions.size()) {
+      taken = "the line is taken as more of " +
+              ShownName(descriptions[*indented.entry].name, charset) + "'s description";
+    }
+    warn(indented.line_number, "the line begins with blanks, so " + shown +
+                                   " (a file of the directory without a description) is not "
+                                   "read as a name: " +
+                                   taken + "; begin the line with the name to describe " + shown);
+  }
+  std::stable_sort(line_warnings.begin(), line_warnings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line_number, text] : line_warnings) rows.warnings.push_back(std::move(text));
+
   std::vector<std::size_t> order;
   if (settings.order == RowOrder::kListed) order = listed;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -163,13 +206,13 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
     const DirectoryEntry& entry = *files[i];
     ListedFile row;
     row.href_name = HrefSegment(entry.name);
-    row.shown_name = ShownFileName(entry.name, settings.description_charset);
+    row.shown_name = ShownFileName(entry.name, charset);
     row.date = PageDate(entry);
     row.size = entry.size;
     if (description_of[i] != kNone) {
       const FileDescription& description = descriptions[description_of[i]];
       for (const std::string& line : description.lines) {
-        row.description.push_back(PageText(line, settings.description_charset));
+        row.description.push_back(PageText(line, charset));
       }
       while (!row.description.empty() && row.description.back().empty()) {
         row.description.pop_back();

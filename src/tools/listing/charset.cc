@@ -110,4 +110,60 @@ char32_t NextCharacter(std::string_view bytes, std::size_t& position, Charset ch
   return upper_half[byte - 0x80];
 }
 
+void AppendUtf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+std::optional<std::string> InUtf8(std::string_view bytes, Charset charset) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    const char32_t code = NextCharacter(bytes, i, charset);
+    if (code == kReplacement && bytes.substr(start, i - start) != "\xEF\xBF\xBD") {
+      return std::nullopt;
+    }
+    AppendUtf8(out, code);
+  }
+  return out;
+}
+
+std::string ShownName(std::string_view name, Charset charset) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t start = i;
+    const char32_t code = NextCharacter(name, i, charset);
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    const bool no_character =
+        code == kReplacement && name.substr(start, i - start) != "\xEF\xBF\xBD";
+    if (!control && !no_character) {
+      AppendUtf8(shown, code);
+      continue;
+    }
+    for (std::size_t b = start; b < i; ++b) {
+      const auto byte = static_cast<unsigned char>(name[b]);
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 15];
+    }
+  }
+  return shown;
+}
+
 }  // namespace areasearch

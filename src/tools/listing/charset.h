@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace areasearch {
@@ -22,6 +23,20 @@ bool IsValidUtf8(std::string_view bytes);
 // moves `position` past it. A byte that does not begin a well-formed UTF-8
 // sequence counts as U+FFFD on its own.
 char32_t NextCharacter(std::string_view bytes, std::size_t& position, Charset charset);
+
+// Appends the character in UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
+
+// The bytes, read in `charset`, in UTF-8; nothing when a byte stands for no
+// character (ill-formed UTF-8, a byte that the code page leaves undefined).
+std::optional<std::string> InUtf8(std::string_view bytes, Charset charset);
+
+// A name or a text, read in `charset`, for a message line: in UTF-8, but
+// every control character (bytes 0 to 31, 127, U+0080 to U+009F, which a
+// terminal may take as a command) and every byte that stands for no
+// character written as \xNN of its bytes, so that the terminal shows the
+// name as it is.
+std::string ShownName(std::string_view name, Charset charset = Charset::kUtf8);
 
 }  // namespace areasearch
 

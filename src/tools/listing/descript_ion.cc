@@ -24,6 +24,7 @@ std::vector<FileDescription> ParseDescriptIon(std::string_view bytes) {
     FileDescription entry;
     entry.name = named.name;
     entry.line_number = number;
+    entry.quoted = line[0] == '"';
     std::string_view text = TrimBlanks(named.rest);
     const bool many_lines = text.size() >= kManyLinesEnd.size() &&
                             text.substr(text.size() - kManyLinesEnd.size()) == kManyLinesEnd;

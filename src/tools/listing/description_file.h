@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,19 @@ struct FileDescription {
   std::string name;                // as written, without quotes
   std::vector<std::string> lines;  // blanks at both ends dropped; no empty last line
   std::size_t line_number = 0;     // where the entry starts, from 1
+  bool quoted = false;             // whether the name was in double quotes
+};
+
+// A FILES.BBS line that begins with blanks (or "|") and whose first word
+// names a file of the directory: it is read as more of the entry above it,
+// or passed over when no entry is open, though its writer may have meant it
+// to describe that file.
+struct IndentedName {
+  std::string name;  // the first word, as written
+  std::size_t line_number = 0;
+  // The entry the line was added to (an index into the entries); nothing
+  // when the line was passed over.
+  std::optional<std::size_t> entry;
 };
 
 // The two formats that file areas keep beside their files.
@@ -55,7 +69,10 @@ using NamesAFile = std::function<bool(std::string_view name)>;
 // otherwise (a "-", "=", "*", ";", "#", a box-drawing byte above 127 ...) it
 // is a comment or a header, and an empty line, a comment or a header ends the
 // entry above it.
-std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAFile& names_a_file);
+// The lines that begin with blanks and a file's name go to `indented_names`
+// when it is given.
+std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAFile& names_a_file,
+                                           std::vector<IndentedName>* indented_names = nullptr);
 
 // DESCRIPT.ION: a name, or a name in double quotes when it holds blanks, then
 // a blank and the description. A description that ends with the bytes 4 and

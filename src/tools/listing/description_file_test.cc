@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,53 @@ TEST(FilesBbs, AFileOfTheDirectoryBeginsAnEntryWhateverItsFirstByte) {
             std::vector<std::string>{"-dash.txt@1|a file"});
 }
 
+TEST(FilesBbs, TellsOfIndentedLinesThatBeginWithAFileName) {
+  const auto names_a_file = [](std::string_view name) {
+    return name == "ARJ241A.EXE" || name == "my file.txt";
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> want;  // name@line>entry, or >- when passed over
+  } cases[] = {
+      {"blanks, then the name",
+       "ARJ250.EXE ARJ 2.50\r\n ARJ241A.EXE ARJ 2.41a\r\n",
+       {"ARJ241A.EXE@2>0"}},
+      {"a | or + before it",
+       "A.ZIP a\r\nB.ZIP b\r\n  | ARJ241A.EXE x\r\n  +ARJ241A.EXE y\r\n",
+       {"ARJ241A.EXE@3>1", "ARJ241A.EXE@4>1"}},
+      {"a quoted name", "A.ZIP a\r\n  \"my file.txt\" notes\r\n", {"my file.txt@2>0"}},
+      {"passed over after an empty line",
+       "A.ZIP a\r\n\r\n  ARJ241A.EXE x\r\n",
+       {"ARJ241A.EXE@3>-"}},
+      {"a word that is no file", "A.ZIP a\r\n  ARJ archiver\r\n", {}},
+      {"a name later in the line", "A.ZIP a\r\n  see ARJ241A.EXE\r\n", {}},
+      {"a name that begins the line is no indented line", "ARJ241A.EXE x\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<IndentedName> indented;
+    ParseFilesBbs(c.bytes, names_a_file, &indented);
+    std::vector<std::string> got;
+    for (const IndentedName& name : indented) {
+      got.push_back(name.name + "@" + std::to_string(name.line_number) + ">" +
+                    (name.entry ? std::to_string(*name.entry) : "-"));
+    }
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(DescriptionFile, TellsWhetherANameWasQuoted) {
+  const std::vector<FileDescription> bbs =
+      ParseFilesBbs("\"a b.txt\" x\r\nCAFE RACER.LZH y\r\n", NoFiles);
+  ASSERT_EQ(bbs.size(), 2u);
+  EXPECT_TRUE(bbs[0].quoted);
+  EXPECT_FALSE(bbs[1].quoted);
+  const std::vector<FileDescription> ion = ParseDescriptIon("\"a b.txt\" x\r\nc.txt y\r\n");
+  ASSERT_EQ(ion.size(), 2u);
+  EXPECT_TRUE(ion[0].quoted);
+  EXPECT_FALSE(ion[1].quoted);
+}
+
 TEST(DescriptIon, ReadsEntriesAsFileManagersWriteThem) {
   struct Case {
     const char* what;
@@ -125,6 +173,43 @@ TEST(Charset, NamesAndUtf8) {
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
   EXPECT_FALSE(IsValidUtf8("\xD0"));              // cut short
   EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+}
+
+TEST(Charset, NamesInUtf8ForMatchingAndForMessages) {
+  struct Case {
+    std::string bytes;
+    Charset charset;
+    std::optional<std::string> in_utf8;
+    std::string shown;
+  } cases[] = {
+      {"plain.zip", Charset::kUtf8, "plain.zip", "plain.zip"},
+      {"M\x81ller Tetris.zip", Charset::kCp437, "M\xC3\xBCller Tetris.zip",
+       "M\xC3\xBCller Tetris.zip"},
+      {"CAF\x90", Charset::kCp437, "CAF\xC3\x89", "CAF\xC3\x89"},
+      {"\x9Dresund", Charset::kCp850, "\xC3\x98resund", "\xC3\x98resund"},
+      {"\x8F\xE0", Charset::kCp866, "\xD0\x9F\xD1\x80", "\xD0\x9F\xD1\x80"},
+      {"caf\xC3\xA9", Charset::kUtf8, "caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xEF\xBF\xBD", Charset::kUtf8, "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      // Bytes that stand for no character, and control characters.
+      {"caf\xE9", Charset::kUtf8, std::nullopt, "caf\\xE9"},
+      {"a\x81"
+       "b",
+       Charset::kCp1252, std::nullopt, "a\\x81b"},
+      {"esc\x1B[2J", Charset::kUtf8, "esc\x1B[2J", "esc\\x1B[2J"},
+      {"csi\xC2\x9B"
+       "1m",
+       Charset::kUtf8,
+       "csi\xC2\x9B"
+       "1m",
+       "csi\\xC2\\x9B"
+       "1m"},
+      {"del\x7F", Charset::kCp437, "del\x7F", "del\\x7F"},
+      {std::string("nul\0", 4), Charset::kCp850, std::string("nul\0", 4), "nul\\x00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(InUtf8(c.bytes, c.charset), c.in_utf8) << c.bytes;
+    EXPECT_EQ(ShownName(c.bytes, c.charset), c.shown) << c.bytes;
+  }
 }
 
 TEST(PageText, EveryCharacterBecomesTextThatNoRowMarkerCanHide) {

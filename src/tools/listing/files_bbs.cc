@@ -30,7 +30,8 @@ void DropEmptyLastLines(FileDescription& entry) {
 
 }  // namespace
 
-std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAFile& names_a_file) {
+std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAFile& names_a_file,
+                                           std::vector<IndentedName>* indented_names) {
   std::vector<FileDescription> entries;
   bool open = false;  // whether a continuation line belongs to the last entry
   std::size_t number = 0;
@@ -41,9 +42,17 @@ std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAF
       continue;
     }
     if (IsBlank(line[0]) || line[0] == '|') {
-      if (!open) continue;  // the indented part of a header
       std::string_view text = TrimBlanks(line);
       if (text[0] == '|' || text[0] == '+') text.remove_prefix(1);
+      if (indented_names != nullptr) {
+        const std::string_view first_word = SplitName(TrimBlanks(text)).name;
+        if (!first_word.empty() && names_a_file(first_word)) {
+          indented_names->push_back(
+              IndentedName{std::string(first_word), number,
+                           open ? std::optional<std::size_t>(entries.size() - 1) : std::nullopt});
+        }
+      }
+      if (!open) continue;  // the indented part of a header
       AddLine(entries.back(), text);
       continue;
     }
@@ -58,6 +67,7 @@ std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAF
     FileDescription entry;
     entry.name = named.name;
     entry.line_number = number;
+    entry.quoted = quoted;
     const std::string_view text = TrimBlanks(named.rest);
     if (!text.empty()) AddLine(entry, text);
     entries.push_back(std::move(entry));

@@ -3,6 +3,7 @@
 // the search reads.
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,11 @@ using areasearch::Platform;
 
 constexpr std::string_view kUsage =
     "Usage: areasearch-listing [--title TITLE] [--base URL] [--descriptions FILE]\n"
-    "                          [--charset NAME] [--sort listed|name|date] DIR\n"
-    "Writes on standard output the listing page of the regular files in DIR, with\n"
-    "their descriptions, in the row format the search reads. Save it beside DIR as\n"
-    "DIR's name plus \".htm\", so that the search's result links reach the files.\n"
+    "                          [--charset NAME] [--sort listed|name|date] [-o FILE] DIR\n"
+    "Writes the listing page of the regular files in DIR, with their descriptions,\n"
+    "in the row format the search reads, on standard output or into FILE. Save it\n"
+    "beside DIR as DIR's name plus \".htm\", so that the search's result links reach\n"
+    "the files.\n"
     "\n"
     "  --title TITLE        the page's title (default: DIR's name)\n"
     "  --base URL           write a <BASE HREF> line with this URL\n"
@@ -40,12 +42,14 @@ constexpr std::string_view kUsage =
     "                       UTF-8, else CP437)\n"
     "  --sort ORDER         listed (the description file's order, then the other\n"
     "                       files by name; the default), name, or date (newest first)\n"
+    "  -o, --output FILE    write the page into FILE, which is replaced only when the\n"
+    "                       page is complete: a failed run leaves it as it was\n"
     "  --help               print this help and exit\n"
     "  --version            print the version and exit\n"
     "\n"
     "Exit status: 0 with the page, 1 when the page was written with warnings on\n"
-    "standard error, 2 when DIR or the description file cannot be read or the\n"
-    "command line is wrong.\n";
+    "standard error, 2 when DIR or the description file cannot be read, the page\n"
+    "cannot be written or the command line is wrong.\n";
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -62,6 +66,7 @@ struct Options {
   std::optional<std::string> descriptions;
   std::optional<std::string> charset;
   std::optional<std::string> sort;
+  std::optional<std::string> output;
   std::optional<std::string> directory;
 };
 
@@ -69,13 +74,13 @@ struct Options {
 // ends here (--help, --version, a wrong command line).
 std::optional<int> ParseArguments(Platform& platform, const std::vector<std::string_view>& args,
                                   Options& options) {
-  static constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
-                                                        {"--base", "a value"},
-                                                        {"--descriptions", "a value"},
-                                                        {"--charset", "a value"},
-                                                        {"--sort", "a value"}};
+  static constexpr areasearch::ToolOption kOptions[] = {
+      {"--title", "a value"},   {"--base", "a value"}, {"--descriptions", "a value"},
+      {"--charset", "a value"}, {"--sort", "a value"}, {"--output", "a file"},
+      {"-o", "a file"}};
   std::optional<std::string>* const values[] = {
-      &options.title, &options.base, &options.descriptions, &options.charset, &options.sort};
+      &options.title, &options.base,   &options.descriptions, &options.charset,
+      &options.sort,  &options.output, &options.output};
   areasearch::ToolArguments arguments;
   if (const std::optional<int> code =
           areasearch::ReadToolArguments(platform, kTool, kOptions, args, arguments)) {
@@ -142,22 +147,31 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
                               descriptions.problem);
   }
   std::vector<std::string> warnings;
+  for (const areasearch::RefusedFile& refused : descriptions.refused_files) {
+    warnings.push_back(areasearch::ShownName(refused.path) + " is refused: it " + refused.reason +
+                       "; no descriptions are read from it");
+  }
   for (const std::string& path : descriptions.left_out_files) {
     warnings.push_back(areasearch::ShownName(path) + " is left out: the descriptions come from " +
                        areasearch::ShownName(*descriptions.path));
   }
   settings.description_charset = descriptions.charset;
+  settings.format = descriptions.format;
+  settings.directory_label = areasearch::ShownName(directory);
   settings.left_out = {"files.bbs", "descript.ion", directory_name + ".htm"};
-  if (descriptions.path) {
-    settings.descriptions_label = areasearch::ShownName(*descriptions.path);
-    // A description file given inside the directory is not listed either.
-    const std::size_t slash = descriptions.path->find_last_of("/\\");
-    if (slash != std::string::npos && descriptions.path->substr(0, slash) == directory) {
-      settings.left_out.push_back(descriptions.path->substr(slash + 1));
+  // A description file or a page given inside the directory is not listed either.
+  const std::optional<std::string>* const given_paths[] = {&descriptions.path, &options.output};
+  for (const std::optional<std::string>* path : given_paths) {
+    if (!*path) continue;
+    const std::size_t slash = (*path)->find_last_of("/\\");
+    if (slash != std::string::npos && (*path)->substr(0, slash) == directory) {
+      settings.left_out.push_back((*path)->substr(slash + 1));
     }
   }
+  if (descriptions.path) settings.descriptions_label = areasearch::ShownName(*descriptions.path);
 
-  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings);
+  areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings,
+                                                        descriptions.indented_names);
   warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
   if (directory_name.find('.') != std::string::npos) {
     warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
@@ -173,7 +187,14 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
                                                                  : settings.description_charset);
   if (options.base) head.base = areasearch::HrefUrl(*options.base);
   head.directory = areasearch::HrefSegment(directory_name);
-  if (areasearch::WriteToolOutput(platform, areasearch::WriteListingPage(head, rows.files)) != 0) {
+  const std::string page = areasearch::WriteListingPage(head, rows.files);
+  if (options.output) {
+    const areasearch::FileProblem problem = areasearch::ReplaceWholeFile(*options.output, page);
+    if (!problem.empty()) {
+      return Fail(platform, "cannot write the page " + areasearch::ShownName(*options.output) +
+                                ": " + problem);
+    }
+  } else if (areasearch::WriteToolOutput(platform, page) != 0) {
     return Fail(platform, "cannot write the page to standard output");
   }
   for (const std::string& warning : warnings) {
@@ -185,6 +206,12 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  return Run(areasearch::SystemPlatform(), args);
+  areasearch::Platform& platform = areasearch::SystemPlatform();
+  try {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    return Run(platform, args);
+  } catch (const std::bad_alloc&) {
+    // Whatever was held is given back by now; nothing was written.
+    return Fail(platform, "out of memory");
+  }
 }

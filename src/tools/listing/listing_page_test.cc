@@ -127,7 +127,7 @@ TEST(ListingPage, TitleAndBaseCannotEndTheHeadOrStartARow) {
 DirectoryEntry File(std::string name, std::int64_t modified = 0, std::uint64_t size = 1) {
   DirectoryEntry entry;
   entry.name = std::move(name);
-  entry.is_regular_file = true;
+  entry.kind = EntryKind::kRegularFile;
   entry.size = size;
   entry.modified = modified;
   entry.modified_date = LocalDate{1997, 3, 14};
@@ -150,7 +150,7 @@ std::vector<std::string> Names(const AreaRows& rows) {
 
 TEST(AreaRows, MatchesNamesWithoutCaseAndWarnsOfMissingFiles) {
   DirectoryEntry directory = File("sub");
-  directory.is_regular_file = false;
+  directory.kind = EntryKind::kDirectory;
   const std::vector<DirectoryEntry> entries = {
       File("zeta.zip"),  File("Alpha.ZIP"), File("beta.zip"),   File("FILES.BBS"), directory,
       File(".htaccess"), File("utils.htm"), File("README.TXT"), File("readme.txt")};
@@ -175,6 +175,84 @@ TEST(AreaRows, MatchesNamesWithoutCaseAndWarnsOfMissingFiles) {
   EXPECT_EQ(Names(BuildAreaRows(entries, descriptions, settings)),
             (std::vector<std::string>{"Alpha.ZIP|Alpha|two", "beta.zip|Beta", "README.TXT",
                                       "readme.txt|lower", "zeta.zip"}));
+}
+
+TEST(AreaRows, MatchesNamesInTheDescriptionsCharacterSet) {
+  const std::vector<DirectoryEntry> entries = {File("M\xC3\xBCller Tetris.zip"),
+                                               File("CAF\xC3\x89 RACER.LZH"), File("raw\x81.zip"),
+                                               File("MUELLER.ZIP")};
+  const std::vector<FileDescription> descriptions = {
+      Description("m\x81ller tetris.ZIP", {"Tetris"}, 1), Description("RAW\x81.ZIP", {"Raw"}, 2),
+      Description("CAF\x90", {"RACER.LZH  Racing"}, 3), Description("Headers", {"and more"}, 4),
+      Description("M\x9Aller.zip", {"Upper case"}, 5)};
+  AreaSettings settings;
+  settings.description_charset = Charset::kCp437;
+  settings.descriptions_label = "games/FILES.BBS";
+  const AreaRows rows = BuildAreaRows(entries, descriptions, settings);
+  EXPECT_EQ(Names(rows),
+            (std::vector<std::string>{"M%C3%BCller%20Tetris.zip|Tetris", "raw%81.zip|Raw",
+                                      "CAF%C3%89%20RACER.LZH", "MUELLER.ZIP"}));
+  EXPECT_EQ(rows.warnings,
+            (std::vector<std::string>{
+                "games/FILES.BBS:3: CAF\xC3\x89 is described, but no such file is in the "
+                "directory: it gets no row; the directory holds CAF\xC3\x89 RACER.LZH: a name "
+                "with blanks is written in double quotes (\"CAF\xC3\x89 RACER.LZH\")",
+                "games/FILES.BBS:4: Headers is described, but no such file is in the directory: "
+                "it gets no row; a header line begins with \"-\", \"=\", \"*\", \";\" or "
+                "\"#\", and a name with blanks is written in double quotes",
+                "games/FILES.BBS:5: M\xC3\x9Cller.zip is described, but no such file is in the "
+                "directory: it gets no row"}));
+  // DESCRIPT.ION has no headers to mark.
+  settings.format = DescriptionFormat::kDescriptIon;
+  EXPECT_EQ(BuildAreaRows(entries, {Description("Headers", {}, 1)}, settings).warnings,
+            std::vector<std::string>{"games/FILES.BBS:1: Headers is described, but no such "
+                                     "file is in the directory: it gets no row"});
+}
+
+TEST(AreaRows, RefusesWhatLeadsOutsideOrIsNoRegularFile) {
+  DirectoryEntry outside = File("key.zip");
+  outside.leads_outside = true;
+  DirectoryEntry pipe = File("pipe.zip");
+  pipe.kind = EntryKind::kOther;
+  DirectoryEntry sub = File("sub");
+  sub.kind = EntryKind::kDirectory;
+  DirectoryEntry linked_page = File("area.htm");
+  linked_page.leads_outside = true;
+  const std::vector<DirectoryEntry> entries = {File("a.zip"), pipe, outside, sub, linked_page};
+  AreaSettings settings;
+  settings.directory_label = "area";
+  settings.descriptions_label = "area/FILES.BBS";
+  settings.left_out = {"area.htm"};
+  const std::vector<FileDescription> descriptions = {Description("key.zip", {"Secret"}, 1),
+                                                     Description("pipe.zip", {"Pipe"}, 2),
+                                                     Description("a.zip", {"A"}, 3)};
+  const AreaRows rows = BuildAreaRows(entries, descriptions, settings);
+  EXPECT_EQ(Names(rows), std::vector<std::string>{"a.zip|A"});
+  EXPECT_EQ(rows.warnings,
+            (std::vector<std::string>{
+                "area/key.zip is refused: it leads outside the directory; it gets no row",
+                "area/pipe.zip is refused: it is not a regular file; it gets no row"}));
+}
+
+TEST(AreaRows, WarnsOfIndentedLinesThatNameAnUndescribedFile) {
+  const std::vector<DirectoryEntry> entries = {File("ARJ250.EXE"), File("arj241a.exe"),
+                                               File("lha.exe")};
+  const std::vector<FileDescription> descriptions = {
+      Description("ARJ250.EXE", {"ARJ 2.50", "ARJ241A.EXE ARJ 2.41a", "LHA.EXE see there"}, 1),
+      Description("LHA.EXE", {"LHarc"}, 4)};
+  const std::vector<IndentedName> indented = {
+      {"ARJ241A.EXE", 2, 0}, {"LHA.EXE", 3, 0}, {"ARJ241A.EXE", 6, std::nullopt}};
+  AreaSettings settings;
+  settings.descriptions_label = "a/FILES.BBS";
+  EXPECT_EQ(BuildAreaRows(entries, descriptions, settings, indented).warnings,
+            (std::vector<std::string>{
+                "a/FILES.BBS:2: the line begins with blanks, so arj241a.exe (a file of the "
+                "directory without a description) is not read as a name: the line is taken as "
+                "more of ARJ250.EXE's description; begin the line with the name to describe "
+                "arj241a.exe",
+                "a/FILES.BBS:6: the line begins with blanks, so arj241a.exe (a file of the "
+                "directory without a description) is not read as a name: the line is passed "
+                "over; begin the line with the name to describe arj241a.exe"}));
 }
 
 TEST(AreaRows, DateOrderIsNewestFirstThenByName) {
