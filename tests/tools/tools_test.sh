@@ -189,12 +189,12 @@ run "$check" --files "$fixtures/files" "$short/clean.htm"
 [ "$(found_by_program "$short" clean.htm)" = 3 ] || fail "259-byte path: the program refuses it"
 
 # Outside the allowed root: the check says so, and the program refuses it.
-AREASEARCH_ROOT=/elsewhere run "$check" --files files clean.htm
+AREASEARCH_ROOT=/srv run "$check" --files files clean.htm
 [ "$code" = 1 ] || fail "outside the root: exit code $code"
-grep -qF 'clean.htm: warning: the page lies outside the allowed root /elsewhere' "$out" ||
+grep -qF 'clean.htm: warning: the page lies outside the allowed root /srv' "$out" ||
   fail "outside the root: $(cat "$out")"
 grep -q 'year' "$out" && fail "outside the root: a file time is named"
-[ "$(AREASEARCH_ROOT=/elsewhere found_by_program "$fixtures" clean.htm)" = 0 ] ||
+[ "$(AREASEARCH_ROOT=/srv found_by_program "$fixtures" clean.htm)" = 0 ] ||
   fail "outside the root: the program finds entries"
 [ "$(AREASEARCH_ROOT="$fixtures" found_by_program "$fixtures" clean.htm)" = 3 ] ||
   fail "inside the root: the program refuses the page"
@@ -267,7 +267,7 @@ declare -A example_codes=(
   ['areasearch-check areas/utils.htm']=0
   ['areasearch-check --json areas/*.htm > report.json']=0
   ['areasearch-check --files areas/utils areas/utils.htm']=0
-  ['AREASEARCH_ROOT=/elsewhere areasearch-check areas/utils.htm']=1
+  ['AREASEARCH_ROOT=/srv areasearch-check areas/utils.htm']=1
 )
 man_page=$here/../../docs/man/areasearch-check.1.scd
 cp -r "$sample" "$work/site"
@@ -285,8 +285,8 @@ while IFS= read -r command; do
 done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$man_page" | sed -n 's/^\t//p' | sed 's/\\\*/*/g')
 [ "$examples" = "${#example_codes[@]}" ] || fail "the man page shows $examples examples"
 grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example: no report.json"
-(cd "$work/site" && AREASEARCH_ROOT=/elsewhere "$check" areas/utils.htm) >"$work/out"
-grep -qF 'warning: the page lies outside the allowed root /elsewhere' "$work/out" ||
+(cd "$work/site" && AREASEARCH_ROOT=/srv "$check" areas/utils.htm) >"$work/out"
+grep -qF 'warning: the page lies outside the allowed root /srv' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"
 
 # A page named by its absolute path, as a form with an absolute --dir names it:
