@@ -80,10 +80,11 @@ for name in "${!exit_codes[@]}"; do
     fail "$name: the program finds $found entries, the check shows $(described_rows "$out")"
 done
 [ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
-# A row whose description is one empty line: the check shows the line, and
-# no search finds the row.
+# A row whose description is one empty line: the check notes that no search
+# finds the row (areasearch-listing writes such rows for files without a
+# description, so the page stays clean).
 run "$check" --files files empty_description.htm
-[ "$code" = 1 ] && cmp -s "$out" "$expected/empty_description.txt" || {
+[ "$code" = 0 ] && cmp -s "$out" "$expected/empty_description.txt" || {
   fail "empty_description: exit code $code, or output differs"
   diff "$expected/empty_description.txt" "$out" >&2
 }

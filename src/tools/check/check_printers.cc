@@ -27,6 +27,14 @@ void AppendJsonArray(std::string& out, const std::vector<Item>& items, Write wri
   out += items.empty() ? "]" : "\n      ]";
 }
 
+void AppendJsonWarning(std::string& item, const ListingWarning& warning) {
+  item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";
+  AppendQuoted(item, warning.kind, QuoteStyle::kJson);
+  item += ", \"message\": ";
+  AppendQuoted(item, warning.message, QuoteStyle::kJson);
+  item += "}";
+}
+
 }  // namespace
 
 std::string FormatCheckText(const std::vector<ListingReport>& reports) {
@@ -49,17 +57,18 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
       out += Decimal(row.description_lines) +
              (row.description_lines == 1 ? " description line\n" : " description lines\n");
     }
-    for (const std::string& note : report.notes) out += report.path + ": note: " + note + "\n";
-    for (const ListingWarning& warning : report.warnings) {
+    const auto append = [&out, &report](std::string_view label, const ListingWarning& item) {
       out += report.path;
-      if (warning.line != 0) {
+      if (item.line != 0) {
         out += ':';
-        out += Decimal(warning.line);
+        out += Decimal(item.line);
       }
-      out += ": warning: ";
-      out += warning.message;
+      out += label;
+      out += item.message;
       out += '\n';
-    }
+    };
+    for (const ListingWarning& note : report.notes) append(": note: ", note);
+    for (const ListingWarning& warning : report.warnings) append(": warning: ", warning);
   }
   return out;
 }
@@ -91,18 +100,10 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     });
     if (!report.notes.empty()) {
       out += ",\n      \"notes\": ";
-      AppendJsonArray(out, report.notes, [](std::string& item, const std::string& note) {
-        AppendQuoted(item, note, QuoteStyle::kJson);
-      });
+      AppendJsonArray(out, report.notes, AppendJsonWarning);
     }
     out += ",\n      \"warnings\": ";
-    AppendJsonArray(out, report.warnings, [](std::string& item, const ListingWarning& warning) {
-      item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";
-      AppendQuoted(item, warning.kind, QuoteStyle::kJson);
-      item += ", \"message\": ";
-      AppendQuoted(item, warning.message, QuoteStyle::kJson);
-      item += "}";
-    });
+    AppendJsonArray(out, report.warnings, AppendJsonWarning);
     out += "\n    }";
   }
   out += reports.empty() ? "],\n" : "\n  ],\n";

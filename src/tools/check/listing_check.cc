@@ -57,23 +57,25 @@ bool HoldsText(std::string_view bytes) {
 void NoteLinkUrls(std::string_view link_base, ListingReport& report) {
   const std::string link = std::string(link_base) + std::string(kLinkSeparator) + "NAME";
   if (link_base.size() > 1 && link_base[1] == ':') {
-    report.notes.push_back(
+    report.notes.push_back(ListingWarning{
+        0, "link-url",
         "the results page links each row to " + Quoted(link) +
-        ", which a browser reads as a URL "
-        "of the scheme \"" +
-        std::string(link_base.substr(0, 1)) +
-        ":\" and cannot follow; give the form a directory relative to the program's working "
-        "directory (the document root, for most servers)");
+            ", which a browser reads as a URL "
+            "of the scheme \"" +
+            std::string(link_base.substr(0, 1)) +
+            ":\" and cannot follow; give the form a directory relative to the program's working "
+            "directory (the document root, for most servers)"});
   } else if (!link_base.empty() && (link_base[0] == '\\' || link_base[0] == '/')) {
     std::string url = link;
     std::replace(url.begin(), url.end(), '\\', '/');
-    report.notes.push_back(
+    report.notes.push_back(ListingWarning{
+        0, "link-url",
         "the results page links each row to " + Quoted(link) + ", which a browser reads as " +
-        Quoted(url) +
-        " on the base URL's host (it takes \"\\\" for \"/\"), not as the file's place on "
-        "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
-        "the form a directory relative to the program's working directory (the document root, "
-        "for most servers)");
+            Quoted(url) +
+            " on the base URL's host (it takes \"\\\" for \"/\"), not as the file's place on "
+            "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
+            "the form a directory relative to the program's working directory (the document root, "
+            "for most servers)"});
   }
 }
 
@@ -245,7 +247,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     row.link += entry.Name;
     row.description_lines = entry.Desc.Count();
     if (!HoldsText(entry.Desc.Bytes())) {
-      report.warnings.push_back(ListingWarning{
+      // A note, not a warning: areasearch-listing writes such a row for a
+      // file that its description file does not describe.
+      report.notes.push_back(ListingWarning{
           row.line, "no-description",
           "this row has no description text, and a search looks only in descriptions: no "
           "search finds it; write its description on the lines after \"<TD ALIGN=LEFT>\""});
@@ -254,9 +258,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   }
   CheckRows(platform, path, options, observer.rows(), entries, report);
   // Page-wide warnings first, then in line order.
-  std::stable_sort(
-      report.warnings.begin(), report.warnings.end(),
-      [](const ListingWarning& a, const ListingWarning& b) { return a.line < b.line; });
+  const auto by_line = [](const ListingWarning& a, const ListingWarning& b) {
+    return a.line < b.line;
+  };
+  std::stable_sort(report.warnings.begin(), report.warnings.end(), by_line);
+  std::stable_sort(report.notes.begin(), report.notes.end(), by_line);
   return report;
 }
 

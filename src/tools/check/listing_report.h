@@ -35,9 +35,9 @@ struct ListingReport {
   std::string error;
   std::vector<CheckedRow> rows;
   std::vector<ListingWarning> warnings;
-  // What the operator should know that leaves the page clean: where the
-  // results page's links point when a browser follows them.
-  std::vector<std::string> notes;
+  // What the operator should know that leaves the page clean (a row that
+  // no search finds, where a browser takes the links), in line order.
+  std::vector<ListingWarning> notes;
 };
 
 // 2 when a page could not be read, else 1 when there are warnings, else 0.
