@@ -35,6 +35,9 @@ struct PlatformDifferences {
   // Under an allowed root, "\\host\share\x": on Windows another volume, told by
   // its text; on POSIX the path "//host/share/x", resolved and outside.
   std::string_view other_share_refusal;
+  // What an operator's line puts before a path that the file system resolved:
+  // Windows names the opened file by its final path, "\\?\C:\...".
+  std::string_view resolved_path_prefix;
 };
 
 #ifdef _WIN32
@@ -46,7 +49,8 @@ inline constexpr PlatformDifferences kPlatform{
     nullptr,
     true,
     "I/O error 232",
-    "it names another drive or share than the allowed root "};
+    "it names another drive or share than the allowed root ",
+    "\\\\?\\"};
 #else
 inline constexpr PlatformDifferences kPlatform{
     "areasearch",
@@ -56,7 +60,8 @@ inline constexpr PlatformDifferences kPlatform{
     "/dev/full",
     false,
     "I/O error 1032",
-    "/evilhost/share/secret.htm lies outside the allowed root "};
+    "/evilhost/share/secret.htm lies outside the allowed root ",
+    ""};
 #endif
 
 }  // namespace areasearch::testing

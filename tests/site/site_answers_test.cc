@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "boundary/platform_differences.h"
 #include "site/site_style.h"
 #include "support/fixture_dir.h"
 #include "support/run_program.h"
@@ -426,10 +427,11 @@ TEST_F(SiteSearch, AreasPassedOver) {
                                      "not be searched.</li>\r\n</ul>"),
             std::string::npos);
   EXPECT_NE(result.stdout_bytes.find("2 files found"), std::string::npos);
-  const std::string root = dir_.PathOf("areas");
+  const std::string resolved(areasearch::testing::kPlatform.resolved_path_prefix);
+  const std::string root = resolved + dir_.PathOf("areas");
   EXPECT_EQ(result.stderr_bytes,
             "site search: area gone: listing areas/gone.htm is missing; passed over\n"
-            "site search: area out: outside.htm refused: " +
+            "site search: area out: outside.htm refused: " + resolved +
                 dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
                 "; passed over\n");
 
