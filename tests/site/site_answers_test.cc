@@ -431,8 +431,8 @@ TEST_F(SiteSearch, AreasPassedOver) {
   const std::string root = resolved + dir_.PathOf("areas");
   EXPECT_EQ(result.stderr_bytes,
             "site search: area gone: listing areas/gone.htm is missing; passed over\n"
-            "site search: area out: outside.htm refused: " + resolved +
-                dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
+            "site search: area out: outside.htm refused: " +
+                resolved + dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
                 "; passed over\n");
 
   const ProgramResult json = Get("q=zip&format=json&area=gone&area=utils");
