@@ -210,6 +210,9 @@ TEST(Faults, StandardOutputOnAFullDisk) {
 
 // Too many open files: the listing cannot be opened, and the line names it.
 TEST(Faults, TooManyOpenFiles) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "a sanitized program's loader needs more handles than three to start";
+#endif
   FixtureDir dir;
   dir.Write("areas/games.htm", ex::kChessListing);
   ProgramRequest run = Search(dir, Request("games.htm"));

@@ -316,23 +316,28 @@ run "$listing" -o
 [ "$code" = 2 ] && [[ $err == "areasearch-listing: -o needs a file"* ]] || fail "-o without a value: $err"
 
 # --- a description file too large to hold ------------------------------------
-huge=$work/huge
-mkdir "$huge"
-printf 'a' >"$huge/a.zip"
-truncate -s 3G "$huge/FILES.BBS"
-(ulimit -v 1000000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
-code=$? err=$(cat "$work/err")
-[ "$code" = 2 ] && [ ! -s "$work/out" ] &&
-  [ "$err" = "areasearch-listing: cannot read the descriptions $huge/FILES.BBS: holds 3221225472 bytes; at most 67108864 are read" ] ||
-  fail "a 3 GB FILES.BBS: $code $err"
-# Memory that runs out all the same ends the run with a message and exit 2.
-rm "$huge/FILES.BBS"
-yes 'a.zip b' | head -c 30000000 >"$huge/FILES.BBS"
-(ulimit -v 200000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
-code=$? err=$(cat "$work/err")
-[ "$code" = 2 ] && [ ! -s "$work/out" ] && [ "$err" = "areasearch-listing: out of memory" ] ||
-  fail "memory runs out: $code $err"
-rm -r "$huge"
+# An address-space limit leaves a sanitized build no room for its shadow memory.
+if ldd "$listing" 2>/dev/null | grep -q libasan; then
+  echo "address-space limits: not tried on a sanitized build" >&2
+else
+  huge=$work/huge
+  mkdir "$huge"
+  printf 'a' >"$huge/a.zip"
+  truncate -s 3G "$huge/FILES.BBS"
+  (ulimit -v 1000000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
+  code=$? err=$(cat "$work/err")
+  [ "$code" = 2 ] && [ ! -s "$work/out" ] &&
+    [ "$err" = "areasearch-listing: cannot read the descriptions $huge/FILES.BBS: holds 3221225472 bytes; at most 67108864 are read" ] ||
+    fail "a 3 GB FILES.BBS: $code $err"
+  # Memory that runs out all the same ends the run with a message and exit 2.
+  rm "$huge/FILES.BBS"
+  yes 'a.zip b' | head -c 30000000 >"$huge/FILES.BBS"
+  (ulimit -v 200000 && exec "$listing" "$huge") >"$work/out" 2>"$work/err"
+  code=$? err=$(cat "$work/err")
+  [ "$code" = 2 ] && [ ! -s "$work/out" ] && [ "$err" = "areasearch-listing: out of memory" ] ||
+    fail "memory runs out: $code $err"
+  rm -r "$huge"
+fi
 
 # --- the sample area: the committed page is what the tool writes -------------
 AREASEARCH_LISTING=$listing run bash "$repo/scripts/sample-listing.sh"

@@ -216,18 +216,23 @@ run "$check" --version
 
 # Pages too large to check end the check of that page with exit status 2,
 # within a bounded memory, and never abort.
-truncate -s 3G "$work/huge.htm" && truncate -s 300M "$work/large.htm" || fail "no sparse files"
-(
-  ulimit -v 1000000
-  cd "$work" && "$check" huge.htm large.htm >"$work/out" 2>"$work/err"
-)
-code=$?
-[ "$code" = 2 ] || fail "huge pages: exit code $code: $(cat "$work/err")"
-for page in huge large; do
-  grep -qxF "$page.htm: error: the page holds more than 64 MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line" "$work/out" ||
-    fail "$page page: $(cat "$work/out")"
-done
-rm -f "$work/huge.htm" "$work/large.htm"
+# (An address-space limit leaves a sanitized build no room for its shadow memory.)
+if ldd "$check" 2>/dev/null | grep -q libasan; then
+  echo "address-space limits: not tried on a sanitized build" >&2
+else
+  truncate -s 3G "$work/huge.htm" && truncate -s 300M "$work/large.htm" || fail "no sparse files"
+  (
+    ulimit -v 1000000
+    cd "$work" && "$check" huge.htm large.htm >"$work/out" 2>"$work/err"
+  )
+  code=$?
+  [ "$code" = 2 ] || fail "huge pages: exit code $code: $(cat "$work/err")"
+  for page in huge large; do
+    grep -qxF "$page.htm: error: the page holds more than 64 MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line" "$work/out" ||
+      fail "$page page: $(cat "$work/out")"
+  done
+  rm -f "$work/huge.htm" "$work/large.htm"
+fi
 
 # --- the sample area ---------------------------------------------------------
 sample=$(cd "$here/../../examples/htdocs" && pwd)
