@@ -21,25 +21,9 @@ constexpr std::size_t kMaxSkippedLines = 10;
 
 constexpr std::string_view kUnavailable = "Search is not available.";
 
-// A line for the operator's log: every byte outside printable ASCII as \xNN.
-std::string LogText(std::string_view line) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (char c : line) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b >= 127) {
-      text += "\\x";
-      text += kHex[b >> 4];
-      text += kHex[b & 15];
-    } else {
-      text += c;
-    }
-  }
-  return text;
-}
-
+// TextIo::TellOperator writes every byte outside printable ASCII as \xNN.
 void TellOperator(TextIo& io, std::string_view line) {
-  io.TellOperator(LogText("site search: " + std::string(line)));
+  io.TellOperator("site search: " + std::string(line));
 }
 
 // The site file's bytes; nothing when it cannot be read, with `why` set.
@@ -205,7 +189,7 @@ class SiteRequest {
 
   [[noreturn]] void TellSiteFile(const std::string& line) {
     // The site file's own line, as the operator's check tool writes it.
-    io_.TellOperator(LogText(line));
+    io_.TellOperator(line);
     Unavailable();
   }
 
