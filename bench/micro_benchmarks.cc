@@ -148,16 +148,17 @@ BENCHMARK_CAPTURE(BM_DescriptionMatcher, rare_portable, "QUIXOTIC", Level::kPort
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, absent_sse2, "zeppelin", Level::kSse2);
 BENCHMARK_CAPTURE(BM_DescriptionMatcher, common_sse2, "windows", Level::kSse2);
 
-// Marking a 64 KB block of the page, each way it can be done.
+// Marking a probe in a 64 KB block of the page, each way it can be done.
 void BM_MarkBytes(benchmark::State& state, VectorLevel level) {
   if (!VectorLevelAvailable(level)) {
     state.SkipWithError("not available on this CPU");
     return;
   }
   const std::string page = ListingPage(1000).substr(0, 64 * 1024);
-  std::vector<ByteMarks> marks(page.size() / kBytesPerMarks + 1);
+  std::vector<std::uint64_t> marks(page.size() / kBytesPerMarks + 1);
+  const ByteProbe probe{'q', 32, 'x', 32, 2};
   for (auto _ : state) {
-    MarkBytesWithForTesting(level, page.data(), page.size(), marks.data());
+    MarkBytesWithForTesting(level, page.data(), page.size(), marks.data(), probe);
     benchmark::DoNotOptimize(marks.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));

@@ -241,19 +241,14 @@ class ListingReader final {
   }
 
   // Whether the description's run of the block may hold what the probe
-  // stands for: a line without markup bytes holds the probe's pair as
-  // marked; a line with them is looked at as cleaned, where the second byte
-  // stands that many kept bytes away from the first.
+  // stands for: the probe's first byte is marked, and the second is looked
+  // for at its offset in the line as cleaned.
   bool RunMayHold() const {
     const std::size_t begin = description_.run_begin();
     const std::size_t end = description_.run_end();
-    if (begin == end) return false;
-    const ByteMarks* const marks = file_block().marks();
-    if (!file_block().HoldsMarkup(begin, end)) {
-      return MarksIn<&ByteMarks::probe_pairs>(marks, begin, end) != 0;
-    }
-    for (std::size_t at = NextMark<&ByteMarks::probe_first>(marks, begin, end); at < end;
-         at = NextMark<&ByteMarks::probe_first>(marks, at + 1, end)) {
+    const std::uint64_t* const marks = file_block().probe_marks();
+    for (std::size_t at = NextMark(marks, begin, end); at < end;
+         at = NextMark(marks, at + 1, end)) {
       if (CleanedPairAt(at, begin, end)) return true;
     }
     return false;

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "text/byte_marks.h"
+#include "text/byte_scan.h"
 
 namespace areasearch {
 
-// The bytes of one read from a text file, with their marks, and the reading
-// position in them. A line ends at a carriage return, which one line feed
+// The bytes of one read from a text file, with the marks of a probe when one
+// is given, and the reading position in them. A line ends at a carriage return, which one line feed
 // may follow; the end marker (byte 26) ends the data, and nothing at or past
 // it is ever read.
 //
@@ -26,7 +27,7 @@ class LineBlock final {
  public:
   // How far past a run of the block's bytes a copy of it may read, and past
   // its end in the room it goes to may write: one vector.
-  static constexpr std::size_t kCopyOverrun = 32;
+  static constexpr std::size_t kCopyOverrun = kScanOverrun;
   static constexpr char kEndMarker = 26;
 
   LineBlock() = default;
@@ -41,8 +42,8 @@ class LineBlock final {
   // Where a read puts up to capacity() bytes before Take.
   char* room() { return bytes_.get(); }
   // Takes the `count` bytes a read put into room(), 0 at the end of the data
-  // (the block then holds just the end marker), and marks them, the probe's
-  // bytes too when one is given.
+  // (the block then holds just the end marker), and marks the probe's first
+  // byte in them when a probe is given.
   void Take(std::size_t count, const ByteProbe* probe);
   // Forgets the bytes: the block is then empty.
   void Clear() { pos_ = end_ = marker_ = whole_lines_end_ = 0; }
@@ -57,7 +58,7 @@ class LineBlock final {
   // Gives the bytes from the position up to the next carriage return or end
   // marker, or the block's end, and moves past them.
   std::string_view TakeUpToLineEnd() {
-    const std::size_t stop = NextMark<&ByteMarks::line_ends>(marks_.get(), pos_, marker_);
+    const std::size_t stop = FindByteIn(bytes_.get(), pos_, marker_, kCarriageReturn);
     const std::string_view bytes(bytes_.get() + pos_, stop - pos_);
     pos_ = stop;
     return bytes;
@@ -70,7 +71,7 @@ class LineBlock final {
     const std::size_t begin = pos_;
     if (begin >= whole_lines_end_) return false;
     const char* const bytes = bytes_.get();
-    const std::size_t end = NextMark<&ByteMarks::line_ends>(marks_.get(), begin, whole_lines_end_);
+    const std::size_t end = FindByteIn(bytes, begin, whole_lines_end_, kCarriageReturn);
     pos_ = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
     line = std::string_view(bytes + begin, end - begin);
     return true;
@@ -88,27 +89,29 @@ class LineBlock final {
   // or whole_lines_end().
   void SkipTo(std::size_t to) { pos_ = to; }
 
-  // About bytes of the block, by their marks. FindMarker gives the first
-  // position in [from, to) where `marker`, which begins with "<", begins and
-  // ends, or `to`.
+  // About bytes of the block. FindMarker gives the first position in
+  // [from, to) where `marker`, which begins with "<", begins and ends, or
+  // `to`.
   std::size_t FindMarker(std::size_t from, std::size_t to, std::string_view marker) const {
-    for (std::size_t at = NextMark<&ByteMarks::tag_starts>(marks_.get(), from, to);
-         at + marker.size() <= to;
-         at = NextMark<&ByteMarks::tag_starts>(marks_.get(), at + 1, to)) {
-      if (std::memcmp(bytes_.get() + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
+    const char* const bytes = bytes_.get();
+    for (std::size_t at = FindByteIn(bytes, from, to, '<'); at + marker.size() <= to;
+         at = FindByteIn(bytes, at + 1, to, '<')) {
+      if (std::memcmp(bytes + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
     }
     return to;
   }
   // Whether bytes [begin, end) hold a markup byte (IsMarkupByte).
   bool HoldsMarkup(std::size_t begin, std::size_t end) const {
-    return MarksIn<&ByteMarks::markup>(marks_.get(), begin, end) != 0;
+    return HoldsMarkupIn(bytes_.get(), begin, end);
   }
   // Copies bytes [begin, end) without their markup bytes to `to`, which has
   // room for them all and kCopyOverrun bytes more; gives the end of the copy.
-  char* CopyWithoutMarkup(std::size_t begin, std::size_t end, char* to) const;
+  char* CopyWithoutMarkup(std::size_t begin, std::size_t end, char* to) const {
+    return CopyWithoutMarkupIn(bytes_.get(), begin, end, to);
+  }
   // The first carriage return in [from, to), or `to`.
   std::size_t NextLineEnd(std::size_t from, std::size_t to) const {
-    return NextMark<&ByteMarks::line_ends>(marks_.get(), from, to);
+    return FindByteIn(bytes_.get(), from, to, kCarriageReturn);
   }
   // Where the line after the carriage return at `line_end` starts, when a
   // byte follows it in the block.
@@ -118,11 +121,19 @@ class LineBlock final {
   // The start of the whole line that holds position `at`, which is not a
   // line feed, looking back no further than `from`, a line's start.
   std::size_t LineStart(std::size_t from, std::size_t at) const {
-    const std::size_t line_end = PreviousMark<&ByteMarks::line_ends>(marks_.get(), from, at);
+    // Most often `at` is at the line's start, right after a line end.
+    if (at == from) return from;
+    const char before = bytes_[at - 1];
+    if (before == kCarriageReturn ||
+        (before == kLineFeed && at - 1 > from && bytes_[at - 2] == kCarriageReturn)) {
+      return at;
+    }
+    const std::size_t line_end = FindLastByteIn(bytes_.get(), from, at, kCarriageReturn);
     return line_end == at ? from : PastLineEnd(line_end);
   }
   const char* data() const { return bytes_.get(); }
-  const ByteMarks* marks() const { return marks_.get(); }
+  // The probe marks of the block (MarkBytes), when Take was given a probe.
+  const std::uint64_t* probe_marks() const { return probe_marks_.get(); }
 
  private:
   static constexpr char kCarriageReturn = 13;
@@ -132,7 +143,7 @@ class LineBlock final {
   std::size_t WholeLinesEnd() const;
 
   std::unique_ptr<char[]> bytes_;
-  std::unique_ptr<ByteMarks[]> marks_;
+  std::unique_ptr<std::uint64_t[]> probe_marks_;
   std::size_t capacity_ = 0;
   // Bytes [pos_, end_) are still to be read.
   std::size_t pos_ = 0;

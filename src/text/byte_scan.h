@@ -1,0 +1,139 @@
+#ifndef AREASEARCH_TEXT_BYTE_SCAN_H_
+#define AREASEARCH_TEXT_BYTE_SCAN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "text/vector_level.h"
+
+#ifdef AREASEARCH_X86_64
+#include <emmintrin.h>
+#endif
+
+namespace areasearch {
+
+// Looks for bytes in a range [from, to) of a buffer, sixteen bytes at a
+// time. These may read up to kScanOverrun bytes past `to` (never before
+// `from`), so the buffer must have that many readable bytes past every range
+// it is scanned in; what lies there never changes a result.
+inline constexpr std::size_t kScanOverrun = 32;
+
+// The bytes that cleaning a description leaves out: "<", ">" and 127 to 255.
+inline bool IsMarkupByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == '<' || byte == '>' || byte >= 127;
+}
+
+namespace scan {
+
+// Sixteen bytes, in the vector extension GCC and Clang share; its
+// comparisons give 0 or -1 in each byte.
+typedef char Vector __attribute__((vector_size(16)));
+inline constexpr std::size_t kWidth = sizeof(Vector);
+
+inline Vector Load(const char* at) {
+  Vector v;
+  std::memcpy(&v, at, kWidth);
+  return v;
+}
+inline Vector Splat(char c) { return Vector{} + c; }
+
+// Bit i set when byte i of v has its top bit set.
+inline std::uint32_t TopBits(Vector v) {
+#ifdef AREASEARCH_X86_64
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+#else
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < kWidth; ++i) {
+    bits |= static_cast<std::uint32_t>((static_cast<unsigned char>(v[i]) >> 7) & 1) << i;
+  }
+  return bits;
+#endif
+}
+
+inline std::uint32_t EqualBits(Vector v, char c) {
+  return TopBits(reinterpret_cast<Vector>(v == Splat(c)));
+}
+inline std::uint32_t MarkupBits(Vector v) {
+  // 128 to 255 are the bytes whose top bit is set.
+  const Vector is = reinterpret_cast<Vector>(v == Splat('<')) |
+                    reinterpret_cast<Vector>(v == Splat('>')) |
+                    reinterpret_cast<Vector>(v == Splat(static_cast<char>(127))) | v;
+  return TopBits(is);
+}
+
+// The bits of the `count` low bytes, count < 32.
+inline std::uint32_t LowBits(std::size_t count) { return (std::uint32_t{1} << count) - 1; }
+
+}  // namespace scan
+
+// The first position of `byte` in [from, to), or `to`. The first 32 bytes
+// are looked at here, which is where most lines end; a longer range goes on
+// in memchr, the C library's widest code.
+inline std::size_t FindByteIn(const char* data, std::size_t from, std::size_t to, char byte) {
+  using namespace scan;
+  if (from >= to) return to;
+  const std::uint32_t near =
+      EqualBits(Load(data + from), byte) | EqualBits(Load(data + from + kWidth), byte) << kWidth;
+  if (near != 0) {
+    const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(near));
+    return at < to ? at : to;
+  }
+  if (to - from <= 2 * kWidth) return to;
+  const void* found = std::memchr(data + from + 2 * kWidth, byte, to - from - 2 * kWidth);
+  return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+}
+
+// The last position of `byte` in [from, to), or `to` when there is none.
+// Reads nothing outside the range.
+inline std::size_t FindLastByteIn(const char* data, std::size_t from, std::size_t to, char byte) {
+  using namespace scan;
+  std::size_t end = to;
+  while (end - from >= kWidth) {
+    const std::uint32_t bits = EqualBits(Load(data + end - kWidth), byte);
+    if (bits != 0) return end - kWidth + 31 - static_cast<std::size_t>(__builtin_clz(bits));
+    end -= kWidth;
+  }
+  while (end > from) {
+    if (data[--end] == byte) return end;
+  }
+  return to;
+}
+
+// Whether [begin, end) holds a markup byte (IsMarkupByte).
+inline bool HoldsMarkupIn(const char* data, std::size_t begin, std::size_t end) {
+  using namespace scan;
+  for (std::size_t at = begin; at < end; at += kWidth) {
+    std::uint32_t bits = MarkupBits(Load(data + at));
+    if (end - at < kWidth) bits &= LowBits(end - at);
+    if (bits != 0) return true;
+  }
+  return false;
+}
+
+// Copies [begin, end) without its markup bytes to `to`, which has room for
+// them all and kScanOverrun bytes more; gives the end of the copy.
+inline char* CopyWithoutMarkupIn(const char* data, std::size_t begin, std::size_t end, char* to) {
+  using namespace scan;
+  for (std::size_t at = begin; at < end; at += kWidth) {
+    const std::size_t count = end - at < kWidth ? end - at : kWidth;
+    const Vector v = Load(data + at);
+    std::uint32_t markup = MarkupBits(v);
+    if (count < kWidth) markup &= LowBits(count);
+    if (markup == 0) {
+      std::memcpy(to, &v, kWidth);
+      to += count;
+      continue;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      *to = data[at + i];
+      to += (markup >> i) & 1 ? 0 : 1;
+    }
+  }
+  return to;
+}
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_TEXT_BYTE_SCAN_H_
