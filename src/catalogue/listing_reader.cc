@@ -247,6 +247,7 @@ class ListingReader final {
     const std::size_t begin = description_.run_begin();
     const std::size_t end = description_.run_end();
     const std::uint64_t* const marks = file_block().probe_marks();
+    if (!MarksIn(marks, begin, end)) return false;
     for (std::size_t at = NextMark(marks, begin, end); at < end;
          at = NextMark(marks, at + 1, end)) {
       if (CleanedPairAt(at, begin, end)) return true;

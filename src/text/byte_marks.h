@@ -40,9 +40,10 @@ struct ByteProbe {
 inline constexpr std::size_t kBytesPerMarks = 64;
 
 // Marks bytes [0, size) into marks[0, (size + 63) / 64); the bits of the last
-// word past `size` are 0. Uses the widest vector instructions that the CPU
-// has, chosen once.
-void MarkBytes(const char* bytes, std::size_t size, std::uint64_t* marks, const ByteProbe& probe);
+// word past `size` are 0. Returns whether the bytes hold the end marker
+// (byte 26), which the same pass looks for. Uses the widest vector
+// instructions that the CPU has, chosen once.
+bool MarkBytes(const char* bytes, std::size_t size, std::uint64_t* marks, const ByteProbe& probe);
 
 // The first position in [from, limit) whose bit is set, or `limit`. The
 // marks must cover [0, limit).
@@ -58,10 +59,25 @@ inline std::size_t NextMark(const std::uint64_t* marks, std::size_t from, std::s
   return at < limit ? at : limit;
 }
 
+// Whether a bit is set in [from, limit): one pass without an early exit, for
+// a range of a few words. The marks must cover [0, limit).
+inline bool MarksIn(const std::uint64_t* marks, std::size_t from, std::size_t limit) {
+  if (from >= limit) return false;
+  const std::size_t first = from / kBytesPerMarks;
+  const std::size_t last = (limit - 1) / kBytesPerMarks;
+  const std::uint64_t head = ~std::uint64_t{0} << (from % kBytesPerMarks);
+  const std::uint64_t tail =
+      ~std::uint64_t{0} >> (kBytesPerMarks - 1 - (limit - 1) % kBytesPerMarks);
+  if (first == last) return (marks[first] & head & tail) != 0;
+  std::uint64_t bits = (marks[first] & head) | (marks[last] & tail);
+  for (std::size_t word = first + 1; word < last; ++word) bits |= marks[word];
+  return bits != 0;
+}
+
 // Extra functions, for tests and benchmarks.
 
 // MarkBytes at a given level, which the CPU must run (VectorLevelAvailable).
-void MarkBytesWithForTesting(VectorLevel level, const char* bytes, std::size_t size,
+bool MarkBytesWithForTesting(VectorLevel level, const char* bytes, std::size_t size,
                              std::uint64_t* marks, const ByteProbe& probe);
 
 }  // namespace areasearch

@@ -46,7 +46,9 @@ std::vector<std::uint64_t> PlainMarks(const std::string& bytes, const ByteProbe&
 std::vector<std::uint64_t> MarksWith(VectorLevel level, const std::string& bytes,
                                      const ByteProbe& probe) {
   std::vector<std::uint64_t> marks((bytes.size() + 63) / 64, ~std::uint64_t{0});
-  MarkBytesWithForTesting(level, bytes.data(), bytes.size(), marks.data(), probe);
+  const bool end_marker =
+      MarkBytesWithForTesting(level, bytes.data(), bytes.size(), marks.data(), probe);
+  EXPECT_EQ(end_marker, bytes.find('\x1a') != std::string::npos);
   return marks;
 }
 
@@ -96,6 +98,22 @@ TEST(MarkBytes, EveryLevelAgreesOnRandomBlocks) {
       SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));
       EXPECT_EQ(MarksWith(level, bytes, probe), expected);
     }
+  }
+}
+
+TEST(MarksIn, TellsWhetherTheRangeHoldsAMark) {
+  const std::string bytes = std::string(70, 'x') + "q" + std::string(100, 'y') + "q";
+  const std::vector<std::uint64_t> marks = PlainMarks(bytes, ByteProbe{'q', 0, 'q', 0, 0});
+  const struct {
+    std::size_t from, limit;
+    bool expected;
+  } cases[] = {
+      {0, bytes.size(), true}, {0, 70, false},  {0, 71, true},     {70, 71, true},
+      {71, 171, false},        {71, 172, true}, {64, 128, true},   {128, 171, false},
+      {171, 172, true},        {5, 3, false},   {172, 172, false}, {130, 140, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MarksIn(marks.data(), c.from, c.limit), c.expected) << c.from << " to " << c.limit;
   }
 }
 

@@ -40,7 +40,7 @@ class LineBlock final {
   bool reserved() const { return bytes_ != nullptr; }
   std::size_t capacity() const { return capacity_; }
   // Where a read puts up to capacity() bytes before Take.
-  char* room() { return bytes_.get(); }
+  char* room() { return bytes_; }
   // Takes the `count` bytes a read put into room(), 0 at the end of the data
   // (the block then holds just the end marker), and marks the probe's first
   // byte in them when a probe is given.
@@ -58,8 +58,8 @@ class LineBlock final {
   // Gives the bytes from the position up to the next carriage return or end
   // marker, or the block's end, and moves past them.
   std::string_view TakeUpToLineEnd() {
-    const std::size_t stop = FindByteIn(bytes_.get(), pos_, marker_, kCarriageReturn);
-    const std::string_view bytes(bytes_.get() + pos_, stop - pos_);
+    const std::size_t stop = FindByteIn(bytes_, pos_, marker_, kCarriageReturn);
+    const std::string_view bytes(bytes_ + pos_, stop - pos_);
     pos_ = stop;
     return bytes;
   }
@@ -70,7 +70,7 @@ class LineBlock final {
   bool NextLine(std::string_view& line) {
     const std::size_t begin = pos_;
     if (begin >= whole_lines_end_) return false;
-    const char* const bytes = bytes_.get();
+    const char* const bytes = bytes_;
     const std::size_t end = FindByteIn(bytes, begin, whole_lines_end_, kCarriageReturn);
     pos_ = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
     line = std::string_view(bytes + begin, end - begin);
@@ -78,7 +78,7 @@ class LineBlock final {
   }
   // Where `line`, a line NextLine gave, begins and ends in the block.
   std::size_t BeginOf(std::string_view line) const {
-    return static_cast<std::size_t>(line.data() - bytes_.get());
+    return static_cast<std::size_t>(line.data() - bytes_);
   }
   std::size_t EndOf(std::string_view line) const { return BeginOf(line) + line.size(); }
 
@@ -93,7 +93,7 @@ class LineBlock final {
   // [from, to) where `marker`, which begins with "<", begins and ends, or
   // `to`.
   std::size_t FindMarker(std::size_t from, std::size_t to, std::string_view marker) const {
-    const char* const bytes = bytes_.get();
+    const char* const bytes = bytes_;
     for (std::size_t at = FindByteIn(bytes, from, to, '<'); at + marker.size() <= to;
          at = FindByteIn(bytes, at + 1, to, '<')) {
       if (std::memcmp(bytes + at + 1, marker.data() + 1, marker.size() - 1) == 0) return at;
@@ -102,16 +102,16 @@ class LineBlock final {
   }
   // Whether bytes [begin, end) hold a markup byte (IsMarkupByte).
   bool HoldsMarkup(std::size_t begin, std::size_t end) const {
-    return HoldsMarkupIn(bytes_.get(), begin, end);
+    return HoldsMarkupIn(bytes_, begin, end);
   }
   // Copies bytes [begin, end) without their markup bytes to `to`, which has
   // room for them all and kCopyOverrun bytes more; gives the end of the copy.
   char* CopyWithoutMarkup(std::size_t begin, std::size_t end, char* to) const {
-    return CopyWithoutMarkupIn(bytes_.get(), begin, end, to);
+    return CopyWithoutMarkupIn(bytes_, begin, end, to);
   }
   // The first carriage return in [from, to), or `to`.
   std::size_t NextLineEnd(std::size_t from, std::size_t to) const {
-    return FindByteIn(bytes_.get(), from, to, kCarriageReturn);
+    return FindByteIn(bytes_, from, to, kCarriageReturn);
   }
   // Where the line after the carriage return at `line_end` starts, when a
   // byte follows it in the block.
@@ -128,10 +128,10 @@ class LineBlock final {
         (before == kLineFeed && at - 1 > from && bytes_[at - 2] == kCarriageReturn)) {
       return at;
     }
-    const std::size_t line_end = FindLastByteIn(bytes_.get(), from, at, kCarriageReturn);
+    const std::size_t line_end = FindLastByteIn(bytes_, from, at, kCarriageReturn);
     return line_end == at ? from : PastLineEnd(line_end);
   }
-  const char* data() const { return bytes_.get(); }
+  const char* data() const { return bytes_; }
   // The probe marks of the block (MarkBytes), when Take was given a probe.
   const std::uint64_t* probe_marks() const { return probe_marks_.get(); }
 
@@ -142,7 +142,9 @@ class LineBlock final {
   // Where the whole lines of freshly taken bytes end.
   std::size_t WholeLinesEnd() const;
 
-  std::unique_ptr<char[]> bytes_;
+  std::unique_ptr<char[]> storage_;
+  // storage_'s bytes, at hand without the smart pointer's look.
+  char* bytes_ = nullptr;
   std::unique_ptr<std::uint64_t[]> probe_marks_;
   std::size_t capacity_ = 0;
   // Bytes [pos_, end_) are still to be read.
