@@ -54,6 +54,15 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
         AppendQuoted(out, value, QuoteStyle::kText);
         out += ", ";
       }
+      if (report.shows_urls) {
+        out += "URL ";
+        if (row.url) {
+          AppendQuoted(out, *row.url, QuoteStyle::kText);
+        } else {
+          out += "none";
+        }
+        out += ", ";
+      }
       out += Decimal(row.description_lines) +
              (row.description_lines == 1 ? " description line\n" : " description lines\n");
     }
@@ -88,13 +97,21 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     }
     out += ",\n      \"row_count\": " + Decimal(report.rows.size());
     out += ",\n      \"rows\": ";
-    AppendJsonArray(out, report.rows, [](std::string& item, const CheckedRow& row) {
+    AppendJsonArray(out, report.rows, [&report](std::string& item, const CheckedRow& row) {
       item += "{\"line\": " + Decimal(row.line);
       for (const auto& [name, value] : NamedTexts(row)) {
         item += ", \"";
         item += name;
         item += "\": ";
         AppendQuoted(item, value, QuoteStyle::kJson);
+      }
+      if (report.shows_urls) {
+        item += ", \"URL\": ";
+        if (row.url) {
+          AppendQuoted(item, *row.url, QuoteStyle::kJson);
+        } else {
+          item += "null";
+        }
       }
       item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
     });

@@ -116,11 +116,14 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        Page({head, "<A HREF=\"files/gone.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
        1,
        {{2, "no-file"}}},
-      {"an anchor on the page's last line", Page({head, anchor}), 1, {{2, "no-opener"}}},
-      {"an opener on the page's last line loses nothing",
+      {"an anchor on the page's last line",
+       Page({head, anchor}),
+       1,
+       {{2, "no-opener"}, {2, "no-description"}}},
+      {"an opener on the page's last line loses no line, but its row has no text to find",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>"}),
        1,
-       {}},
+       {{2, "no-description"}}},
       {"a byte 26 at the very end hides nothing",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR>"}) + "\x1a",
        1,
@@ -140,7 +143,7 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
       {"an opener in quotes",
        Page({head, anchor, "d", "s", "<TD ALIGN=\"LEFT\">", "t", "<TR>"}),
        1,
-       {{5, "marker"}}},
+       {{2, "no-description"}, {5, "marker"}}},
       {"an anchor with two blanks", Page({head, "<A  HREF=\"a/b\">"}), 0, {{2, "marker"}}},
       {"an anchor with blanks around =", Page({head, "<a href = \"a/b\">"}), 0, {{2, "marker"}}},
       {"every kind of lower-case marker in one run",
@@ -262,8 +265,9 @@ TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
   EXPECT_EQ(report.rows[0].link, "areas\\utils/a.zip");
   EXPECT_EQ(Found(report),
             (std::vector<std::pair<std::size_t, std::string>>{{0, "no-files-directory"}}));
-  EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere"})),
-            (std::vector<std::pair<std::size_t, std::string>>{}));
+  EXPECT_EQ(
+      Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere", std::nullopt})),
+      (std::vector<std::pair<std::size_t, std::string>>{}));
   platform.files["areas\\utils"].is_directory = true;
   platform.files["areas\\utils/a.zip"];
   EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm")),

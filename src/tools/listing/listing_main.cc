@@ -99,6 +99,42 @@ std::optional<int> ParseArguments(Platform& platform, const std::vector<std::str
   return std::nullopt;
 }
 
+// A row without description text is one that no search finds: a search
+// looks only at descriptions. Each such row is named, or, when no description
+// file was read, the directory once.
+void AddUndescribedWarnings(const std::vector<areasearch::UndescribedRow>& undescribed,
+                            const areasearch::AreaSettings& settings,
+                            std::vector<std::string>& warnings) {
+  constexpr std::string_view kUnfound =
+      ", and a search looks only at descriptions, so no search finds ";
+  if (undescribed.empty()) return;
+  if (settings.descriptions_label.empty()) {
+    const bool one = undescribed.size() == 1;
+    warnings.push_back(
+        settings.directory_label + " has no FILES.BBS or DESCRIPT.ION that is read: " +
+        (one ? std::string("its row has no description")
+             : "none of its " + std::to_string(undescribed.size()) + " rows has a description") +
+        std::string(kUnfound) + (one ? "it" : "them") + "; describe the files in " +
+        settings.directory_label +
+        "/FILES.BBS, a line each: the name, blanks, then the description");
+    return;
+  }
+  for (const areasearch::UndescribedRow& row : undescribed) {
+    if (row.line_number != 0) {
+      warnings.push_back(settings.descriptions_label + ":" + std::to_string(row.line_number) +
+                         ": " + row.name +
+                         " is described without text: its row has no "
+                         "description" +
+                         std::string(kUnfound) + "it; write its description after the name");
+    } else {
+      warnings.push_back(settings.directory_label + "/" + row.name + " has no description in " +
+                         settings.descriptions_label + ": its row has none" +
+                         std::string(kUnfound) + "it; describe it in " +
+                         settings.descriptions_label);
+    }
+  }
+}
+
 int Run(Platform& platform, const std::vector<std::string_view>& args) {
   Options options;
   if (const std::optional<int> code = ParseArguments(platform, args, options)) return *code;
@@ -173,6 +209,7 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
   areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings,
                                                         descriptions.indented_names);
   warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
+  AddUndescribedWarnings(rows.undescribed, settings, warnings);
   if (directory_name.find('.') != std::string::npos) {
     warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
                        " holds a \".\": the search links a file as the listing page's path up "
