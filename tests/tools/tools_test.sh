@@ -251,6 +251,7 @@ declare -A example_codes=(
   ['areasearch-check areas/utils.htm']=0
   ['areasearch-check --json areas/*.htm > report.json']=0
   ['areasearch-check --files areas/utils areas/utils.htm']=0
+  ['areasearch-check --base / areas/utils.htm']=0
   ['AREASEARCH_ROOT=/srv areasearch-check areas/utils.htm']=1
 )
 man_page=$here/../../docs/man/areasearch-check.1.scd

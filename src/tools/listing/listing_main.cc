@@ -128,7 +128,7 @@ void AddUndescribedWarnings(const std::vector<areasearch::UndescribedRow>& undes
                          std::string(kUnfound) + "it; write its description after the name");
     } else {
       warnings.push_back(settings.directory_label + "/" + row.name + " has no description in " +
-                         settings.descriptions_label + ": its row has none" +
+                         settings.descriptions_label + ": its row has an empty one" +
                          std::string(kUnfound) + "it; describe it in " +
                          settings.descriptions_label);
     }
