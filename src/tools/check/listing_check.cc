@@ -271,7 +271,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
                             link_base + std::string(kLinkSeparator) + AttributeText(entry.Name));
     }
     row.description_lines = entry.Desc.Count();
-    if (!HoldsText(entry.Desc.Bytes())) {
+    // The row-on-one-line warning says already why such a row has no text.
+    const bool one_line = i < observer.rows().size() && observer.rows()[i].cells_on_anchor_line;
+    if (!HoldsText(entry.Desc.Bytes()) && !one_line) {
       report.warnings.push_back(ListingWarning{
           row.line, "no-description",
           "this row has no description text that the search reads, and a search looks only at "

@@ -180,6 +180,10 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        "<TABLE>\n\r" + Page({anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
        1,
        {{1, "line-feed"}}},
+      {"a whole row on one line is named once, not again for its lost description",
+       Page({head, "<TR><TD>" + std::string(anchor) + "<TD>d<TD>s<TD ALIGN=LEFT>text", "<TR>"}),
+       1,
+       {{2, "no-opener"}, {2, "row-on-one-line"}}},
       {"an empty page", "", 0, {{0, "no-table"}}},
   };
   for (const Case& c : cases) {
