@@ -96,6 +96,14 @@ for case in "${cases[@]}"; do
     file=$(requested_file "$name")
     [ -f "$work/areas/$area/$file" ] || fail "$area: the entry $name names no file"
   done <<<"$names"
+  # With the form's base URL, the check shows for each row the URL that a browser makes of
+  # the program's link, escaped names included.
+  urls=$(cd "$work" && "$check" --base / "areas/$area.htm" | sed -n 's|.*, URL "\([^"]*\)", .*|\1|p')
+  while IFS= read -r name; do
+    [ -n "$name" ] || continue
+    url=$(python3 -c 'import html, sys; print("/areas/" + sys.argv[1] + "/" + html.unescape(sys.argv[2]))' "$area" "$name")
+    grep -qxF "$url" <<<"$urls" || fail "$area: the check shows no URL $url: $urls"
+  done <<<"$names"
   IFS=',' read -ra words <<<"$searches"
   for search in "${words[@]}"; do
     word=${search%%=*} want=${search#*=}
