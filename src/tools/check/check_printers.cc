@@ -35,6 +35,15 @@ void AppendJsonWarning(std::string& item, const ListingWarning& warning) {
   item += "}";
 }
 
+// The row's URL quoted, or `none` when a browser makes no URL of its link.
+void AppendUrl(std::string& out, const CheckedRow& row, QuoteStyle style, std::string_view none) {
+  if (row.url) {
+    AppendQuoted(out, *row.url, style);
+  } else {
+    out += none;
+  }
+}
+
 }  // namespace
 
 std::string FormatCheckText(const std::vector<ListingReport>& reports) {
@@ -56,11 +65,7 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
       }
       if (report.shows_urls) {
         out += "URL ";
-        if (row.url) {
-          AppendQuoted(out, *row.url, QuoteStyle::kText);
-        } else {
-          out += "none";
-        }
+        AppendUrl(out, row, QuoteStyle::kText, "none");
         out += ", ";
       }
       out += Decimal(row.description_lines) +
@@ -107,11 +112,7 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
       }
       if (report.shows_urls) {
         item += ", \"URL\": ";
-        if (row.url) {
-          AppendQuoted(item, *row.url, QuoteStyle::kJson);
-        } else {
-          item += "null";
-        }
+        AppendUrl(item, row, QuoteStyle::kJson, "null");
       }
       item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
     });

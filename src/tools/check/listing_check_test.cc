@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,6 +277,35 @@ TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
   platform.files["areas\\utils/a.zip"];
   EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm")),
             (std::vector<std::pair<std::size_t, std::string>>{}));
+}
+
+// With the form's base URL, each row shows the URL a browser makes of its
+// link: character references decoded, "\\" read as "/", nothing for a link
+// that a browser reads as a URL of another scheme.
+TEST(ListingCheck, RowsShowTheUrlOfTheirLinks) {
+  static const struct {
+    const char* path;
+    const char* base;
+    std::optional<std::string> url;
+  } kCases[] = {
+      {"areas/utils.htm", "http://h/files/", "http://h/files/areas/utils/R&D%20x.zip"},
+      {"areas/utils.htm", "/", "/areas/utils/R&D%20x.zip"},
+      {"./areas/utils.htm", "http://h/files/", "http://h/R&D%20x.zip"},
+      {"/srv/areas/utils.htm", "/files/", "/srv/areas/utils/R&D%20x.zip"},
+      {"C:/web/areas/utils.htm", "/", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    FakePlatform platform;
+    platform.files[c.path].content = Page(
+        {"<TABLE>", "<A HREF=\"x/R&amp;D%20x.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"});
+    ListingReport report = CheckListing(platform, c.path, CheckOptions{"", c.base});
+    EXPECT_TRUE(report.shows_urls) << c.path;
+    ASSERT_EQ(report.rows.size(), 1u) << c.path;
+    EXPECT_EQ(report.rows[0].url, c.url) << c.path << " " << c.base;
+  }
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<A HREF=\"x/a\">", "d", "s"});
+  EXPECT_FALSE(CheckListing(platform, "p.htm").shows_urls);
 }
 
 TEST(ListingCheck, FileTimesOutsideThePackedDateAreRefused) {
