@@ -52,12 +52,18 @@ bool HoldsText(std::string_view bytes) {
   return bytes.find_first_not_of(" \t") != std::string_view::npos;
 }
 
-// The URL that a browser makes of the results page's link `link` (the link
-// base, "/" and a Name as the listing page writes it) against the form's
-// base URL, quoted; "no URL" when it makes none.
+// The URL that a browser makes of the results page's link (the link base,
+// "/" and a Name as the listing page writes it) against the form's base URL;
+// nothing when it makes none that it follows.
+std::optional<std::string> LinkUrl(std::string_view base_url, std::string_view link_base,
+                                   std::string_view name) {
+  return ResolveLink(base_url,
+                     std::string(link_base) + std::string(kLinkSeparator) + AttributeText(name));
+}
+
+// LinkUrl for a message: quoted, or "no URL".
 std::string ShownUrl(std::string_view base_url, std::string_view link_base, std::string_view name) {
-  const std::optional<std::string> url = ResolveLink(
-      base_url, std::string(link_base) + std::string(kLinkSeparator) + AttributeText(name));
+  const std::optional<std::string> url = LinkUrl(base_url, link_base, name);
   return url ? Quoted(*url) : std::string("no URL");
 }
 
@@ -266,10 +272,7 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     row.link = link_base;
     row.link += kLinkSeparator;
     row.link += entry.Name;
-    if (options.base_url) {
-      row.url = ResolveLink(*options.base_url,
-                            link_base + std::string(kLinkSeparator) + AttributeText(entry.Name));
-    }
+    if (options.base_url) row.url = LinkUrl(*options.base_url, link_base, entry.Name);
     row.description_lines = entry.Desc.Count();
     // The row-on-one-line warning says already why such a row has no text.
     const bool one_line = i < observer.rows().size() && observer.rows()[i].cells_on_anchor_line;
