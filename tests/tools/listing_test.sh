@@ -123,7 +123,7 @@ touch -d '2002-02-02 12:00' "$order/c.zip"
 touch -d '2002-02-02 12:00' "$order/d.zip"
 rows_of() { tr -d '\r' <"$out" | sed -n 's|^<A HREF="order/\([^"]*\)">.*|\1|p' | tr '\n' ' '; }
 # d.zip, described nowhere, gets a row all the same, and a warning.
-undescribed_d="areasearch-listing: warning: $order/d.zip has no description in $order/FILES.BBS: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in $order/FILES.BBS"
+undescribed_d="areasearch-listing: warning: $order/d.zip has no description in $order/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in $order/FILES.BBS"
 for sort in "|b.zip c.zip a.zip d.zip " "--sort=listed|b.zip c.zip a.zip d.zip " \
   "--sort name|a.zip b.zip c.zip d.zip " "--sort date|b.zip c.zip d.zip a.zip "; do
   IFS='|' read -r options want <<<"$sort"
@@ -157,7 +157,7 @@ printf 'a' >"$bare/a.zip"
 printf 'b' >"$bare/b.zip"
 run "$listing" "$bare"
 [ "$code" = 1 ] && [ -s "$out" ] &&
-  [ "$err" = "areasearch-listing: warning: $bare has no FILES.BBS or DESCRIPT.ION that is read: none of its 2 rows has a description, and a search looks only at descriptions, so no search finds them; describe the files in $bare/FILES.BBS, a line each: the name, blanks, then the description" ] ||
+  [ "$err" = "areasearch-listing: warning: $bare has no FILES.BBS or DESCRIPT.ION that is read: none of its 2 rows has a description, and the area's search looks only at descriptions, so no search of the area finds them (site search finds them by their names alone); describe the files in $bare/FILES.BBS, a line each: the name, blanks, then the description" ] ||
   fail "no description file: $code $err"
 
 # Descriptions from elsewhere, by the file's name; a second description file.
@@ -234,9 +234,9 @@ want_err="areasearch-listing: warning: legacy/FILES.BBS:1: Archivers is describe
 areasearch-listing: warning: legacy/FILES.BBS:4: the line begins with blanks, so ARJ241A.EXE (a file of the directory without a description) is not read as a name: the line is taken as more of ARJ250.EXE's description; begin the line with the name to describe ARJ241A.EXE
 areasearch-listing: warning: legacy/FILES.BBS:5: CAFÉ is described, but no such file is in the directory: it gets no row; the directory holds CAFÉ RACER.LZH: a name with blanks is written in double quotes (\"CAFÉ RACER.LZH\")
 areasearch-listing: warning: legacy/FILES.BBS:7: the line begins with blanks, so \\xE9t\\xE9.txt (a file of the directory without a description) is not read as a name: the line is passed over; begin the line with the name to describe \\xE9t\\xE9.txt
-areasearch-listing: warning: legacy/ARJ241A.EXE has no description in legacy/FILES.BBS: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in legacy/FILES.BBS
-areasearch-listing: warning: legacy/CAFÉ RACER.LZH has no description in legacy/FILES.BBS: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in legacy/FILES.BBS
-areasearch-listing: warning: legacy/\\xE9t\\xE9.txt has no description in legacy/FILES.BBS: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in legacy/FILES.BBS"
+areasearch-listing: warning: legacy/ARJ241A.EXE has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
+areasearch-listing: warning: legacy/CAFÉ RACER.LZH has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
+areasearch-listing: warning: legacy/\\xE9t\\xE9.txt has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS"
 [ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "CP437 names: $code $err"
 messages_are_utf8 || fail "CP437 names: a message line is not UTF-8: $err"
 grep -q $'^Tetris for DOS by M&#252;ller\r$' "$out" || fail "CP437 names: Müller's description"
@@ -285,8 +285,8 @@ areasearch-listing: warning: outside/gone.zip is refused: it is not a regular fi
 areasearch-listing: warning: outside/key.zip is refused: it leads outside the directory; it gets no row
 areasearch-listing: warning: outside/pipe.zip is refused: it is not a regular file; it gets no row
 areasearch-listing: warning: outside/rel.zip is refused: it leads outside the directory; it gets no row
-areasearch-listing: warning: outside/a.zip has no description in outside/descript.ion: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in outside/descript.ion
-areasearch-listing: warning: outside/up.zip has no description in outside/descript.ion: its row has an empty one, and a search looks only at descriptions, so no search finds it; describe it in outside/descript.ion"
+areasearch-listing: warning: outside/a.zip has no description in outside/descript.ion: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in outside/descript.ion
+areasearch-listing: warning: outside/up.zip has no description in outside/descript.ion: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in outside/descript.ion"
 [ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "outside: $code $err"
 rows=$(tr -d '\r' <"$out" | sed -n 's|^<A HREF="outside/\([^"]*\)">.*|\1|p' | tr '\n' ' ')
 [ "$rows" = "b.zip a.zip up.zip " ] || fail "outside: the rows are $rows"

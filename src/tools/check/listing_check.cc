@@ -18,6 +18,7 @@
 #include "tools/check/pitfall_rules.h"
 #include "tools/check/quoted_text.h"
 #include "tools/check/requested_file.h"
+#include "tools/unfound_rows.h"
 
 namespace areasearch {
 namespace {
@@ -279,10 +280,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     if (!HoldsText(entry.Desc.Bytes()) && !one_line) {
       report.warnings.push_back(ListingWarning{
           row.line, "no-description",
-          "this row has no description text that the search reads, and a search looks only at "
-          "descriptions: no search finds it; describe the file on the lines after \"<TD "
-          "ALIGN=LEFT>\" (for a page that areasearch-listing writes, in the FILES.BBS or "
-          "DESCRIPT.ION beside the files)"});
+          "this row has no description text that the search reads, and " +
+              std::string(kUnfoundRow) +
+              "; describe the file on the lines after \"<TD ALIGN=LEFT>\" (for a page that "
+              "areasearch-listing writes, in the FILES.BBS or DESCRIPT.ION beside the files)"});
     }
     report.rows.push_back(std::move(row));
   }

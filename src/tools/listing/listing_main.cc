@@ -19,6 +19,7 @@
 #include "tools/listing/listing_page.h"
 #include "tools/listing/page_text.h"
 #include "tools/tool_output.h"
+#include "tools/unfound_rows.h"
 
 namespace {
 
@@ -99,23 +100,22 @@ std::optional<int> ParseArguments(Platform& platform, const std::vector<std::str
   return std::nullopt;
 }
 
-// A row without description text is one that no search finds: a search
-// looks only at descriptions. Each such row is named, or, when no description
-// file was read, the directory once.
+// A row without description text is one that no search of the area finds.
+// Each such row is named, or, when no description file was read, the
+// directory once.
 void AddUndescribedWarnings(const std::vector<areasearch::UndescribedRow>& undescribed,
                             const areasearch::AreaSettings& settings,
                             std::vector<std::string>& warnings) {
-  constexpr std::string_view kUnfound =
-      ", and a search looks only at descriptions, so no search finds ";
   if (undescribed.empty()) return;
+  const std::string why(areasearch::kUnfoundRow);
   if (settings.descriptions_label.empty()) {
     const bool one = undescribed.size() == 1;
     warnings.push_back(
         settings.directory_label + " has no FILES.BBS or DESCRIPT.ION that is read: " +
-        (one ? std::string("its row has no description")
-             : "none of its " + std::to_string(undescribed.size()) + " rows has a description") +
-        std::string(kUnfound) + (one ? "it" : "them") + "; describe the files in " +
-        settings.directory_label +
+        (one ? "its row has no description, and " + why
+             : "none of its " + std::to_string(undescribed.size()) +
+                   " rows has a description, and " + std::string(areasearch::kUnfoundRows)) +
+        "; describe the files in " + settings.directory_label +
         "/FILES.BBS, a line each: the name, blanks, then the description");
     return;
   }
@@ -123,14 +123,12 @@ void AddUndescribedWarnings(const std::vector<areasearch::UndescribedRow>& undes
     if (row.line_number != 0) {
       warnings.push_back(settings.descriptions_label + ":" + std::to_string(row.line_number) +
                          ": " + row.name +
-                         " is described without text: its row has no "
-                         "description" +
-                         std::string(kUnfound) + "it; write its description after the name");
+                         " is described without text: its row has no description, and " + why +
+                         "; write its description after the name");
     } else {
       warnings.push_back(settings.directory_label + "/" + row.name + " has no description in " +
-                         settings.descriptions_label + ": its row has an empty one" +
-                         std::string(kUnfound) + "it; describe it in " +
-                         settings.descriptions_label);
+                         settings.descriptions_label + ": its row has none, and " + why +
+                         "; describe it in " + settings.descriptions_label);
     }
   }
 }
