@@ -135,6 +135,31 @@ bool DescriptionMatcher::HoldsInLinesAsReadWithForTesting(
   });
 }
 
+bool DescriptionMatcher::HoldsInMarkedLines(const LineBlock& block,
+                                            const std::vector<std::string_view>& lines) const {
+  if (lines.empty() || lowered_target_.empty()) return false;
+  const char* const data = block.data();
+  const std::size_t begin = static_cast<std::size_t>(lines.front().data() - data);
+  const std::size_t end =
+      static_cast<std::size_t>(lines.back().data() + lines.back().size() - data);
+  std::size_t line = 0;
+  // Each mark is a place of the probe's first byte; the target would begin
+  // first_probe_ bytes before it.
+  for (std::size_t at = NextMark(block.probe_marks(), begin + first_probe_, end);
+       at < end; at = NextMark(block.probe_marks(), at + 1, end)) {
+    const char* const place = data + (at - first_probe_);
+    while (place >= lines[line].data() + lines[line].size()) {
+      if (++line == lines.size()) return false;
+    }
+    if (place >= lines[line].data() &&
+        place + lowered_target_.size() <= lines[line].data() + lines[line].size() &&
+        MatchesAt(place)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 MatchingRows::MatchingRows(std::string_view target, TFileObjList& found)
     : matcher_(target), found_(found) {}
 
@@ -143,7 +168,11 @@ void MatchingRows::TakeRow(ListingRow& row) {
   // Lines as read are searched where they lie, and copied once into the
   // list when they match.
   if (classic_.AsRead()) {
-    if (!matcher_.HoldsInLinesAsRead(classic_.LinesAsRead())) return;
+    const LineBlock* const block = row.description.block();
+    if (block != nullptr ? !matcher_.HoldsInMarkedLines(*block, classic_.LinesAsRead())
+                         : !matcher_.HoldsInLinesAsRead(classic_.LinesAsRead())) {
+      return;
+    }
     const RowTexts texts = classic_.Texts(row);
     found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.LinesAsRead());
     return;

@@ -10,6 +10,7 @@
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
+#include "text/line_block.h"
 #include "text/text_io.h"
 #include "text/vector_level.h"
 
@@ -26,6 +27,10 @@ class DescriptionMatcher final {
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
     return HoldsInLinesAsReadWithForTesting(kLevel, lines);
   }
+  // The same answer for lines as read and trimmed that lie in `block`, whose
+  // marks were made with this matcher's probe: the target is compared only
+  // where the marks show the probe's two bytes.
+  bool HoldsInMarkedLines(const LineBlock& block, const std::vector<std::string_view>& lines) const;
   // The two bytes of the target that are looked for first, for a reader that
   // marks them as it reads; nullptr for the empty target.
   const ByteProbe* Probe() const { return lowered_target_.empty() ? nullptr : &probe_; }
