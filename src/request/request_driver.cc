@@ -39,10 +39,14 @@ std::string NotThereLine(const ListingVerdict& verdict, std::string_view directo
          std::string(sixth) + "\"), which the program reads as part of the directory";
 }
 
-// Everything one run keeps from its start to its end.
+// Everything one run keeps from its start to its end. The text files are
+// read and written through the access policy, which wraps the platform.
 struct RunState {
-  explicit RunState(Platform& platform) : io(platform), FoundFiles(&platform) {}
+  explicit RunState(Platform& system)
+      : platform(system), policy(system), io(policy), FoundFiles(&system) {}
 
+  Platform& platform;
+  AccessPolicy policy;
   TextIo io;
   std::string RequestLine;
   FormValues form;
@@ -65,7 +69,7 @@ struct RunState {
 
   // Another site's page must not have its texts written into this site's
   // results page.
-  Platform& platform = io.platform();
+  Platform& platform = run.platform;
   const std::string origin = platform.EnvironmentValue("HTTP_ORIGIN");
   if (!origin.empty()) {
     const std::string host = platform.EnvironmentValue("HTTP_HOST");
@@ -87,14 +91,14 @@ struct RunState {
 
   form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
 
-  const ListingVerdict verdict = io.policy().JudgeListing(form.ListingPath);
+  const ListingVerdict verdict = run.policy.JudgeListing(form.ListingPath);
   if (!verdict.there()) {
     io.TellOperator(NotThereLine(verdict, form.RootDir));
     WriteErrorPage(io, run.FoundFiles);
   }
   // The page is searched as it is read: only the matching rows are kept.
   MatchingRows matching(form.SearchTarget, run.FoundFiles);
-  const ListingRead read = ReadListing(io, form.ListingPath, matching);
+  const ListingRead read = ReadListing(run.policy, io, form.ListingPath, matching);
   if (read.rows == 0) {
     // When the reader's own existence test failed, its note said why.
     if (read.there) io.TellOperator("listing " + verdict.path + " has no rows");
@@ -128,7 +132,7 @@ void RunRequest(Platform& platform) {
   try {
     // Site search is a second way in, switched on by AREASEARCH_SITE; every
     // other request is the classic one, and the site file stays unopened.
-    if (site::IsSiteRequest(platform)) site::RunSiteSearch(run.io);
+    if (site::IsSiteRequest(platform)) site::RunSiteSearch(platform, run.policy, run.io);
     Answer(run);
   } catch (const std::bad_alloc&) {
     run.io.ReportFailure(kOutOfMemoryFailure);

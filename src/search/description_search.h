@@ -10,6 +10,7 @@
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
+#include "platform/access_policy.h"
 #include "text/text_io.h"
 #include "text/vector_level.h"
 
@@ -79,12 +80,12 @@ class MatchingRows final : public EntrySink {
   TFileObjList& found_;
 };
 
-// Reads the listing page at `path` and appends to `found` a copy of every row
-// whose description holds `target`, with all of its lines as stored, in page
-// order, through MatchingRows. Returns the number of rows the page held,
-// matching or not.
-std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
-                          TFileObjList& found);
+// Reads the listing page at `path` as ReadListing does and appends to
+// `found` a copy of every row whose description holds `target`, with all of
+// its lines as stored, in page order, through MatchingRows. Returns the
+// number of rows the page held, matching or not.
+std::size_t SearchListing(AccessPolicy& policy, TextIo& io, std::string_view path,
+                          std::string_view target, TFileObjList& found);
 
 }  // namespace areasearch
 

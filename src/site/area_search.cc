@@ -244,7 +244,8 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing) 
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
                           const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
   AreaReadingPlatform reading(platform, site.max_bytes);
-  TextIo io(reading);
+  AccessPolicy policy(reading);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   SearchOutcome outcome;
   for (const SiteArea* area : chosen) {
@@ -267,14 +268,14 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       skip("listing " + path + " refused: \"*\" and \"?\" name no file");
       continue;
     }
-    const ListingVerdict verdict = io.policy().JudgeListing(path);
+    const ListingVerdict verdict = policy.JudgeListing(path);
     if (!verdict.there()) {
       skip(AbsenceLine(verdict));
       continue;
     }
     reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result);
-    const std::size_t count = ReadListing(io, path, rows).rows;
+    const std::size_t count = ReadListing(policy, io, path, rows).rows;
     if (reading.over_budget()) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;
