@@ -110,10 +110,11 @@ class AccessPolicy final : public PlatformWrapper {
   bool FileIsThere(std::string_view path) { return JudgeListing(path).there(); }
 
   // Opens the listing at `path` (as built, cut at byte 0 and at 259 bytes)
-  // for reading: every file read through the policy is a listing. Refused with error 123 (an invalid name) when its last
-  // component holds "*" or "?"; with 5 (access denied) when it lies outside
-  // the allowed root, cannot be resolved, is refused for want of a root, or
-  // turns out, once open, not to be a regular file.
+  // for reading: every file read through the policy is a listing. Refused
+  // with error 123 (an invalid name) when its last component holds "*" or
+  // "?"; with 5 (access denied) when it lies outside the allowed root,
+  // cannot be resolved, is refused for want of a root, or turns out, once
+  // open, not to be a regular file.
   OpenResult OpenForReading(std::string_view path) override;
 
   // Why no listing can be read at all: a run by a web server without a

@@ -37,8 +37,8 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
   const VerdictCase cases[] = {
       {"there", [](FakePlatform&) {}, kPage, A::kNone, ""},
       {"cut at byte 0", [](FakePlatform&) {}, kPage + std::string("\0x", 2), A::kNone, ""},
-      {"259 bytes", [&](FakePlatform& p) { p.files[long_name].content = "x"; }, long_name,
-       A::kNone, ""},
+      {"259 bytes", [&](FakePlatform& p) { p.files[long_name].content = "x"; }, long_name, A::kNone,
+       ""},
       {"260 bytes", [&](FakePlatform& p) { p.files[long_name + "n"].content = "x"; },
        long_name + "n", A::kTooLong, "listing " + long_name + "n is longer than 259 bytes"},
       {"missing", [](FakePlatform&) {}, "areas\\none.htm", A::kMissing,

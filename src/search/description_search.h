@@ -22,8 +22,9 @@ class DescriptionMatcher final {
  public:
   explicit DescriptionMatcher(std::string_view target);
   bool Holds(TextListView desc) const { return HoldsWithForTesting(kLevel, desc); }
-  // The same answer for lines as read and trimmed: `lines` lie in one run of
-  // bytes, in order, and what lies between two of them belongs to no line.
+  // The same answer for lines trimmed where the reader found them: `lines`
+  // lie in one run of bytes, in order, and what lies between two of them
+  // belongs to no line.
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
     return HoldsInLinesAsReadWithForTesting(kLevel, lines);
   }

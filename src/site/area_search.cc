@@ -141,7 +141,7 @@ bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string
   return true;
 }
 
-// Takes each row the reader hands over: shows, folds and matches it, counts the matches, and
+// Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
 class RowCollector final : public EntrySink {
  public:

@@ -476,6 +476,28 @@ TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
   EXPECT_EQ(io.PendingErrorForTesting(), 2);
 }
 
+// Built over the access policy, as the program builds it, TextIo opens a
+// named file through the policy's rules and reads standard input up to the
+// end of the request.
+TEST(OverThePolicy, OpensByItsRulesAndEndsTheRequest) {
+  FakePlatform platform;
+  platform.files["g*.htm"].content = "page\r";
+  platform.files["fifo"].is_special = true;
+  platform.standard_input = "abcdef\r";
+  platform.environment["CONTENT_LENGTH"] = "4";
+  AccessPolicy policy(platform);
+  TextIo io(policy);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "g*.htm");
+  EXPECT_EQ(io.PendingErrorForTesting(), 123);
+  io.OpenTextFile(file, "fifo");
+  EXPECT_EQ(io.PendingErrorForTesting(), 5);
+  std::string line;
+  io.ReadLine(io.StandardInput(), line);
+  EXPECT_EQ(line, "abcd");
+  EXPECT_TRUE(io.AtEnd(io.StandardInput()));
+}
+
 TEST(FileIsThere, TestsKindTimeAndLength) {
   FakePlatform platform;
   platform.files["dir"].is_directory = true;
