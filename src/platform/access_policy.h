@@ -90,9 +90,9 @@ std::string AbsenceLine(const ListingVerdict& verdict);
 // - never the program's own standard input as a listing.
 // - the end of the request on standard input (CONTENT_LENGTH).
 // The policy wraps the platform: opening a file for reading and reading
-// standard input go through the rules, every other call is handed on as it
-// is. The program builds its TextIo over the policy. The environment is read
-// on first use.
+// standard input go through the rules; every other call goes to the platform
+// unchanged. The program builds its TextIo over the policy. The environment
+// is read on first use.
 class AccessPolicy final : public PlatformWrapper {
  public:
   explicit AccessPolicy(Platform& target) : PlatformWrapper(target) {}
