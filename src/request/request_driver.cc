@@ -39,15 +39,19 @@ std::string NotThereLine(const ListingVerdict& verdict, std::string_view directo
          std::string(sixth) + "\"), which the program reads as part of the directory";
 }
 
-// Everything one run keeps from its start to its end. The text files are
-// read and written through the access policy, which wraps the platform.
+// Everything one run keeps from its start to its end.
 struct RunState {
   explicit RunState(Platform& system)
       : platform(system), policy(system), io(policy), FoundFiles(&system) {}
 
+  // What the run reads and writes through: the text files go through the
+  // access policy, which wraps the platform.
   Platform& platform;
   AccessPolicy policy;
   TextIo io;
+
+  // The run's own variables: the request line, the five form values, the
+  // count of matches as the results page shows it, and the matching rows.
   std::string RequestLine;
   FormValues form;
   std::string MatchCountText;
