@@ -50,7 +50,8 @@ void BM_ReadLine(benchmark::State& state) {
   FakePlatform platform;
   platform.files["page.htm"].content = ListingPage(10000);
   const std::size_t size = platform.files["page.htm"].content.size();
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   std::string line;
   for (auto _ : state) {
     TTextFile file(TTextFile::Role::kNamedFile);
@@ -65,16 +66,17 @@ void BM_ReadLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLine);
 
-// Reads the 10,000-row page with `read(io, list)` once per iteration.
+// Reads the 10,000-row page with `read(policy, io, list)` once per iteration.
 template <typename Read>
 void MeasureReadingThePage(benchmark::State& state, Read read) {
   FakePlatform platform;
   platform.files["page.htm"].content = ListingPage(10000);
   const std::size_t size = platform.files["page.htm"].content.size();
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   for (auto _ : state) {
     TFileObjList list;
-    benchmark::DoNotOptimize(read(io, list));
+    benchmark::DoNotOptimize(read(policy, io, list));
     list.Release();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
@@ -82,8 +84,9 @@ void MeasureReadingThePage(benchmark::State& state, Read read) {
 
 // Every row kept, as the check tool reads a page.
 void BM_LoadAllFiles(benchmark::State& state) {
-  MeasureReadingThePage(
-      state, [](TextIo& io, TFileObjList& list) { return LoadAllFiles(io, list, "page.htm"); });
+  MeasureReadingThePage(state, [](AccessPolicy& policy, TextIo& io, TFileObjList& list) {
+    return LoadAllFiles(policy, io, list, "page.htm");
+  });
 }
 BENCHMARK(BM_LoadAllFiles);
 
@@ -129,9 +132,10 @@ void BM_DescriptionMatcher(benchmark::State& state, std::string_view target, Vec
   }
   FakePlatform platform;
   platform.files["page.htm"].content = ListingPage(10000);
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList all;
-  LoadAllFiles(io, all, "page.htm");
+  LoadAllFiles(policy, io, all, "page.htm");
   const DescriptionMatcher matcher(target);
   for (auto _ : state) {
     std::size_t matches = 0;
@@ -169,8 +173,8 @@ BENCHMARK_CAPTURE(BM_MarkBytes, portable, VectorLevel::kPortable);
 
 // What a request does: the page searched as it is read, matches kept.
 void BM_SearchListing(benchmark::State& state, std::string_view target) {
-  MeasureReadingThePage(state, [target](TextIo& io, TFileObjList& found) {
-    return SearchListing(io, "page.htm", target, found);
+  MeasureReadingThePage(state, [target](AccessPolicy& policy, TextIo& io, TFileObjList& found) {
+    return SearchListing(policy, io, "page.htm", target, found);
   });
 }
 BENCHMARK_CAPTURE(BM_SearchListing, rare, "QUIXOTIC");

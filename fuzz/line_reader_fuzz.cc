@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool from_standard_input = (data[0] & 0x80) != 0;
   platform.standard_input = content;
 
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile named(TTextFile::Role::kNamedFile);
   TTextFile& file = from_standard_input ? io.StandardInput() : named;
   if (!from_standard_input) {

@@ -34,16 +34,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakePlatform platform;
   const std::string page = FileFromInput(platform, data, size, "C:\\web\\games.htm");
 
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList list;
-  const bool loaded = LoadAllFiles(io, list, "C:\\web\\games.htm");
+  const bool loaded = LoadAllFiles(policy, io, list, "C:\\web\\games.htm");
   FUZZ_CHECK(loaded == (list.Count() > 0));
   FUZZ_CHECK(list.Count() <= CountOf(page, "<A HREF=\""));
   FUZZ_CHECK(platform.notes.empty() && platform.failures.empty());
   FUZZ_CHECK(platform.closed_files == static_cast<int>(platform.opened_paths.size()));
   TFileObjList line_by_line;
   LineByLine observer;
-  LoadAllFiles(io, line_by_line, "C:\\web\\games.htm", &observer);
+  LoadAllFiles(policy, io, line_by_line, "C:\\web\\games.htm", &observer);
   FUZZ_CHECK(line_by_line.Count() == list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& a = list.Object(i);

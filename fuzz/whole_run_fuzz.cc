@@ -111,16 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       reference.max_read = (flags & kShortReads) ? read_size : 0;
       const std::string key = path.substr(0, path.find('\0'));
       if (!(flags & kNoListing)) reference.files[key].content = listing;
-      TextIo io(reference);
+      AccessPolicy policy(reference);
+      TextIo io(policy);
       TFileObjList all, found;
       // The model loads the whole page first and searches it afterwards.
-      listing_reached = io.FileIsThere(path);
+      listing_reached = policy.FileIsThere(path);
       // A wildcard in the last component passes the existence test, but its
       // open is refused as an invalid name.
       wildcard_open = listing_reached && HasWildcard(LastComponent(key));
       if (wildcard_open) {
         page = ex::kErrorPage;
-      } else if (!listing_reached || !LoadAllFiles(io, all, path)) {
+      } else if (!listing_reached || !LoadAllFiles(policy, io, all, path)) {
         page = ex::kErrorPage;
       } else {
         testing::SearchDescriptions(&all, found, form.SearchTarget);

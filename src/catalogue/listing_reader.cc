@@ -38,11 +38,11 @@ std::string_view CellText(std::string_view line) {
 template <bool kObserved>
 class ListingReader final {
  public:
-  ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
-      : io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
+  ListingReader(AccessPolicy& policy, TextIo& io, EntrySink& sink, ListingObserver* observer)
+      : policy_(policy), io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
 
   ListingRead Read(std::string_view path) {
-    if (!io_.FileIsThere(path)) {
+    if (!policy_.FileIsThere(path)) {
       std::string note(path);
       note += " not found";
       io_.TellOperator(note);
@@ -122,8 +122,8 @@ class ListingReader final {
       ReadLine(anchor_room_);
       sink_.TakeHeadLine(line_);
       std::string_view line = line_;
-      if (TextHolds(line, kBaseMarker)) line.remove_prefix(TextFind("\"", line));
-      if (TextHolds(line, kTableMarker)) {
+      if (TextFind(kBaseMarker, line) > 0) line.remove_prefix(TextFind("\"", line));
+      if (TextFind(kTableMarker, line) > 0) {
         Report(ListingLineRole::kTable);
         return;
       }
@@ -285,6 +285,7 @@ class ListingReader final {
   static constexpr char kLineFeed = 10;
   static constexpr char kCarriageReturn = 13;
 
+  AccessPolicy& policy_;
   TextIo& io_;
   TTextFile file_{TTextFile::Role::kNamedFile};
   EntrySink& sink_;
@@ -310,13 +311,13 @@ class ListingReader final {
   std::string line_room_;
 };
 
-ListingRead ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
+ListingRead ReadListing(AccessPolicy& policy, TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer) {
-  if (observer != nullptr) return ListingReader<true>(io, sink, observer).Read(path);
-  return ListingReader<false>(io, sink, nullptr).Read(path);
+  if (observer != nullptr) return ListingReader<true>(policy, io, sink, observer).Read(path);
+  return ListingReader<false>(policy, io, sink, nullptr).Read(path);
 }
 
-bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
+bool LoadAllFiles(AccessPolicy& policy, TextIo& io, TFileObjList& list, std::string_view path,
                   ListingObserver* observer) {
   class AppendEveryRow final : public EntrySink {
    public:
@@ -331,7 +332,7 @@ bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
     TFileObjList& list_;
     ClassicRow classic_;
   } append(list);
-  ReadListing(io, path, append, observer);
+  ReadListing(policy, io, path, append, observer);
   return list.Count() > 0;
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/classic_row.h"
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_row.h"
+#include "platform/access_policy.h"
 #include "text/text_io.h"
 
 namespace areasearch {
@@ -19,19 +20,20 @@ struct ListingRead {
   std::size_t rows = 0;
 };
 
-// Reads the listing page at `path`, which the access policy opens confined
-// beneath the allowed root, handing every row to `sink` (or, when the sink
-// has a probe, every row that may hold it). A path that fails the existence
-// test gets a note for the operator and is not read. Input and output
-// failures end the run through `io`. An observer, when given, is told of
-// every line; it changes nothing that is read.
-ListingRead ReadListing(TextIo& io, std::string_view path, EntrySink& sink,
+// Reads the listing page at `path`, handing every row to `sink` (or, when
+// the sink has a probe, every row that may hold it). A path that fails the
+// existence test of `policy` gets a note for the operator and is not read.
+// `io` reads the page and must be built over `policy`, which then opens it
+// confined beneath the allowed root; input and output failures end the run
+// through `io`. An observer, when given, is told of every line; it changes
+// nothing that is read.
+ListingRead ReadListing(AccessPolicy& policy, TextIo& io, std::string_view path, EntrySink& sink,
                         ListingObserver* observer = nullptr);
 
 // Reads the listing page at `path` into `list`, one entry per row, in page
-// order, each row as ClassicRow cleans it. Returns true when the list then
-// holds at least one entry.
-bool LoadAllFiles(TextIo& io, TFileObjList& list, std::string_view path,
+// order, each row as ClassicRow cleans it, as ReadListing reads it. Returns
+// true when the list then holds at least one entry.
+bool LoadAllFiles(AccessPolicy& policy, TextIo& io, TFileObjList& list, std::string_view path,
                   ListingObserver* observer = nullptr);
 
 }  // namespace areasearch

@@ -27,9 +27,10 @@ std::string EntryText(const TFileObj& entry) {
 std::vector<std::string> Load(const std::string& page) {
   FakePlatform platform;
   platform.files["page"].content = page;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList list;
-  bool loaded = LoadAllFiles(io, list, "page");
+  bool loaded = LoadAllFiles(policy, io, list, "page");
   EXPECT_EQ(loaded, list.Count() > 0);
   EXPECT_EQ(io.PendingErrorForTesting(), 0);
   EXPECT_EQ(platform.closed_files, static_cast<int>(platform.opened_paths.size()));
@@ -45,7 +46,7 @@ const std::string kRow =
                "<TD ALIGN=RIGHT>1234", "<TD ALIGN=LEFT>", "one", "two", "<TR>"});
 const std::string kHead = CrLfLines({"<HTML>", "<TABLE BORDER>"});
 
-TEST(LoadListing, HeadAndBody) {
+TEST(LoadAllFiles, HeadAndBody) {
   const struct {
     const char* name;
     std::string page;
@@ -74,7 +75,7 @@ TEST(LoadListing, HeadAndBody) {
   for (const auto& c : cases) EXPECT_EQ(Load(c.page), c.entries) << c.name;
 }
 
-TEST(LoadListing, RowLinesAreTakenWhateverTheyHold) {
+TEST(LoadAllFiles, RowLinesAreTakenWhateverTheyHold) {
   const struct {
     const char* name;
     std::vector<std::string_view> body;
@@ -175,16 +176,17 @@ TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
   }
 }
 
-TEST(LoadListing, PageThatVanishedGivesANote) {
+TEST(LoadAllFiles, PageThatVanishedGivesANote) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList list;
-  EXPECT_FALSE(LoadAllFiles(io, list, "areas\\gone.htm\n"));
+  EXPECT_FALSE(LoadAllFiles(policy, io, list, "areas\\gone.htm\n"));
   EXPECT_EQ(platform.notes, (std::vector<std::string>{"areas\\gone.htm\\x0a not found"}));
   EXPECT_TRUE(platform.opened_paths.empty());
 }
 
-TEST(LoadListing, FailedReadEndsTheRun) {
+TEST(LoadAllFiles, FailedReadEndsTheRun) {
   FakePlatform platform;
   FakePlatform::File& page = platform.files["page"];
   page.content = kHead + kRow + kRow + kRow;
@@ -193,10 +195,11 @@ TEST(LoadListing, FailedReadEndsTheRun) {
   platform.max_read = 128;
   page.failing_read = 2;
   page.read_error = 1005;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   TFileObjList list;
-  EXPECT_THROW(LoadAllFiles(io, list, "page"), ProcessExit);
+  EXPECT_THROW(LoadAllFiles(policy, io, list, "page"), ProcessExit);
   EXPECT_EQ(platform.output,
             "Exception EInOutError in module areasearch at 00402030.\nI/O error 1005.\r\n");
 }

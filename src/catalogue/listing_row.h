@@ -22,7 +22,8 @@ inline constexpr std::string_view kRowEndMarker = "<TR>";
 template <bool kObserved>
 class ListingReader;
 
-// A row's description lines as read: no line end, not trimmed, markup kept.
+// A row's description lines as the page holds them: no line end, not
+// trimmed, markup kept.
 // They lie either in the reader's block, one run of whole lines split into
 // lines on first use, or in storage of their own.
 class RowDescription final {
@@ -92,7 +93,7 @@ class RowDescription final {
   mutable std::vector<std::string_view> lines_;
 };
 
-// One row of a listing page as read, before any cleaning. Every view is
+// One row of a listing page, before any cleaning. Every view is
 // valid only during the sink's TakeRow call.
 struct ListingRow {
   // The whole line that started the row, without its line end.
@@ -111,14 +112,14 @@ struct ListingRow {
 class EntrySink {
  public:
   virtual ~EntrySink() = default;
-  // Every line of the page's head as read, up to and including the line that
-  // ended it (the "<TABLE" line). The default does nothing.
+  // Every line of the page's head, unchanged, up to and including the line
+  // that ended it (the "<TABLE" line). The default does nothing.
   virtual void TakeHeadLine(std::string_view /*line*/) {}
   virtual void TakeRow(ListingRow& row) = 0;
   // Two bytes that every row the sink wants holds in its description as
   // cleaned (ClassicRow), as a search's target does: the reader may then
-  // leave out rows that cannot hold them. nullptr (the default): every row
-  // is handed over.
+  // leave out rows that cannot hold them. nullptr (the default): the sink
+  // is given every row.
   virtual const ByteProbe* Probe() const { return nullptr; }
 };
 
@@ -132,7 +133,7 @@ enum class ListingLineRole {
   kSize,         // the row's third line
   kOpener,       // the row's fourth line, with "<TD ALIGN=LEFT": a description follows
   kNoOpener,     // the row's fourth line, without it: consumed, and the row has no description
-  kDescription,  // taken into the description (the text as read, before cleaning)
+  kDescription,  // taken into the description (its text before cleaning)
   kRowEnd,       // the "<TR>" line that ended a description
   kDropped,      // read when the page ended inside a description; not taken
 };

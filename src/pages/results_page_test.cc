@@ -24,7 +24,8 @@ TEST(LinkBase, EverythingFromTheFirstDotGoes) {
 
 TEST(WriteResultsPage, RowsInTheListingsRowFormat) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList found;
   TTextList desc;
   desc.Append("First line");
@@ -58,7 +59,8 @@ TEST(WriteResultsPage, RowsInTheListingsRowFormat) {
 
 TEST(WriteResultsPage, FormValuesAreMarkedUp) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList found;
   found.Append("d/", "n", "1", "2");
   WriteResultsPage(io, found, "A&\"B\"", "x<y>.htm", {"\"base\"", " b>", "1"});

@@ -17,7 +17,7 @@ std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.fi
 std::string AbsenceLine(const ListingVerdict& verdict) {
   const std::string& path = verdict.path;
   switch (verdict.absence) {
-    case ListingAbsence::kThere:
+    case ListingAbsence::kNone:
       return std::string();
     case ListingAbsence::kTooLong:
       return "listing " + path + " is longer than " + std::to_string(kMaxListingPath) + " bytes";
@@ -67,17 +67,17 @@ std::string AbsenceLine(const ListingVerdict& verdict) {
 const AccessPolicy::Root& AccessPolicy::AllowedRoot() {
   if (root_) return *root_;
   Root root;
-  root.given = platform_.EnvironmentValue("AREASEARCH_ROOT");
-  if (root.given.empty()) root.given = platform_.EnvironmentValue("DOCUMENT_ROOT");
+  root.given = target().EnvironmentValue("AREASEARCH_ROOT");
+  if (root.given.empty()) root.given = target().EnvironmentValue("DOCUMENT_ROOT");
   if (!root.given.empty()) {
     root.state = Root::State::kGiven;
     // As written, every component there: a missing one taken away as text
     // would widen the root ("$R/nonexist/../.." is not the parent of $R).
-    Platform::ResolvedPath resolved = platform_.ResolveExisting(root.given);
+    Platform::ResolvedPath resolved = target().ResolveExisting(root.given);
     if (resolved.outcome == Platform::ResolvedPath::Outcome::kResolved) {
       root.resolved = std::move(resolved.path);
     }
-  } else if (!platform_.EnvironmentValue("GATEWAY_INTERFACE").empty()) {
+  } else if (!target().EnvironmentValue("GATEWAY_INTERFACE").empty()) {
     // A server that passes neither variable never leaves the program
     // unconfined.
     root.state = Root::State::kMissing;
@@ -91,11 +91,11 @@ std::optional<std::string> AccessPolicy::Resolve(std::string_view path) {
   // other than a missing name fails the whole resolution.
   std::string_view head = path;
   for (;;) {
-    Platform::ResolvedPath resolved = platform_.ResolveExisting(head.empty() ? "." : head);
+    Platform::ResolvedPath resolved = target().ResolveExisting(head.empty() ? "." : head);
     switch (resolved.outcome) {
       case Platform::ResolvedPath::Outcome::kResolved:
         return JoinResolved(std::move(resolved.path), path.substr(head.size()),
-                            platform_.path_style());
+                            target().path_style());
       case Platform::ResolvedPath::Outcome::kUnresolvable:
         return std::nullopt;
       case Platform::ResolvedPath::Outcome::kMissing:
@@ -108,7 +108,7 @@ std::optional<std::string> AccessPolicy::Resolve(std::string_view path) {
 
 ListingAbsence AccessPolicy::CheckRoot(std::string_view path, ListingVerdict& verdict) {
   const Root& root = AllowedRoot();
-  const PathStyle style = platform_.path_style();
+  const PathStyle style = target().path_style();
   if (!root.resolved) {
     verdict.detail = AbsenceDetail::kRootUnresolved;
     return ListingAbsence::kUnresolvable;
@@ -124,7 +124,7 @@ ListingAbsence AccessPolicy::CheckRoot(std::string_view path, ListingVerdict& ve
   std::optional<std::string> resolved = Resolve(path);
   if (!resolved) return ListingAbsence::kUnresolvable;
   verdict.resolved_path = std::move(*resolved);
-  if (IsInsideRoot(*root.resolved, verdict.resolved_path, style)) return ListingAbsence::kThere;
+  if (IsInsideRoot(*root.resolved, verdict.resolved_path, style)) return ListingAbsence::kNone;
   if (IsRootItself(*root.resolved, verdict.resolved_path, style)) {
     verdict.detail = AbsenceDetail::kRootItself;
   }
@@ -148,9 +148,9 @@ ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
   if (root.state == Root::State::kGiven) {
     verdict.root = root.resolved.value_or(root.given);
     verdict.absence = CheckRoot(path, verdict);
-    if (verdict.absence != ListingAbsence::kThere) return verdict;
+    if (verdict.absence != ListingAbsence::kNone) return verdict;
   }
-  std::optional<Platform::FoundEntry> entry = platform_.FindFirst(path);
+  std::optional<Platform::FoundEntry> entry = target().FindFirst(path);
   if (!entry) {
     verdict.absence = ListingAbsence::kMissing;
   } else if (entry->kind == Platform::FileKind::kDirectory) {
@@ -165,13 +165,13 @@ ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
     verdict.local_year = entry->local_year;
     verdict.absence =
         entry->local_year >= kFirstListingYear && entry->local_year <= kLastListingYear
-            ? ListingAbsence::kThere
+            ? ListingAbsence::kNone
             : ListingAbsence::kFileTime;
   }
   return verdict;
 }
 
-Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
+Platform::OpenResult AccessPolicy::OpenForReading(std::string_view path) {
   if (HasWildcard(LastComponent(path))) return {-1, kInvalidName};
   const Root& root = AllowedRoot();
   Platform::OpenResult opened;
@@ -180,23 +180,23 @@ Platform::OpenResult AccessPolicy::OpenListing(std::string_view path) {
     // Resolved again: what counts is the path as it stands now, and the open
     // beneath the root holds even if it changes once more.
     if (HasWildcard(path) || !root.resolved ||
-        !MayLieOnRootVolume(*root.resolved, path, platform_.path_style())) {
+        !MayLieOnRootVolume(*root.resolved, path, target().path_style())) {
       return {-1, kAccessDenied};
     }
     std::optional<std::string> resolved = Resolve(path);
     if (!resolved) return {-1, kAccessDenied};
     std::optional<std::string_view> below =
-        BelowRoot(*root.resolved, *resolved, platform_.path_style());
+        BelowRoot(*root.resolved, *resolved, target().path_style());
     if (!below) return {-1, kAccessDenied};
-    opened = platform_.OpenBeneath(*root.resolved, *below);
+    opened = target().OpenBeneath(*root.resolved, *below);
   } else {
-    opened = platform_.OpenForReading(path);
+    opened = target().OpenForReading(path);
   }
   if (opened.error == 0 &&
       (opened.kind != Platform::FileKind::kRegularFile || opened.standard_input)) {
     // Swapped in after the existence test: a FIFO, a device, a directory, or
     // the file that standard input reads.
-    platform_.CloseFile(opened.handle);
+    target().CloseFile(opened.handle);
     return {-1, kAccessDenied};
   }
   return opened;
@@ -213,11 +213,11 @@ std::string AccessPolicy::RootRefusal() {
   return std::string();
 }
 
-Platform::ReadResult AccessPolicy::ReadRequest(char* buffer, std::size_t size) {
-  if (!request_limit_) request_limit_.emplace(platform_.EnvironmentValue("CONTENT_LENGTH"));
+Platform::ReadResult AccessPolicy::ReadStandardInput(char* buffer, std::size_t size) {
+  if (!request_limit_) request_limit_.emplace(target().EnvironmentValue("CONTENT_LENGTH"));
   size = request_limit_->NextReadSize(size);
   if (size == 0) return {0, 0};
-  Platform::ReadResult read = platform_.ReadStandardInput(buffer, size);
+  Platform::ReadResult read = target().ReadStandardInput(buffer, size);
   request_limit_->CountRead(read.count);
   return read;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/platform_wrapper.h"
 #include "platform/request_limit.h"
 
 namespace areasearch {
@@ -22,10 +23,10 @@ inline constexpr std::size_t kMaxListingPath = 259;
 inline constexpr int kFirstListingYear = 1980;
 inline constexpr int kLastListingYear = 2107;
 
-// Why a listing path is not a listing page that the search will read.
-// kThere is the one verdict under which the search goes on.
+// Why a listing path is not a listing page that the search will read; kNone
+// when it is one, the one verdict under which the search goes on.
 enum class ListingAbsence {
-  kThere,           // a regular file within the rules: the search reads it
+  kNone,            // a regular file within the rules: the search reads it
   kTooLong,         // longer than kMaxListingPath bytes
   kNoRoot,          // run by a web server (GATEWAY_INTERFACE) without a root
   kWildcard,        // "*" or "?" in the path while an allowed root is in force
@@ -60,15 +61,15 @@ struct ListingVerdict {
   // be resolved), and for kOutsideRoot the path as resolved.
   std::string root;
   std::string resolved_path;
-  // For kFileTime and kThere: the year of the time of last change in local
+  // For kFileTime and kNone: the year of the time of last change in local
   // time (0 when it could not be converted).
   int local_year = 0;
 
-  bool there() const { return absence == ListingAbsence::kThere; }
+  bool there() const { return absence == ListingAbsence::kNone; }
 };
 
 // The one line for the operator's error log that says why the listing was
-// refused; empty for kThere. The bytes outside printable ASCII are not
+// refused; empty for kNone. The bytes outside printable ASCII are not
 // escaped yet (TextIo's TellOperator does that).
 std::string AbsenceLine(const ListingVerdict& verdict);
 
@@ -81,39 +82,49 @@ std::string AbsenceLine(const ListingVerdict& verdict);
 //   does not resolve as written (a missing component, a loop) is no root:
 //   every listing is refused.
 // - the existence test of a listing path (JudgeListing), and the open that
-//   matches it (OpenListing): with a root, wildcards are refused, the path
+//   matches it (OpenForReading): with a root, wildcards are refused, the path
 //   must resolve (fail closed) to a place strictly inside the resolved root,
 //   and the open itself is confined beneath the root by the platform. On
 //   Windows a path that names another drive or share than the root's is
 //   refused by its text, before any call of the file system.
 // - never the program's own standard input as a listing.
 // - the end of the request on standard input (CONTENT_LENGTH).
-// The environment is read on first use.
-class AccessPolicy final {
+// The policy wraps the platform: opening a file for reading and reading
+// standard input go through the rules; every other call goes to the platform
+// unchanged. The program builds its TextIo over the policy. The environment
+// is read on first use.
+class AccessPolicy final : public PlatformWrapper {
  public:
-  explicit AccessPolicy(Platform& platform) : platform_(platform) {}
+  explicit AccessPolicy(Platform& target) : PlatformWrapper(target) {}
   AccessPolicy(const AccessPolicy&) = delete;
   AccessPolicy& operator=(const AccessPolicy&) = delete;
 
-  // Why the listing at `path` (as built) is not there, or kThere. The one
-  // place that decides it: FileIsThere and the operators' check tool both
-  // take their verdict from here. Never fails, never sets an error.
+  // Why the listing at `path` (as built) is not there, or kNone. The one
+  // place that decides it: the listing reader, the driver, site search and
+  // the operators' check tool all take their verdict from here. Never fails,
+  // never sets an error.
   ListingVerdict JudgeListing(std::string_view path);
+  // True when the path names a listing page that the search may read: a
+  // regular file, its time of last change within 1980 to 2107 in local time,
+  // within the allowed root. JudgeListing tells why not.
+  bool FileIsThere(std::string_view path) { return JudgeListing(path).there(); }
 
   // Opens the listing at `path` (as built, cut at byte 0 and at 259 bytes)
-  // for reading. Refused with error 123 (an invalid name) when its last
-  // component holds "*" or "?"; with 5 (access denied) when it lies outside
-  // the allowed root, cannot be resolved, is refused for want of a root, or
-  // turns out, once open, not to be a regular file.
-  Platform::OpenResult OpenListing(std::string_view path);
+  // for reading: every file read through the policy is a listing. Refused
+  // with error 123 (an invalid name) when its last component holds "*" or
+  // "?"; with 5 (access denied) when it lies outside the allowed root,
+  // cannot be resolved, is refused for want of a root, or turns out, once
+  // open, not to be a regular file.
+  OpenResult OpenForReading(std::string_view path) override;
 
   // Why no listing can be read at all: a run by a web server without a
   // root, or a root that does not resolve. Empty when listings may be read,
   // confined or not.
   std::string RootRefusal();
 
-  // One read of standard input, never past the announced length.
-  Platform::ReadResult ReadRequest(char* buffer, std::size_t size);
+  // One read of standard input, never past the end of the request: the
+  // length CONTENT_LENGTH announces, when set.
+  ReadResult ReadStandardInput(char* buffer, std::size_t size) override;
 
  private:
   // The allowed root as the environment gives it.
@@ -129,10 +140,9 @@ class AccessPolicy final {
   // The absolute path with every symlink resolved as far as it exists, the
   // rest joined as written; nothing when it cannot be resolved.
   std::optional<std::string> Resolve(std::string_view path);
-  // With a root in force: kThere when the path may be used, else why not.
+  // With a root in force: kNone when the path may be used, else why not.
   ListingAbsence CheckRoot(std::string_view path, ListingVerdict& verdict);
 
-  Platform& platform_;
   std::optional<Root> root_;
   std::optional<RequestLimit> request_limit_;
 };

@@ -35,10 +35,10 @@ struct VerdictCase {
 TEST(JudgeListing, EveryReasonWithItsLine) {
   const std::string long_name = "areas\\" + std::string(kMaxListingPath - 6, 'n');
   const VerdictCase cases[] = {
-      {"there", [](FakePlatform&) {}, kPage, A::kThere, ""},
-      {"cut at byte 0", [](FakePlatform&) {}, kPage + std::string("\0x", 2), A::kThere, ""},
-      {"259 bytes", [&](FakePlatform& p) { p.files[long_name].content = "x"; }, long_name,
-       A::kThere, ""},
+      {"there", [](FakePlatform&) {}, kPage, A::kNone, ""},
+      {"cut at byte 0", [](FakePlatform&) {}, kPage + std::string("\0x", 2), A::kNone, ""},
+      {"259 bytes", [&](FakePlatform& p) { p.files[long_name].content = "x"; }, long_name, A::kNone,
+       ""},
       {"260 bytes", [&](FakePlatform& p) { p.files[long_name + "n"].content = "x"; },
        long_name + "n", A::kTooLong, "listing " + long_name + "n is longer than 259 bytes"},
       {"missing", [](FakePlatform&) {}, "areas\\none.htm", A::kMissing,
@@ -49,8 +49,8 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
        A::kNotRegularFile, "listing areas\\games.htm is not a regular file"},
       {"1979", [](FakePlatform& p) { p.files[kPage].local_year = 1979; }, kPage, A::kFileTime,
        "listing areas\\games.htm has a time outside 1980 to 2107 (year 1979)"},
-      {"1980", [](FakePlatform& p) { p.files[kPage].local_year = 1980; }, kPage, A::kThere, ""},
-      {"2107", [](FakePlatform& p) { p.files[kPage].local_year = 2107; }, kPage, A::kThere, ""},
+      {"1980", [](FakePlatform& p) { p.files[kPage].local_year = 1980; }, kPage, A::kNone, ""},
+      {"2107", [](FakePlatform& p) { p.files[kPage].local_year = 2107; }, kPage, A::kNone, ""},
       {"2108", [](FakePlatform& p) { p.files[kPage].local_year = 2108; }, kPage, A::kFileTime,
        "listing areas\\games.htm has a time outside 1980 to 2107 (year 2108)"},
       {"run by a server without a root",
@@ -58,16 +58,16 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
        "areas\\games.htm refused: no allowed root; set AREASEARCH_ROOT to the directory that "
        "holds the file areas"},
       {"empty GATEWAY_INTERFACE is a shell",
-       [](FakePlatform& p) { p.environment["GATEWAY_INTERFACE"] = ""; }, kPage, A::kThere, ""},
+       [](FakePlatform& p) { p.environment["GATEWAY_INTERFACE"] = ""; }, kPage, A::kNone, ""},
       {"wildcards without a root", [](FakePlatform& p) { p.files["areas\\g*.htm"]; },
-       "areas\\g*.htm", A::kThere, ""},
-      {"inside the root", UnderRoot, kPage, A::kThere, ""},
+       "areas\\g*.htm", A::kNone, ""},
+      {"inside the root", UnderRoot, kPage, A::kNone, ""},
       {"document root",
        [](FakePlatform& p) {
          p.environment["DOCUMENT_ROOT"] = "C:\\site";
          p.environment["GATEWAY_INTERFACE"] = "CGI/1.1";
        },
-       kPage, A::kThere, ""},
+       kPage, A::kNone, ""},
       {"wildcard under a root",
        [](FakePlatform& p) {
          UnderRoot(p);
@@ -149,7 +149,7 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
     AccessPolicy policy(platform);
     ListingVerdict verdict = policy.JudgeListing(c.path);
     EXPECT_EQ(verdict.absence, c.absence);
-    EXPECT_EQ(verdict.there(), c.absence == A::kThere);
+    EXPECT_EQ(verdict.there(), c.absence == A::kNone);
     EXPECT_EQ(AbsenceLine(verdict), c.line);
   }
 }
@@ -163,7 +163,7 @@ struct OpenCase {
   std::vector<std::string> opened_beneath;  // OpenBeneath
 };
 
-TEST(OpenListing, ConfinedAndOnlyRegularFiles) {
+TEST(ListingOpen, ConfinedAndOnlyRegularFiles) {
   const OpenCase cases[] = {
       {"no root", [](FakePlatform&) {}, kPage, 0, {kPage}, {}},
       {"wildcard", [](FakePlatform&) {}, "areas\\g*.htm", 123, {}, {}},
@@ -220,7 +220,7 @@ TEST(OpenListing, ConfinedAndOnlyRegularFiles) {
     FakePlatform platform = WithPage();
     c.setup(platform);
     AccessPolicy policy(platform);
-    Platform::OpenResult opened = policy.OpenListing(c.path);
+    Platform::OpenResult opened = policy.OpenForReading(c.path);
     EXPECT_EQ(opened.error, c.error);
     EXPECT_EQ(opened.handle < 0, c.error != 0);
     EXPECT_EQ(platform.opened_paths, c.opened);
@@ -239,22 +239,22 @@ TEST(AnotherVolume, NoCallOfTheFileSystem) {
     UnderRoot(platform);
     AccessPolicy policy(platform);
     EXPECT_EQ(policy.JudgeListing(path).absence, A::kOutsideRoot);
-    EXPECT_EQ(policy.OpenListing(path).error, 5);
+    EXPECT_EQ(policy.OpenForReading(path).error, 5);
     EXPECT_EQ(platform.searched_paths, std::vector<std::string>{"C:\\site"});
     EXPECT_TRUE(platform.opened_paths.empty());
     EXPECT_TRUE(platform.opened_beneath.empty());
   }
 }
 
-TEST(ReadRequest, EndsAfterContentLength) {
+TEST(RequestEnd, EndsAfterContentLength) {
   FakePlatform platform;
   platform.standard_input = "abcdef";
   platform.environment["CONTENT_LENGTH"] = "4";
   AccessPolicy policy(platform);
   char buffer[3];
-  EXPECT_EQ(policy.ReadRequest(buffer, sizeof buffer).count, 3u);
-  EXPECT_EQ(policy.ReadRequest(buffer, sizeof buffer).count, 1u);
-  EXPECT_EQ(policy.ReadRequest(buffer, sizeof buffer).count, 0u);
+  EXPECT_EQ(policy.ReadStandardInput(buffer, sizeof buffer).count, 3u);
+  EXPECT_EQ(policy.ReadStandardInput(buffer, sizeof buffer).count, 1u);
+  EXPECT_EQ(policy.ReadStandardInput(buffer, sizeof buffer).count, 0u);
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(PlatformTest, AnotherShareUnderARootMakesNoCallOfTheFileSystem) {
                                         " refused: it names another drive or share than the "
                                         "allowed root " +
                                         verdict.root);
-    EXPECT_EQ(policy.OpenListing(path).error, 5);
+    EXPECT_EQ(policy.OpenForReading(path).error, 5);
     // The root, resolved once; nothing else.
     EXPECT_EQ(recording.calls, std::vector<std::string>{Built("")});
   }

@@ -41,9 +41,17 @@ std::string NotThereLine(const ListingVerdict& verdict, std::string_view directo
 
 // Everything one run keeps from its start to its end.
 struct RunState {
-  explicit RunState(Platform& platform) : io(platform), FoundFiles(&platform) {}
+  explicit RunState(Platform& system)
+      : platform(system), policy(system), io(policy), FoundFiles(&system) {}
 
+  // What the run reads and writes through: the text files go through the
+  // access policy, which wraps the platform.
+  Platform& platform;
+  AccessPolicy policy;
   TextIo io;
+
+  // The run's own variables: the request line, the five form values, the
+  // count of matches as the results page shows it, and the matching rows.
   std::string RequestLine;
   FormValues form;
   std::string MatchCountText;
@@ -65,7 +73,7 @@ struct RunState {
 
   // Another site's page must not have its texts written into this site's
   // results page.
-  Platform& platform = io.platform();
+  Platform& platform = run.platform;
   const std::string origin = platform.EnvironmentValue("HTTP_ORIGIN");
   if (!origin.empty()) {
     const std::string host = platform.EnvironmentValue("HTTP_HOST");
@@ -87,14 +95,14 @@ struct RunState {
 
   form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
 
-  const ListingVerdict verdict = io.policy().JudgeListing(form.ListingPath);
+  const ListingVerdict verdict = run.policy.JudgeListing(form.ListingPath);
   if (!verdict.there()) {
     io.TellOperator(NotThereLine(verdict, form.RootDir));
     WriteErrorPage(io, run.FoundFiles);
   }
   // The page is searched as it is read: only the matching rows are kept.
   MatchingRows matching(form.SearchTarget, run.FoundFiles);
-  const ListingRead read = ReadListing(io, form.ListingPath, matching);
+  const ListingRead read = ReadListing(run.policy, io, form.ListingPath, matching);
   if (read.rows == 0) {
     // When the reader's own existence test failed, its note said why.
     if (read.there) io.TellOperator("listing " + verdict.path + " has no rows");
@@ -128,7 +136,7 @@ void RunRequest(Platform& platform) {
   try {
     // Site search is a second way in, switched on by AREASEARCH_SITE; every
     // other request is the classic one, and the site file stays unopened.
-    if (site::IsSiteRequest(platform)) site::RunSiteSearch(run.io);
+    if (site::IsSiteRequest(platform)) site::RunSiteSearch(platform, run.policy, run.io);
     Answer(run);
   } catch (const std::bad_alloc&) {
     run.io.ReportFailure(kOutOfMemoryFailure);

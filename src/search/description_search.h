@@ -10,6 +10,7 @@
 #include "catalogue/file_obj.h"
 #include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
+#include "platform/access_policy.h"
 #include "text/line_block.h"
 #include "text/text_io.h"
 #include "text/vector_level.h"
@@ -22,8 +23,9 @@ class DescriptionMatcher final {
  public:
   explicit DescriptionMatcher(std::string_view target);
   bool Holds(TextListView desc) const { return HoldsWithForTesting(kLevel, desc); }
-  // The same answer for lines as read and trimmed: `lines` lie in one run of
-  // bytes, in order, and what lies between two of them belongs to no line.
+  // The same answer for lines trimmed where the reader found them: `lines`
+  // lie in one run of bytes, in order, and what lies between two of them
+  // belongs to no line.
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
     return HoldsInLinesAsReadWithForTesting(kLevel, lines);
   }
@@ -84,12 +86,12 @@ class MatchingRows final : public EntrySink {
   TFileObjList& found_;
 };
 
-// Reads the listing page at `path` and appends to `found` a copy of every row
-// whose description holds `target`, with all of its lines as stored, in page
-// order, through MatchingRows. Returns the number of rows the page held,
-// matching or not.
-std::size_t SearchListing(TextIo& io, std::string_view path, std::string_view target,
-                          TFileObjList& found);
+// Reads the listing page at `path` as ReadListing does and appends to
+// `found` a copy of every row whose description holds `target`, with all of
+// its lines as stored, in page order, through MatchingRows. Returns the
+// number of rows the page held, matching or not.
+std::size_t SearchListing(AccessPolicy& policy, TextIo& io, std::string_view path,
+                          std::string_view target, TFileObjList& found);
 
 }  // namespace areasearch
 

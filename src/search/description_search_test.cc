@@ -217,11 +217,12 @@ TEST(SearchListing, KeepsWhatASearchOfTheLoadedPageFinds) {
   for (std::string_view target : {"ZIP", "second", "here", "absent", ""}) {
     FakePlatform platform;
     platform.files["page"].content = page;
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     TFileObjList all, expected, found;
-    ASSERT_TRUE(LoadAllFiles(io, all, "page"));
+    ASSERT_TRUE(LoadAllFiles(policy, io, all, "page"));
     SearchDescriptions(&all, expected, target);
-    EXPECT_EQ(SearchListing(io, "page", target, found), 4u) << target;
+    EXPECT_EQ(SearchListing(policy, io, "page", target, found), 4u) << target;
     EXPECT_EQ(io.PendingErrorForTesting(), 0);
     ExpectSameEntries(found, expected);
   }
@@ -252,19 +253,20 @@ TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
     platform.max_read = next(2) == 0 ? 0 : 1 + next(70000);
     SCOPED_TRACE("round " + std::to_string(round) + ", reads of at most " +
                  std::to_string(platform.max_read));
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     TFileObjList modelled, all, all_in_bulk;
     testing::ModelListing(platform.files["page"].content, modelled);
     LineByLine line_by_line;
-    LoadAllFiles(io, all, "page", &line_by_line);
-    LoadAllFiles(io, all_in_bulk, "page");
+    LoadAllFiles(policy, io, all, "page", &line_by_line);
+    LoadAllFiles(policy, io, all_in_bulk, "page");
     ExpectSameEntries(all, modelled);
     ExpectSameEntries(all_in_bulk, modelled);
     for (std::string_view target : targets) {
       SCOPED_TRACE(target);
       TFileObjList expected, found;
       SearchDescriptions(&all, expected, target);
-      EXPECT_EQ(SearchListing(io, "page", target, found), all.Count());
+      EXPECT_EQ(SearchListing(policy, io, "page", target, found), all.Count());
       ExpectSameEntries(found, expected);
     }
     EXPECT_EQ(io.PendingErrorForTesting(), 0);
@@ -274,10 +276,11 @@ TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
 TEST(SearchListing, APageWithoutRowsGivesNone) {
   FakePlatform platform;
   platform.files["page"].content = "<TABLE>\r\nno rows\r\n";
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList found;
-  EXPECT_EQ(SearchListing(io, "page", "rows", found), 0u);
-  EXPECT_EQ(SearchListing(io, "missing", "rows", found), 0u);
+  EXPECT_EQ(SearchListing(policy, io, "page", "rows", found), 0u);
+  EXPECT_EQ(SearchListing(policy, io, "missing", "rows", found), 0u);
   EXPECT_EQ(found.Count(), 0u);
 }
 

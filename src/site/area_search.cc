@@ -141,7 +141,7 @@ bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string
   return true;
 }
 
-// Takes each row the reader hands over: shows, folds and matches it, counts the matches, and
+// Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
 class RowCollector final : public EntrySink {
  public:
@@ -244,7 +244,8 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing) 
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
                           const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
   AreaReadingPlatform reading(platform, site.max_bytes);
-  TextIo io(reading);
+  AccessPolicy policy(reading);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   SearchOutcome outcome;
   for (const SiteArea* area : chosen) {
@@ -267,14 +268,14 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       skip("listing " + path + " refused: \"*\" and \"?\" name no file");
       continue;
     }
-    const ListingVerdict verdict = io.policy().JudgeListing(path);
+    const ListingVerdict verdict = policy.JudgeListing(path);
     if (!verdict.there()) {
       skip(AbsenceLine(verdict));
       continue;
     }
     reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result);
-    const std::size_t count = ReadListing(io, path, rows).rows;
+    const std::size_t count = ReadListing(policy, io, path, rows).rows;
     if (reading.over_budget()) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;

@@ -104,9 +104,10 @@ std::string_view ProblemLine(QueryProblem problem) {
 
 class SiteRequest {
  public:
-  explicit SiteRequest(TextIo& io)
+  SiteRequest(Platform& platform, AccessPolicy& policy, TextIo& io)
       : io_(io),
-        platform_(io.platform()),
+        platform_(platform),
+        policy_(policy),
         out_(platform_.EnvironmentValue("REQUEST_METHOD") == "HEAD"),
         frame_{nullptr, query_} {}
 
@@ -131,7 +132,7 @@ class SiteRequest {
     site_ = std::move(reading.site);
     frame_.site = &site_;
 
-    const std::string refusal = io_.policy().RootRefusal();
+    const std::string refusal = policy_.RootRefusal();
     if (!refusal.empty()) {
       TellOperator(io_, refusal);
       Unavailable();
@@ -244,6 +245,7 @@ class SiteRequest {
 
   TextIo& io_;
   Platform& platform_;
+  AccessPolicy& policy_;
   AnswerOutput out_;
   SiteQuery query_;
   Site site_;
@@ -260,9 +262,9 @@ bool IsSiteRequest(Platform& platform) {
   return method == "GET" || method == "HEAD";
 }
 
-void RunSiteSearch(TextIo& io) {
+void RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io) {
   io.TurnOnConsoleSwitch();
-  SiteRequest request(io);
+  SiteRequest request(platform, policy, io);
   request.Answer();
 }
 

@@ -1,6 +1,7 @@
 #ifndef AREASEARCH_SITE_SITE_REQUEST_H_
 #define AREASEARCH_SITE_SITE_REQUEST_H_
 
+#include "platform/access_policy.h"
 #include "platform/platform.h"
 #include "text/text_io.h"
 
@@ -12,8 +13,10 @@ namespace areasearch::site {
 bool IsSiteRequest(Platform& platform);
 
 // Answers a site-search request from the environment alone (standard input
-// is never read) and ends the process with exit code 0.
-[[noreturn]] void RunSiteSearch(TextIo& io);
+// is never read) and ends the process with exit code 0. The site file is read
+// through `platform`; `policy` (over `platform`) says whether any listing may
+// be read; the answer is written through `io`.
+[[noreturn]] void RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io);
 
 }  // namespace areasearch::site
 

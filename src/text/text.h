@@ -39,11 +39,6 @@ inline std::size_t TextFind(std::string_view pattern, std::string_view text) {
   }
 }
 
-// Whether `pattern` occurs in `text`: TextFind(pattern, text) > 0.
-inline bool TextHolds(std::string_view text, std::string_view pattern) {
-  return TextFind(pattern, text) > 0;
-}
-
 // Up to `count` bytes from 1-based `start`; a start below 1 counts as 1. A
 // view into `text`.
 std::string_view TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count);

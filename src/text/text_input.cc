@@ -19,7 +19,7 @@ void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
   file_in_hand_.assign(name);
   file.block_.Clear();
   file.mode_ = TTextFile::Mode::kClosed;
-  Platform::OpenResult opened = policy_.OpenListing(name);
+  Platform::OpenResult opened = platform_.OpenForReading(name);
   if (opened.error != 0) {
     SetError(opened.error);
     return;
@@ -35,7 +35,7 @@ bool TextIo::Fill(TTextFile& file) {
   LineBlock& block = file.block_;
   Platform::ReadResult read =
       file.role_ == TTextFile::Role::kStandardInput
-          ? policy_.ReadRequest(block.room(), block.capacity())
+          ? platform_.ReadStandardInput(block.room(), block.capacity())
           : platform_.ReadFile(file.handle_, block.room(), block.capacity());
   if (read.error != 0) {
     SetError(read.error);

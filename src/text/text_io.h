@@ -15,18 +15,19 @@
 namespace areasearch {
 
 // The process's text files and the state around them: standard input and
-// output, the pending input/output error, the console switch. Every text-file
-// operation may set the pending error; the caller runs IoCheck right after it.
+// output, the pending input/output error, the console switch, the failure
+// report and the end of the process. Every text-file operation may set the
+// pending error; the caller runs IoCheck right after it.
+//
+// Files are opened and standard input is read through `platform`: in the
+// program that is the AccessPolicy, which confines the open of a listing and
+// ends standard input with the request.
 class TextIo final {
  public:
   explicit TextIo(Platform& platform);
   TextIo(const TextIo&) = delete;
   TextIo& operator=(const TextIo&) = delete;
 
-  Platform& platform() { return platform_; }
-  // The rules on what the run may read: the allowed root, the existence
-  // test's verdict, the end of the request.
-  AccessPolicy& policy() { return policy_; }
   TTextFile& StandardInput() { return standard_input_; }
 
   // Where a failure report goes: standard output when on, else the platform's
@@ -71,11 +72,6 @@ class TextIo final {
   // before offset ends[i], as EmitLine would write them one after the other;
   // stops at the first write that fails.
   void EmitText(std::string_view text, const std::size_t* ends, std::size_t count);
-
-  // True when the path names a listing page that the search may read: a
-  // regular file, its time of last change within 1980 to 2107 in local time,
-  // within the allowed root. AccessPolicy::JudgeListing tells why not.
-  bool FileIsThere(std::string_view path) { return policy_.JudgeListing(path).there(); }
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.
@@ -130,7 +126,6 @@ class TextIo final {
   [[noreturn]] void ReportPendingError(CheckSite site);
 
   Platform& platform_;
-  AccessPolicy policy_{platform_};
   TTextFile standard_input_{TTextFile::Role::kStandardInput};
   TTextFile standard_output_{TTextFile::Role::kStandardOutput};
   int pending_error_ = 0;

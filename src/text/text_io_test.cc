@@ -17,7 +17,8 @@ namespace {
 std::vector<std::string> LinesOf(const std::string& content) {
   FakePlatform platform;
   platform.files["page"].content = content;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, "page");
   std::vector<std::string> lines;
@@ -96,7 +97,8 @@ TEST(ReadLine, LineEndsAtPieceAndBlockEdges) {
           FakePlatform platform;
           platform.max_read = max_read;
           platform.files["page"].content = first + e.end + "next";
-          TextIo io(platform);
+          AccessPolicy policy(platform);
+          TextIo io(policy);
           TTextFile file(TTextFile::Role::kNamedFile);
           io.OpenTextFile(file, "page");
           Lines got;
@@ -132,7 +134,8 @@ TEST(ReadLine, AViewOutlastsTheEndTestAfterIt) {
     }
     FakePlatform platform;
     platform.files["page"].content = page;
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     TTextFile file(TTextFile::Role::kNamedFile);
     io.OpenTextFile(file, "page");
     std::string room;
@@ -162,7 +165,8 @@ TEST(ReadLine, ByteTwentySixEndsTheDataAnywhereInABuffer) {
 TEST(ReadLine, ReadsANamedFileInBlocks) {
   FakePlatform platform;
   platform.files["page"].content = std::string(TTextFile::kBlockSize + 44, 'x');
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, "page");
   std::string line;
@@ -184,7 +188,8 @@ TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
   platform.max_read = 128;
   page.failing_read = 2;
   page.read_error = 1005;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, "page");
   std::string line;
@@ -195,7 +200,8 @@ TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
 
 TEST(TextFile, ModeErrors) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   std::string line = "old";
   io.ReadLine(file, line);
@@ -224,7 +230,8 @@ TEST(IoCheck, ReportsAndEndsWithExitCode1) {
   for (const auto& c : cases) {
     FakePlatform platform;
     platform.files["page"].open_error = c.error;
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     io.TurnOnConsoleSwitch();
     io.EmitLine("before");
     TTextFile file(TTextFile::Role::kNamedFile);
@@ -244,14 +251,16 @@ TEST(IoCheck, ReportsAndEndsWithExitCode1) {
 
 TEST(IoCheck, ReturnsWhenNothingIsPending) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.IoCheck(CheckSite{0x00401010});
   EXPECT_EQ(platform.output, "");
 }
 
 TEST(ReportFailure, BeforeTheConsoleSwitchGoesToThePlatform) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   EXPECT_THROW(io.ReportFailure({"EOutOfMemory", "Out of memory", CheckSite{0x00405010}}),
                ProcessExit);
   EXPECT_EQ(platform.output, "");
@@ -267,7 +276,8 @@ TEST(ReportFailure, LeavesOneLineForTheOperator) {
   FakePlatform platform;
   const std::string listing = "areas\\g\x9b\nmes.htm";
   platform.files[listing].open_error = 5;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, listing + std::string("\0rest", 5));
@@ -283,7 +293,8 @@ TEST(ReportFailure, LeavesOneLineForTheOperator) {
 TEST(ReportFailure, NamesNoListingOnceClosed) {
   FakePlatform platform;
   platform.files["page"].content = "line\r\n";
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, "page");
@@ -296,7 +307,8 @@ TEST(ReportFailure, NamesNoListingOnceClosed) {
 
 TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   EXPECT_THROW(io.ReportFailure({"EX", "Done.", CheckSite{0x00401010}}), ProcessExit);
   EXPECT_THROW(io.ReportFailure({"EX", "", CheckSite{0x00401010}}), ProcessExit);
@@ -307,7 +319,8 @@ TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
 
 TEST(EmitLine, OutputReachesThePlatformIn128BytePieces) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.EmitLine(std::string(100, 'a'));
   io.EmitLine("");
   io.EmitLine({std::string(60, 'b'), "-", std::string(60, 'c')});
@@ -321,7 +334,8 @@ TEST(EmitLine, OutputReachesThePlatformIn128BytePieces) {
 TEST(EmitLine, CharacterDeviceIsFlushedAtEachLine) {
   FakePlatform platform;
   platform.output_kind = Platform::OutputKind::kCharacterDevice;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.EmitLine("one");
   io.EmitLine("");
   io.EmitLine(std::string(130, 'x'));
@@ -331,7 +345,8 @@ TEST(EmitLine, CharacterDeviceIsFlushedAtEachLine) {
 TEST(EmitLine, HandleOfNoKnownKindIsError105) {
   FakePlatform platform;
   platform.output_kind = Platform::OutputKind::kUnknown;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.EmitLine("x");
   EXPECT_EQ(io.PendingErrorForTesting(), 105);
   EXPECT_TRUE(platform.write_sizes.empty());
@@ -343,7 +358,8 @@ TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
   FakePlatform platform;
   platform.failing_output_byte = 300;
   platform.write_error = 1028;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   io.TurnOnConsoleSwitch();
   for (int i = 0; i < 10; ++i) {
     io.EmitLine(std::string(48, static_cast<char>('a' + i)));
@@ -389,7 +405,8 @@ TEST(EmitText, WritesWhatEmitLineWritesLineByLine) {
       platform.output_kind = c.kind;
       platform.failing_output_byte = c.failing_byte;
       platform.write_error = 1028;
-      TextIo io(platform);
+      AccessPolicy policy(platform);
+      TextIo io(policy);
       io.EmitLine("head");
       if (at_once) {
         io.EmitText(text, ends.data(), ends.size());
@@ -418,7 +435,8 @@ TEST(EndProcess, FailedFinalFlushIsNoSuccess) {
     if (c.write_fails) platform.failing_output_byte = 0;
     platform.write_error = 1032;
     platform.flush_error = c.flush_error;
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     io.EmitLine("short page");
     int code = -1;
     try {
@@ -434,18 +452,21 @@ TEST(EndProcess, FailedFinalFlushIsNoSuccess) {
 
 TEST(CloseTextFile, NotOpenIsError103ExceptStandardInput) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.CloseTextFile(file);
   EXPECT_EQ(io.PendingErrorForTesting(), 103);
-  TextIo fresh(platform);
+  AccessPolicy fresh_policy(platform);
+  TextIo fresh(fresh_policy);
   fresh.CloseTextFile(fresh.StandardInput());
   EXPECT_EQ(fresh.PendingErrorForTesting(), 0);
 }
 
 TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
   FakePlatform platform;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
   io.OpenTextFile(file, std::string("a\\b\0c", 5));
   io.OpenTextFile(file, std::string(300, 'n'));
@@ -453,6 +474,28 @@ TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
   EXPECT_EQ(platform.opened_paths[0], "a\\b");
   EXPECT_EQ(platform.opened_paths[1], std::string(259, 'n'));
   EXPECT_EQ(io.PendingErrorForTesting(), 2);
+}
+
+// Built over the access policy, as the program builds it, TextIo opens a
+// named file through the policy's rules and reads standard input up to the
+// end of the request.
+TEST(OverThePolicy, OpensByItsRulesAndEndsTheRequest) {
+  FakePlatform platform;
+  platform.files["g*.htm"].content = "page\r";
+  platform.files["fifo"].is_special = true;
+  platform.standard_input = "abcdef\r";
+  platform.environment["CONTENT_LENGTH"] = "4";
+  AccessPolicy policy(platform);
+  TextIo io(policy);
+  TTextFile file(TTextFile::Role::kNamedFile);
+  io.OpenTextFile(file, "g*.htm");
+  EXPECT_EQ(io.PendingErrorForTesting(), 123);
+  io.OpenTextFile(file, "fifo");
+  EXPECT_EQ(io.PendingErrorForTesting(), 5);
+  std::string line;
+  io.ReadLine(io.StandardInput(), line);
+  EXPECT_EQ(line, "abcd");
+  EXPECT_TRUE(io.AtEnd(io.StandardInput()));
 }
 
 TEST(FileIsThere, TestsKindTimeAndLength) {
@@ -464,15 +507,16 @@ TEST(FileIsThere, TestsKindTimeAndLength) {
   platform.files["ok"];
   platform.files[std::string(259, 'p')];
   platform.files[std::string(260, 'p')];
-  TextIo io(platform);
-  EXPECT_FALSE(io.FileIsThere("missing"));
-  EXPECT_FALSE(io.FileIsThere("dir"));
-  EXPECT_FALSE(io.FileIsThere("old"));
-  EXPECT_FALSE(io.FileIsThere("late"));
-  EXPECT_TRUE(io.FileIsThere("edge"));
-  EXPECT_TRUE(io.FileIsThere(std::string("ok\0junk", 7)));
-  EXPECT_TRUE(io.FileIsThere(std::string(259, 'p')));
-  EXPECT_FALSE(io.FileIsThere(std::string(260, 'p')));
+  AccessPolicy policy(platform);
+  TextIo io(policy);
+  EXPECT_FALSE(policy.FileIsThere("missing"));
+  EXPECT_FALSE(policy.FileIsThere("dir"));
+  EXPECT_FALSE(policy.FileIsThere("old"));
+  EXPECT_FALSE(policy.FileIsThere("late"));
+  EXPECT_TRUE(policy.FileIsThere("edge"));
+  EXPECT_TRUE(policy.FileIsThere(std::string("ok\0junk", 7)));
+  EXPECT_TRUE(policy.FileIsThere(std::string(259, 'p')));
+  EXPECT_FALSE(policy.FileIsThere(std::string(260, 'p')));
   EXPECT_EQ(io.PendingErrorForTesting(), 0);
 }
 

@@ -13,7 +13,7 @@ std::string Decimal(std::size_t n) { return std::to_string(n); }
 
 // The texts of a row, by their names, in the order they are shown.
 std::array<std::pair<std::string_view, std::string_view>, 4> NamedTexts(const CheckedRow& row) {
-  return {{{"Name", row.Name}, {"Date", row.Date}, {"Size", row.Size}, {"Link", row.link}}};
+  return {{{"Name", row.name}, {"Date", row.date}, {"Size", row.size}, {"Link", row.link}}};
 }
 
 // A JSON array of one line per item, at the depth of a page's fields.

@@ -201,7 +201,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   report.path.assign(path);
   report.shows_urls = options.base_url.has_value();
   CheckingPlatform platform(system);
-  ExistenceVerdict verdict = JudgeExistence(platform, path);
+  // The search's own rules over what the reader is given, as in the program.
+  AccessPolicy policy(platform);
+  ExistenceVerdict verdict = JudgeExistence(policy, path);
   if (!verdict.there) {
     if (verdict.readable) {
       report.warnings.push_back(ListingWarning{0, verdict.kind, verdict.reason});
@@ -226,11 +228,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
             (closed->is_directory ? "o+x " : "o+r ") + closed->path});
   }
 
-  TextIo io(platform);
+  TextIo io(policy);
   TFileObjList entries;
   PitfallObserver observer(report.warnings);
   try {
-    LoadAllFiles(io, entries, path, &observer);
+    LoadAllFiles(policy, io, entries, path, &observer);
   } catch (const PageTooLarge&) {
     report.readable = false;
     report.error =
@@ -267,9 +269,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     const TFileObj& entry = entries.Object(i);
     CheckedRow row;
     row.line = i < observer.rows().size() ? observer.rows()[i].anchor : 0;
-    row.Name = entry.Name;
-    row.Date = entry.Date;
-    row.Size = entry.Size;
+    row.name = entry.Name;
+    row.date = entry.Date;
+    row.size = entry.Size;
     row.link = link_base;
     row.link += kLinkSeparator;
     row.link += entry.Name;

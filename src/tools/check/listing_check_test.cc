@@ -399,18 +399,19 @@ const Listing kListings[] = {
 TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
   for (const auto& [dir, name] : kListings) {
     std::string path = ComposeListingPath(dir, name);
-    TextIo io(SystemPlatform());
+    AccessPolicy policy(SystemPlatform());
+    TextIo io(policy);
     TFileObjList entries;
-    ASSERT_TRUE(io.FileIsThere(path)) << name;
-    LoadAllFiles(io, entries, path);
+    ASSERT_TRUE(policy.FileIsThere(path)) << name;
+    LoadAllFiles(policy, io, entries, path);
 
     ListingReport report = CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
     ASSERT_TRUE(report.readable) << name;
     ASSERT_EQ(report.rows.size(), entries.Count()) << name;
     for (std::size_t i = 0; i < entries.Count(); ++i) {
-      EXPECT_EQ(report.rows[i].Name, entries.Object(i).Name) << name;
-      EXPECT_EQ(report.rows[i].Date, entries.Object(i).Date) << name;
-      EXPECT_EQ(report.rows[i].Size, entries.Object(i).Size) << name;
+      EXPECT_EQ(report.rows[i].name, entries.Object(i).Name) << name;
+      EXPECT_EQ(report.rows[i].date, entries.Object(i).Date) << name;
+      EXPECT_EQ(report.rows[i].size, entries.Object(i).Size) << name;
       EXPECT_EQ(report.rows[i].description_lines, entries.Object(i).Desc.Count()) << name;
     }
   }
@@ -441,8 +442,9 @@ TEST(ListingCheck, RefusesWhatTheProgramRefuses) {
                            "missing.htm", long_path.c_str() + 3, long_path.c_str()}) {
     bool there = false;
     {
-      TextIo io(platform);
-      there = io.FileIsThere(path);
+      AccessPolicy policy(platform);
+      TextIo io(policy);
+      there = policy.FileIsThere(path);
     }
     ListingReport report = CheckListing(platform, path);
     EXPECT_EQ(report.readable && !report.rows.empty(), there) << path;
@@ -466,12 +468,14 @@ TEST(ListingCheck, AnObserverChangesNoEntry) {
     TFileObjList watched;
     CountingObserver observer;
     {
-      TextIo io(SystemPlatform());
-      LoadAllFiles(io, plain, path);
+      AccessPolicy policy(SystemPlatform());
+      TextIo io(policy);
+      LoadAllFiles(policy, io, plain, path);
     }
     {
-      TextIo io(SystemPlatform());
-      LoadAllFiles(io, watched, path, &observer);
+      AccessPolicy policy(SystemPlatform());
+      TextIo io(policy);
+      LoadAllFiles(policy, io, watched, path, &observer);
     }
     EXPECT_GT(observer.lines, 0) << name;
     ASSERT_EQ(plain.Count(), watched.Count()) << name;
@@ -511,16 +515,17 @@ TEST(ListingCheck, ReadsTheRowsTheSearchReadsOnRandomPages) {
     ASSERT_EQ(report.rows.size(), modelled.Count());
     for (std::size_t i = 0; i < modelled.Count(); ++i) {
       const TFileObj& entry = modelled.Object(i);
-      EXPECT_EQ(report.rows[i].Name, entry.Name) << i;
-      EXPECT_EQ(report.rows[i].Date, entry.Date) << i;
-      EXPECT_EQ(report.rows[i].Size, entry.Size) << i;
+      EXPECT_EQ(report.rows[i].name, entry.Name) << i;
+      EXPECT_EQ(report.rows[i].date, entry.Date) << i;
+      EXPECT_EQ(report.rows[i].size, entry.Size) << i;
       EXPECT_EQ(report.rows[i].description_lines, entry.Desc.Count()) << i;
     }
-    TextIo io(platform);
+    AccessPolicy policy(platform);
+    TextIo io(policy);
     for (std::string_view target : {"zip", "quixotic", "caf\xe9", "p archive", "f1"}) {
       TFileObjList expected, found;
       testing::SearchDescriptions(&modelled, expected, target);
-      EXPECT_EQ(SearchListing(io, "p.htm", target, found), report.rows.size()) << target;
+      EXPECT_EQ(SearchListing(policy, io, "p.htm", target, found), report.rows.size()) << target;
       ASSERT_EQ(found.Count(), expected.Count()) << target;
       for (std::size_t i = 0; i < found.Count(); ++i) {
         EXPECT_EQ(found.Object(i).Name, expected.Object(i).Name) << target;

@@ -8,13 +8,13 @@
 
 namespace areasearch {
 
-// One row as the search sees it: the file entry's Name, Date and Size under
-// the entry's own field names, beside what the check adds.
+// One row as the search sees it: copies of the file entry's Name, Date and
+// Size, beside what the check adds.
 struct CheckedRow {
   std::size_t line = 0;  // the anchor line
-  std::string Name;
-  std::string Date;
-  std::string Size;
+  std::string name;
+  std::string date;
+  std::string size;
   // The link that the results page writes for the row, as the browser
   // follows it: the listing path up to its first ".", "/" and the Name.
   std::string link;

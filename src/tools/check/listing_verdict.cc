@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "platform/access_policy.h"
-
 namespace areasearch {
 namespace {
 
@@ -18,11 +16,10 @@ ExistenceVerdict Refused(std::string kind, std::string reason, const ListingVerd
 
 // The verdict is the program's own (AccessPolicy::JudgeListing); only its
 // words for the operator are the check's.
-ExistenceVerdict JudgeExistence(Platform& platform, std::string_view path) {
-  AccessPolicy policy(platform);
+ExistenceVerdict JudgeExistence(AccessPolicy& policy, std::string_view path) {
   const ListingVerdict verdict = policy.JudgeListing(path);
   switch (verdict.absence) {
-    case ListingAbsence::kThere:
+    case ListingAbsence::kNone:
       return ExistenceVerdict{};
     case ListingAbsence::kMissing:
       return ExistenceVerdict{false, false, "", "no file stands at this path"};

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/access_policy.h"
 
 namespace areasearch {
 
@@ -19,8 +19,8 @@ struct ExistenceVerdict {
 };
 
 // Why the search does not take the page at `path`, in the words of the
-// program's own existence test.
-ExistenceVerdict JudgeExistence(Platform& platform, std::string_view path);
+// program's own existence test, that of `policy`.
+ExistenceVerdict JudgeExistence(AccessPolicy& policy, std::string_view path);
 
 }  // namespace areasearch
 

@@ -35,7 +35,7 @@ std::size_t LooseMatchAt(std::string_view line, std::size_t at, std::string_view
 // (any letter case, other spacing or quoting) without holding the exact
 // marker that the reader looks for.
 bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string_view loose) {
-  if (TextHolds(line, exact)) return false;
+  if (TextFind(exact, line) > 0) return false;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     if (LooseMatchAt(line, at, loose) != std::string_view::npos) return true;
   }
@@ -45,7 +45,7 @@ bool SpelledOtherwise(std::string_view line, std::string_view exact, std::string
 // As SpelledOtherwise, for a tag written without attributes in its marker:
 // the tag's name must end where the line ends, at ">" or at a blank.
 bool TagOtherwise(std::string_view line, std::string_view exact, std::string_view tag) {
-  if (TextHolds(line, exact)) return false;
+  if (TextFind(exact, line) > 0) return false;
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     std::size_t end = LooseMatchAt(line, at, tag);
     if (end == std::string_view::npos) continue;
@@ -132,7 +132,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
     last_line_ = number;
     CheckLineFeeds(number, line);
     lone_feeds_ += FeedsIn(line);
-    if (TextHolds(line, kAnchorMarker)) ++anchor_lines_;
+    if (TextFind(kAnchorMarker, line) > 0) ++anchor_lines_;
   }
   switch (role) {
     case ListingLineRole::kHead:
@@ -140,7 +140,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       break;
     case ListingLineRole::kTable:
       saw_table_ = true;
-      if (TextHolds(line, kAnchorMarker)) {
+      if (TextFind(kAnchorMarker, line) > 0) {
         Warn(number + FeedsIn(line.substr(0, line.find(kAnchorMarker))), "anchor-in-head",
              "this line ends the head of the page and holds an anchor: its row is lost");
       }
@@ -185,7 +185,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       first_description_line_ = false;
       break;
     case ListingLineRole::kRowEnd:
-      if (TextHolds(line, kAnchorMarker)) {
+      if (TextFind(kAnchorMarker, line) > 0) {
         Warn(number, "anchor-on-row-end",
              "this line ends the description of the row of line " + Decimal(row_line_) +
                  " and holds an anchor, which is not looked at: its row is lost");
@@ -249,7 +249,7 @@ void PitfallObserver::CheckLineFeeds(std::size_t number, std::string_view line) 
 }
 
 void PitfallObserver::CheckHeadMarkers(std::size_t number, std::string_view line) {
-  if (TextHolds(line, kTableMarker)) {
+  if (TextFind(kTableMarker, line) > 0) {
     Warn(number, "marker",
          "the \"<TABLE\" of this \"<BASE HREF\" line stands before the line's first double "
          "quote, so the head of the page does not end here");
@@ -295,7 +295,7 @@ void PitfallObserver::CheckNoOpener(std::size_t number, std::string_view line) {
   std::string message = "the row of line " + Decimal(row_line_) +
                         " has no description opener \"<TD ALIGN=LEFT\" on its fourth line: it "
                         "gets no description, and this line is consumed";
-  if (TextHolds(line, kAnchorMarker)) message += "; it holds an anchor, so its row is lost";
+  if (TextFind(kAnchorMarker, line) > 0) message += "; it holds an anchor, so its row is lost";
   Warn(number, "no-opener", std::move(message));
 }
 
@@ -326,7 +326,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
              "), which the search drops: words with them are never found, and the results "
              "show the line without them");
   }
-  if (TextHolds(line, kAnchorMarker)) {
+  if (TextFind(kAnchorMarker, line) > 0) {
     Warn(number, "anchor-in-description",
          "this line holds an anchor, but it lies in the description of the row of line " +
              Decimal(row_line_) +
@@ -335,7 +335,7 @@ void PitfallObserver::CheckDescription(std::size_t number, std::string_view line
     swallowing_ = true;
     return;
   }
-  if (first_description_line_ && TextHolds(line, kRowEndMarker)) {
+  if (first_description_line_ && TextFind(kRowEndMarker, line) > 0) {
     // The first line after the opener is taken whatever it holds.
     row_end_taken_ = number;
     row_end_shown_ = AsShown(line);

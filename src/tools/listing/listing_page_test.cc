@@ -19,9 +19,10 @@ namespace {
 std::vector<std::string> ReadBack(const std::string& page) {
   FakePlatform platform;
   platform.files["areas\\utils.htm"].content = page;
-  TextIo io(platform);
+  AccessPolicy policy(platform);
+  TextIo io(policy);
   TFileObjList list;
-  LoadAllFiles(io, list, "areas\\utils.htm");
+  LoadAllFiles(policy, io, list, "areas\\utils.htm");
   EXPECT_EQ(io.PendingErrorForTesting(), 0);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {
