@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Process-boundary tests of areasearch-listing: description files in the style
-# of real ones, each made into a page that the check finds clean, whose rows
+# of real ones, each made into a page that the check finds clean but for the
+# rows without a description, of which both tools warn, whose rows
 # are the program's entries and whose searches find exactly the described
 # files that hold the word; the sample area; the README's three commands.
 # Usage: listing_test.sh AREASEARCH AREASEARCH_CHECK AREASEARCH_FORM AREASEARCH_LISTING
@@ -73,8 +74,14 @@ for case in "${cases[@]}"; do
   # The check takes the page as the form names it, from the program's working directory.
   (cd "$work" && "$check" --json "areas/$area.htm" >"$work/check.json")
   check_code=$?
-  # The check finds every file where the browser asks for it, escaped names included.
-  [ "$check_code" = 0 ] || fail "$area: the check exits $check_code: $(cat "$work/check.json")"
+  # The check finds every file where the browser asks for it, escaped names included; it
+  # warns only of the rows that no search finds, the very rows the listing warned of.
+  undescribed=$(grep -c 'has no description in\|is described without text' <<<"$err")
+  [ "$check_code" = $((undescribed > 0)) ] ||
+    fail "$area: the check exits $check_code: $(cat "$work/check.json")"
+  [ "$(grep -c '"kind": "no-description"' "$work/check.json")" = "$undescribed" ] &&
+    [ "$(grep -c '"kind": ' "$work/check.json")" = "$undescribed" ] ||
+    fail "$area: the check warns otherwise than of $undescribed rows without a description: $(cat "$work/check.json")"
   (cd "$work" && "$check" "areas/$area.htm" >"$work/check.out")
   out=$work/check.out
   rows=$(head -n 1 "$out" | grep -o '[0-9]* rows\?$' | grep -o '[0-9]*')
@@ -88,6 +95,14 @@ for case in "${cases[@]}"; do
     [ -n "$name" ] || continue
     file=$(requested_file "$name")
     [ -f "$work/areas/$area/$file" ] || fail "$area: the entry $name names no file"
+  done <<<"$names"
+  # With the form's base URL, the check shows for each row the URL that a browser makes of
+  # the program's link, escaped names included.
+  urls=$(cd "$work" && "$check" --base / "areas/$area.htm" | sed -n 's|.*, URL "\([^"]*\)", .*|\1|p')
+  while IFS= read -r name; do
+    [ -n "$name" ] || continue
+    url=$(python3 -c 'import html, sys; print("/areas/" + sys.argv[1] + "/" + html.unescape(sys.argv[2]))' "$area" "$name")
+    grep -qxF "$url" <<<"$urls" || fail "$area: the check shows no URL $url: $urls"
   done <<<"$names"
   IFS=',' read -ra words <<<"$searches"
   for search in "${words[@]}"; do
@@ -107,12 +122,15 @@ touch -d '2003-03-03 12:00' "$order/b.zip"
 touch -d '2002-02-02 12:00' "$order/c.zip"
 touch -d '2002-02-02 12:00' "$order/d.zip"
 rows_of() { tr -d '\r' <"$out" | sed -n 's|^<A HREF="order/\([^"]*\)">.*|\1|p' | tr '\n' ' '; }
+# d.zip, described nowhere, gets a row all the same, and a warning.
+undescribed_d="areasearch-listing: warning: $order/d.zip has no description in $order/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in $order/FILES.BBS"
 for sort in "|b.zip c.zip a.zip d.zip " "--sort=listed|b.zip c.zip a.zip d.zip " \
   "--sort name|a.zip b.zip c.zip d.zip " "--sort date|b.zip c.zip d.zip a.zip "; do
   IFS='|' read -r options want <<<"$sort"
   # shellcheck disable=SC2086
   run "$listing" $options "$order"
-  [ "$code" = 0 ] && [ "$(rows_of)" = "$want" ] || fail "order '$options': $(rows_of) ($code)"
+  [ "$code" = 1 ] && [ "$(rows_of)" = "$want" ] && [ "$err" = "$undescribed_d" ] ||
+    fail "order '$options': $(rows_of) ($code) $err"
 done
 run "$listing" "$order"
 grep -q $'^<TD ALIGN=CENTER>2003-03-03\r$' "$out" || fail "the date of b.zip"
@@ -132,10 +150,21 @@ run "$listing" --base 'http://files.example.org/my areas/' --title 'A & <B>' "$o
 grep -q $'^<BASE HREF="http://files.example.org/my%20areas/">\r$' "$out" || fail "--base"
 grep -q $'^<H1>A &amp; &lt;B&gt;</H1>\r$' "$out" || fail "a title with markup"
 
+# No description file at all: one warning for the directory, not one a file.
+bare=$work/bare
+mkdir "$bare"
+printf 'a' >"$bare/a.zip"
+printf 'b' >"$bare/b.zip"
+run "$listing" "$bare"
+[ "$code" = 1 ] && [ -s "$out" ] &&
+  [ "$err" = "areasearch-listing: warning: $bare has no FILES.BBS or DESCRIPT.ION that is read: none of its 2 rows has a description, and the area's search looks only at descriptions, so no search of the area finds them (site search finds them by their names alone); describe the files in $bare/FILES.BBS, a line each: the name, blanks, then the description" ] ||
+  fail "no description file: $code $err"
+
 # Descriptions from elsewhere, by the file's name; a second description file.
 printf 'a.zip From elsewhere\\nsecond line\x04\xc2\r\n' >"$work/DESCRIPT.ION"
 run "$listing" --descriptions "$work/DESCRIPT.ION" "$order"
-[ "$code" = 0 ] && tr -d '\r' <"$out" | grep -A6 '>a.zip<' | grep -qx 'second line' ||
+[ "$code" = 1 ] && tr -d '\r' <"$out" | grep -A6 '>a.zip<' | grep -qx 'second line' &&
+  [ "$(grep -c "has no description in $work/DESCRIPT.ION" <<<"$err")" = 3 ] ||
   fail "--descriptions: $code $err"
 cp "$work/DESCRIPT.ION" "$order/descript.ion"
 run "$listing" "$order"
@@ -204,7 +233,10 @@ cp "$out" "$work/areas/legacy.htm"
 want_err="areasearch-listing: warning: legacy/FILES.BBS:1: Archivers is described, but no such file is in the directory: it gets no row; a header line begins with \"-\", \"=\", \"*\", \";\" or \"#\", and a name with blanks is written in double quotes
 areasearch-listing: warning: legacy/FILES.BBS:4: the line begins with blanks, so ARJ241A.EXE (a file of the directory without a description) is not read as a name: the line is taken as more of ARJ250.EXE's description; begin the line with the name to describe ARJ241A.EXE
 areasearch-listing: warning: legacy/FILES.BBS:5: CAFÉ is described, but no such file is in the directory: it gets no row; the directory holds CAFÉ RACER.LZH: a name with blanks is written in double quotes (\"CAFÉ RACER.LZH\")
-areasearch-listing: warning: legacy/FILES.BBS:7: the line begins with blanks, so \\xE9t\\xE9.txt (a file of the directory without a description) is not read as a name: the line is passed over; begin the line with the name to describe \\xE9t\\xE9.txt"
+areasearch-listing: warning: legacy/FILES.BBS:7: the line begins with blanks, so \\xE9t\\xE9.txt (a file of the directory without a description) is not read as a name: the line is passed over; begin the line with the name to describe \\xE9t\\xE9.txt
+areasearch-listing: warning: legacy/ARJ241A.EXE has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
+areasearch-listing: warning: legacy/CAFÉ RACER.LZH has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
+areasearch-listing: warning: legacy/\\xE9t\\xE9.txt has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS"
 [ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "CP437 names: $code $err"
 messages_are_utf8 || fail "CP437 names: a message line is not UTF-8: $err"
 grep -q $'^Tetris for DOS by M&#252;ller\r$' "$out" || fail "CP437 names: Müller's description"
@@ -252,7 +284,9 @@ want_err="areasearch-listing: warning: outside/FILES.BBS is refused: it leads ou
 areasearch-listing: warning: outside/gone.zip is refused: it is not a regular file; it gets no row
 areasearch-listing: warning: outside/key.zip is refused: it leads outside the directory; it gets no row
 areasearch-listing: warning: outside/pipe.zip is refused: it is not a regular file; it gets no row
-areasearch-listing: warning: outside/rel.zip is refused: it leads outside the directory; it gets no row"
+areasearch-listing: warning: outside/rel.zip is refused: it leads outside the directory; it gets no row
+areasearch-listing: warning: outside/a.zip has no description in outside/descript.ion: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in outside/descript.ion
+areasearch-listing: warning: outside/up.zip has no description in outside/descript.ion: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in outside/descript.ion"
 [ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "outside: $code $err"
 rows=$(tr -d '\r' <"$out" | sed -n 's|^<A HREF="outside/\([^"]*\)">.*|\1|p' | tr '\n' ' ')
 [ "$rows" = "b.zip a.zip up.zip " ] || fail "outside: the rows are $rows"
@@ -283,12 +317,12 @@ mkdir "$pages"
 printf 'the old page\r\n' >"$pages/order.htm"
 chmod 640 "$pages/order.htm"
 run "$listing" -o "$pages/order.htm" "$order"
-[ "$code" = 0 ] && [ ! -s "$out" ] && [ -z "$err" ] || fail "-o: $code $err"
+[ "$code" = 1 ] && [ ! -s "$out" ] && [ "$err" = "$undescribed_d" ] || fail "-o: $code $err"
 "$listing" "$order" >"$work/order.htm"
 cmp -s "$pages/order.htm" "$work/order.htm" || fail "-o: the page differs from standard output's"
 [ "$(stat -c %a "$pages/order.htm")" = 640 ] || fail "-o: the page's mode is not kept"
 run "$listing" --output="$pages/new.htm" "$order"
-[ "$code" = 0 ] && cmp -s "$pages/new.htm" "$work/order.htm" || fail "--output=: $code $err"
+[ "$code" = 1 ] && cmp -s "$pages/new.htm" "$work/order.htm" || fail "--output=: $code $err"
 [ "$(stat -c %a "$pages/new.htm")" = 644 ] || fail "--output: a new page is not 644 under umask 022"
 # A failure before or while writing leaves the old page as it was, and no
 # temporary file beside it.
@@ -369,6 +403,7 @@ printf '%s\r\n' 'DEJAVU.ZIP    DejaVu Sans Mono, monospace, with Cyrillic' \
   '              | and Greek letters' >>"$site/areas/fonts/FILES.BBS"
 printf 'font one' >"$site/areas/fonts/inconso.zip"
 printf 'font two' >"$site/areas/fonts/dejavu.zip"
+printf '%s\r\n' 'TERMINUS.ZIP  Terminus, a bitmap font for the console' >>"$site/areas/fonts/FILES.BBS"
 printf 'font three' >"$site/areas/fonts/terminus.zip"
 (cd "$site" && PATH=$work/bin:$PATH bash -e -o pipefail -c "$readme_commands") >"$work/readme.out" 2>&1 ||
   fail "README: the commands fail: $(cat "$work/readme.out")"

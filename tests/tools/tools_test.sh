@@ -80,11 +80,10 @@ for name in "${!exit_codes[@]}"; do
     fail "$name: the program finds $found entries, the check shows $(described_rows "$out")"
 done
 [ "$(found_by_program "$fixtures" clean.htm)" = 3 ] || fail "clean: the program does not find 3"
-# A row whose description is one empty line: the check notes that no search
-# finds the row (areasearch-listing writes such rows for files without a
-# description, so the page stays clean).
+# A row whose description is one empty line: the check warns that no search
+# finds the row (as areasearch-listing warns of a file without a description).
 run "$check" --files files empty_description.htm
-[ "$code" = 0 ] && cmp -s "$out" "$expected/empty_description.txt" || {
+[ "$code" = 1 ] && cmp -s "$out" "$expected/empty_description.txt" || {
   fail "empty_description: exit code $code, or output differs"
   diff "$expected/empty_description.txt" "$out" >&2
 }
@@ -252,6 +251,7 @@ declare -A example_codes=(
   ['areasearch-check areas/utils.htm']=0
   ['areasearch-check --json areas/*.htm > report.json']=0
   ['areasearch-check --files areas/utils areas/utils.htm']=0
+  ['areasearch-check --base / areas/utils.htm']=0
   ['AREASEARCH_ROOT=/srv areasearch-check areas/utils.htm']=1
 )
 man_page=$here/../../docs/man/areasearch-check.1.scd
@@ -282,6 +282,43 @@ run "$check" "$work/site/areas/utils.htm"
   fail "absolute page: no note of its links: $(cat "$out")"
 (cd "$work/site" && run "$check" areas/utils.htm && [ "$code" = 0 ] && ! grep -q 'note:' "$out") ||
   fail "relative page: $(cat "$out")"
+
+# With the form's base URL, each row shows the URL a browser asks for: below the base for
+# the form's --dir areas, at the top of the host for --dir ./areas, and through the
+# file-system path for an absolute --dir. The three runs, with their exit codes, are
+# compared byte for byte, the work directory written /WORK.
+mkdir -p "$work/web/areas/games"
+cp clean.htm "$work/web/areas/games.htm"
+cp files/editor.zip files/unzip.zip files/clock.zip "$work/web/areas/games/"
+url_cases=(
+  "http://127.0.0.1:8080/files/|areas|areas/games.htm"
+  "/|./areas|./areas/games.htm"
+  "http://127.0.0.1:8080/files/|$work/web/areas|$work/web/areas/games.htm"
+)
+# The work directory as the check quotes it in a link: each "/" a "\", written "\\".
+work_backslashed=$(printf '%s' "$work" | sed 's|/|\\\\\\\\|g')
+for url_case in "${url_cases[@]}"; do
+  IFS='|' read -r base dir page <<<"$url_case"
+  (cd "$work/web" && run "$check" --base "$base" "$page" && echo "exit code $code" >>"$out" &&
+    sed -e "s|$work_backslashed|\\\\\\\\WORK|g" -e "s|$work|/WORK|g" "$out")
+  # The URL of each row is the one a browser makes of the program's own results page.
+  links=$(printf 'search=tool&area=T&listing=games.htm&base=%s&dir=%s' "$(browser_encode "$base")" \
+    "$(browser_encode "$dir")" | (cd "$work/web" && "$program") | tr -d '\r' |
+    sed -n 's|^<A HREF="\([^"]*\)" >.*|\1|p')
+  urls=$(cd "$work/web" && "$check" --base "$base" "$page" | sed -n 's|.*, URL "\([^"]*\)", .*|\1|p')
+  followed=$(while IFS= read -r link; do
+    python3 -c 'import html, sys, urllib.parse; print(urllib.parse.urljoin(sys.argv[1], html.unescape(sys.argv[2]).replace("\\", "/")))' "$base" "$link"
+  done <<<"$links")
+  [ -n "$urls" ] && [ "$urls" = "$followed" ] ||
+    fail "--base $base, --dir $dir: the check shows '$urls', a browser follows '$followed'"
+done >"$work/urls.txt"
+cmp -s "$work/urls.txt" "$expected/link_urls.txt" || {
+  fail "--base: the URLs differ"
+  diff "$expected/link_urls.txt" "$work/urls.txt" >&2
+}
+run "$check" --base files/ clean.htm
+[ "$code" = 2 ] && [[ $err == *'--base needs a path that begins with "/", or an http or https URL'* ]] ||
+  fail "--base files/: $code $err"
 
 # --- areasearch-form ---------------------------------------------------------
 run "$form" --title 'Tool Box' --listing clean.htm --base 'http://127.0.0.1:8080/files/' \

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "site/url.h"
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
 #include "tools/command_line.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: areasearch-check [--json] [--files DIR] LISTING...\n"
+    "Usage: areasearch-check [--json] [--files DIR] [--base URL] LISTING...\n"
     "       areasearch-check [--files DIR] --site SITEFILE\n"
     "Reads each listing page exactly as a search reads it and prints what the search\n"
     "sees: the rows, with Name, Date, Size, the link the results page writes and the\n"
@@ -29,6 +30,7 @@ constexpr std::string_view kUsage =
     "  --site FILE  check the site file FILE and every area's listing page\n"
     "  --json       print one JSON document instead of text\n"
     "  --files DIR  look for the rows' files in DIR instead of where the links point\n"
+    "  --base URL   the form's base URL: show the URL each row's link points to\n"
     "  --help       print this help and exit\n"
     "  --version    print the version and exit\n"
     "\n"
@@ -38,8 +40,8 @@ constexpr std::string_view kUsage =
 
 constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
 constexpr areasearch::ToolOption kOptions[] = {
-    {"--json"}, {"--files", "a directory"}, {"--site", "a site file"}};
-enum Option { kJson, kFiles, kSite };
+    {"--json"}, {"--files", "a directory"}, {"--site", "a site file"}, {"--base", "a URL"}};
+enum Option { kJson, kFiles, kSite, kBase };
 
 // areasearch-check --site: the site file's errors, then every good area's listing page
 // checked as a listing given on the command line is.
@@ -75,13 +77,21 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
       return areasearch::CommandLineFault(platform, kTool, "--files needs a directory");
     options.files_dir.assign(*files);
   }
+  if (const std::optional<std::string_view> base = arguments.given[kBase]) {
+    // The results page's links resolve against it as they stand in the page.
+    if (!areasearch::ResolveLink(*base, "x")) {
+      return areasearch::CommandLineFault(
+          platform, kTool, "--base needs a path that begins with \"/\", or an http or https URL");
+    }
+    options.base_url.emplace(*base);
+  }
   const std::vector<std::string_view>& paths = arguments.operands;
   if (const std::optional<std::string_view> site = arguments.given[kSite]) {
     if (site->empty())
       return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
-    if (json || !paths.empty()) {
+    if (json || !paths.empty() || options.base_url) {
       return areasearch::CommandLineFault(platform, kTool,
-                                          "--site takes no listing pages and no --json");
+                                          "--site takes no listing pages, no --json and no --base");
     }
     return RunSite(platform, *site, options);
   }

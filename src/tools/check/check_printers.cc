@@ -35,6 +35,15 @@ void AppendJsonWarning(std::string& item, const ListingWarning& warning) {
   item += "}";
 }
 
+// The row's URL quoted, or `none` when a browser makes no URL of its link.
+void AppendUrl(std::string& out, const CheckedRow& row, QuoteStyle style, std::string_view none) {
+  if (row.url) {
+    AppendQuoted(out, *row.url, style);
+  } else {
+    out += none;
+  }
+}
+
 }  // namespace
 
 std::string FormatCheckText(const std::vector<ListingReport>& reports) {
@@ -52,6 +61,11 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
         out += name;
         out += ' ';
         AppendQuoted(out, value, QuoteStyle::kText);
+        out += ", ";
+      }
+      if (report.shows_urls) {
+        out += "URL ";
+        AppendUrl(out, row, QuoteStyle::kText, "none");
         out += ", ";
       }
       out += Decimal(row.description_lines) +
@@ -88,13 +102,17 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     }
     out += ",\n      \"row_count\": " + Decimal(report.rows.size());
     out += ",\n      \"rows\": ";
-    AppendJsonArray(out, report.rows, [](std::string& item, const CheckedRow& row) {
+    AppendJsonArray(out, report.rows, [&report](std::string& item, const CheckedRow& row) {
       item += "{\"line\": " + Decimal(row.line);
       for (const auto& [name, value] : NamedTexts(row)) {
         item += ", \"";
         item += name;
         item += "\": ";
         AppendQuoted(item, value, QuoteStyle::kJson);
+      }
+      if (report.shows_urls) {
+        item += ", \"URL\": ";
+        AppendUrl(item, row, QuoteStyle::kJson, "null");
       }
       item += ", \"description_lines\": " + Decimal(row.description_lines) + "}";
     });

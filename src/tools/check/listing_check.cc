@@ -11,12 +11,14 @@
 #include "pages/results_page.h"
 #include "platform/directory.h"
 #include "request/request_driver.h"
+#include "site/url.h"
 #include "text/text_io.h"
 #include "tools/check/checking_platform.h"
 #include "tools/check/listing_verdict.h"
 #include "tools/check/pitfall_rules.h"
 #include "tools/check/quoted_text.h"
 #include "tools/check/requested_file.h"
+#include "tools/unfound_rows.h"
 
 namespace areasearch {
 namespace {
@@ -51,10 +53,25 @@ bool HoldsText(std::string_view bytes) {
   return bytes.find_first_not_of(" \t") != std::string_view::npos;
 }
 
+// The URL that a browser makes of the results page's link (the link base,
+// "/" and a Name as the listing page writes it) against the form's base URL;
+// nothing when it makes none that it follows.
+std::optional<std::string> LinkUrl(std::string_view base_url, std::string_view link_base,
+                                   std::string_view name) {
+  return ResolveLink(base_url,
+                     std::string(link_base) + std::string(kLinkSeparator) + AttributeText(name));
+}
+
+// LinkUrl for a message: quoted, or "no URL".
+std::string ShownUrl(std::string_view base_url, std::string_view link_base, std::string_view name) {
+  const std::optional<std::string> url = LinkUrl(base_url, link_base, name);
+  return url ? Quoted(*url) : std::string("no URL");
+}
+
 // Notes where a browser takes the results page's links when the listing
 // path is absolute: the check finds the files on disk, but a visitor's
 // browser resolves each link against the form's base URL.
-void NoteLinkUrls(std::string_view link_base, ListingReport& report) {
+void NoteLinkUrls(std::string_view link_base, const CheckOptions& options, ListingReport& report) {
   const std::string link = std::string(link_base) + std::string(kLinkSeparator) + "NAME";
   if (link_base.size() > 1 && link_base[1] == ':') {
     report.notes.push_back(ListingWarning{
@@ -68,11 +85,13 @@ void NoteLinkUrls(std::string_view link_base, ListingReport& report) {
   } else if (!link_base.empty() && (link_base[0] == '\\' || link_base[0] == '/')) {
     std::string url = link;
     std::replace(url.begin(), url.end(), '\\', '/');
+    const std::string where = options.base_url
+                                  ? "asks for as " + ShownUrl(*options.base_url, link_base, "NAME")
+                                  : "reads as " + Quoted(url) + " on the base URL's host";
     report.notes.push_back(ListingWarning{
         0, "link-url",
-        "the results page links each row to " + Quoted(link) + ", which a browser reads as " +
-            Quoted(url) +
-            " on the base URL's host (it takes \"\\\" for \"/\"), not as the file's place on "
+        "the results page links each row to " + Quoted(link) + ", which a browser " + where +
+            " (it takes \"\\\" for \"/\"), not as the file's place on "
             "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
             "the form a directory relative to the program's working directory (the document root, "
             "for most servers)"});
@@ -86,15 +105,23 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
                ListingReport& report) {
   const std::string composed = ComposedPath(path);
   const std::string link_base = LinkBase(composed);
-  NoteLinkUrls(link_base, report);
+  NoteLinkUrls(link_base, options, report);
   const std::size_t name_start = composed.find_last_of('\\') + 1;
   if (link_base.size() < name_start) {
+    // Cut before its first byte, the link base leaves each link a path on
+    // the base URL's host.
+    const std::string browser_url =
+        options.base_url
+            ? " (a browser asks for " + ShownUrl(*options.base_url, link_base, "NAME") + ")"
+        : link_base.empty() ? " (a browser asks the base URL's host for \"/NAME\", at the top "
+                              "of the site)"
+                            : std::string();
     report.warnings.push_back(ListingWarning{
         0, "dot-in-directory",
         "the first \".\" of the listing path stands in its directory " +
             Quoted(std::string_view(composed).substr(0, name_start - 1)) +
             ": the results page cuts the link base there, so every row links to " +
-            Quoted(link_base + std::string(kLinkSeparator) + "NAME") +
+            Quoted(link_base + std::string(kLinkSeparator) + "NAME") + browser_url +
             ", which is not where the files are; give the form a directory without \".\""});
     if (options.files_dir.empty()) return;
   }
@@ -172,6 +199,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
 ListingReport CheckListing(Platform& system, std::string_view path, const CheckOptions& options) {
   ListingReport report;
   report.path.assign(path);
+  report.shows_urls = options.base_url.has_value();
   CheckingPlatform platform(system);
   ExistenceVerdict verdict = JudgeExistence(platform, path);
   if (!verdict.there) {
@@ -245,14 +273,17 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     row.link = link_base;
     row.link += kLinkSeparator;
     row.link += entry.Name;
+    if (options.base_url) row.url = LinkUrl(*options.base_url, link_base, entry.Name);
     row.description_lines = entry.Desc.Count();
-    if (!HoldsText(entry.Desc.Bytes())) {
-      // A note, not a warning: areasearch-listing writes such a row for a
-      // file that its description file does not describe.
-      report.notes.push_back(ListingWarning{
+    // The row-on-one-line warning says already why such a row has no text.
+    const bool one_line = i < observer.rows().size() && observer.rows()[i].cells_on_anchor_line;
+    if (!HoldsText(entry.Desc.Bytes()) && !one_line) {
+      report.warnings.push_back(ListingWarning{
           row.line, "no-description",
-          "this row has no description text, and a search looks only in descriptions: no "
-          "search finds it; write its description on the lines after \"<TD ALIGN=LEFT>\""});
+          "this row has no description text that the search reads, and " +
+              std::string(kUnfoundRow) +
+              "; describe the file on the lines after \"<TD ALIGN=LEFT>\" (for a page that "
+              "areasearch-listing writes, in the FILES.BBS or DESCRIPT.ION beside the files)"});
     }
     report.rows.push_back(std::move(row));
   }

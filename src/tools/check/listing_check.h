@@ -1,6 +1,7 @@
 #ifndef AREASEARCH_TOOLS_CHECK_LISTING_CHECK_H_
 #define AREASEARCH_TOOLS_CHECK_LISTING_CHECK_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ struct CheckOptions {
   // Where the files of the rows are looked for; when empty, where the
   // results page links them.
   std::string files_dir;
+  // The form's base URL, against which the browser resolves the results
+  // page's links; when given, each row shows the URL its link points to.
+  std::optional<std::string> base_url;
 };
 
 // Reads the page at `path` exactly as a search reads the listing path it has

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,11 +117,14 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        Page({head, "<A HREF=\"files/gone.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
        1,
        {{2, "no-file"}}},
-      {"an anchor on the page's last line", Page({head, anchor}), 1, {{2, "no-opener"}}},
-      {"an opener on the page's last line loses nothing",
+      {"an anchor on the page's last line",
+       Page({head, anchor}),
+       1,
+       {{2, "no-opener"}, {2, "no-description"}}},
+      {"an opener on the page's last line loses no line, but its row has no text to find",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>"}),
        1,
-       {}},
+       {{2, "no-description"}}},
       {"a byte 26 at the very end hides nothing",
        Page({head, anchor, "d", "s", "<TD ALIGN=LEFT>", "text", "<TR>"}) + "\x1a",
        1,
@@ -140,7 +144,7 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
       {"an opener in quotes",
        Page({head, anchor, "d", "s", "<TD ALIGN=\"LEFT\">", "t", "<TR>"}),
        1,
-       {{5, "marker"}}},
+       {{2, "no-description"}, {5, "marker"}}},
       {"an anchor with two blanks", Page({head, "<A  HREF=\"a/b\">"}), 0, {{2, "marker"}}},
       {"an anchor with blanks around =", Page({head, "<a href = \"a/b\">"}), 0, {{2, "marker"}}},
       {"every kind of lower-case marker in one run",
@@ -177,6 +181,10 @@ TEST(ListingCheck, WarningsFireExactlyAtTheirPitfalls) {
        "<TABLE>\n\r" + Page({anchor, "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"}),
        1,
        {{1, "line-feed"}}},
+      {"a whole row on one line is named once, not again for its lost description",
+       Page({head, "<TR><TD>" + std::string(anchor) + "<TD>d<TD>s<TD ALIGN=LEFT>text", "<TR>"}),
+       1,
+       {{2, "no-opener"}, {2, "row-on-one-line"}}},
       {"an empty page", "", 0, {{0, "no-table"}}},
   };
   for (const Case& c : cases) {
@@ -262,12 +270,42 @@ TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
   EXPECT_EQ(report.rows[0].link, "areas\\utils/a.zip");
   EXPECT_EQ(Found(report),
             (std::vector<std::pair<std::size_t, std::string>>{{0, "no-files-directory"}}));
-  EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere"})),
-            (std::vector<std::pair<std::size_t, std::string>>{}));
+  EXPECT_EQ(
+      Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere", std::nullopt})),
+      (std::vector<std::pair<std::size_t, std::string>>{}));
   platform.files["areas\\utils"].is_directory = true;
   platform.files["areas\\utils/a.zip"];
   EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm")),
             (std::vector<std::pair<std::size_t, std::string>>{}));
+}
+
+// With the form's base URL, each row shows the URL a browser makes of its
+// link: character references decoded, "\\" read as "/", nothing for a link
+// that a browser reads as a URL of another scheme.
+TEST(ListingCheck, RowsShowTheUrlOfTheirLinks) {
+  static const struct {
+    const char* path;
+    const char* base;
+    std::optional<std::string> url;
+  } kCases[] = {
+      {"areas/utils.htm", "http://h/files/", "http://h/files/areas/utils/R&D%20x.zip"},
+      {"areas/utils.htm", "/", "/areas/utils/R&D%20x.zip"},
+      {"./areas/utils.htm", "http://h/files/", "http://h/R&D%20x.zip"},
+      {"/srv/areas/utils.htm", "/files/", "/srv/areas/utils/R&D%20x.zip"},
+      {"C:/web/areas/utils.htm", "/", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    FakePlatform platform;
+    platform.files[c.path].content = Page(
+        {"<TABLE>", "<A HREF=\"x/R&amp;D%20x.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"});
+    ListingReport report = CheckListing(platform, c.path, CheckOptions{"", c.base});
+    EXPECT_TRUE(report.shows_urls) << c.path;
+    ASSERT_EQ(report.rows.size(), 1u) << c.path;
+    EXPECT_EQ(report.rows[0].url, c.url) << c.path << " " << c.base;
+  }
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<A HREF=\"x/a\">", "d", "s"});
+  EXPECT_FALSE(CheckListing(platform, "p.htm").shows_urls);
 }
 
 TEST(ListingCheck, FileTimesOutsideThePackedDateAreRefused) {

@@ -2,6 +2,7 @@
 #define AREASEARCH_TOOLS_CHECK_LISTING_REPORT_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct CheckedRow {
   // The link that the results page writes for the row, as the browser
   // follows it: the listing path up to its first ".", "/" and the Name.
   std::string link;
+  // With a base URL: the URL that a browser makes of the link, nothing when
+  // it makes none that it follows (a link such as "C:\web\x/NAME").
+  std::optional<std::string> url;
   std::size_t description_lines = 0;
 };
 
@@ -34,9 +38,11 @@ struct ListingReport {
   bool readable = true;
   std::string error;
   std::vector<CheckedRow> rows;
+  // Whether the rows show their URLs (a base URL was given).
+  bool shows_urls = false;
   std::vector<ListingWarning> warnings;
-  // What the operator should know that leaves the page clean (a row that
-  // no search finds, where a browser takes the links), in line order.
+  // What the operator should know that leaves the page clean (where a
+  // browser takes the links of a page named by an absolute path).
   std::vector<ListingWarning> notes;
 };
 

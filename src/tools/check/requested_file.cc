@@ -49,18 +49,23 @@ std::size_t DecodeReference(std::string_view text, std::string& out) {
 
 }  // namespace
 
-std::string RequestedFileName(std::string_view name) {
+std::string AttributeText(std::string_view written) {
   std::string attribute;
-  attribute.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) {
-    if (name[i] == '&') {
-      if (const std::size_t taken = DecodeReference(name.substr(i), attribute)) {
+  attribute.reserve(written.size());
+  for (std::size_t i = 0; i < written.size();) {
+    if (written[i] == '&') {
+      if (const std::size_t taken = DecodeReference(written.substr(i), attribute)) {
         i += taken;
         continue;
       }
     }
-    attribute += name[i++];
+    attribute += written[i++];
   }
+  return attribute;
+}
+
+std::string RequestedFileName(std::string_view name) {
+  std::string attribute = AttributeText(name);
   const std::size_t end = attribute.find_first_of("?#");
   if (end != std::string::npos) attribute.resize(end);
 

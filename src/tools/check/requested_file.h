@@ -13,6 +13,10 @@ namespace areasearch {
 // reference or escape that is not well formed stays as it stands.
 std::string RequestedFileName(std::string_view name);
 
+// `written`, an attribute value as a page writes it, as the browser reads
+// it: its character references decoded as RequestedFileName decodes them.
+std::string AttributeText(std::string_view written);
+
 }  // namespace areasearch
 
 #endif  // AREASEARCH_TOOLS_CHECK_REQUESTED_FILE_H_

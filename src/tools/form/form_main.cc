@@ -40,7 +40,8 @@ constexpr std::string_view kUsage =
     "\n"
     "Values with bytes that a browser cannot bring to the program intact are refused\n"
     "(exit status 2). A directory with a \".\" or an absolute one gets a warning on\n"
-    "standard error: the results page's links would not reach the files. A site file\n"
+    "standard error: the results page's links would not reach the files; the form is\n"
+    "written all the same, with exit status 0. A site file\n"
     "with errors writes no form (exit status 2): each error is shown as\n"
     "SITEFILE:LINE: what is wrong.\n";
 

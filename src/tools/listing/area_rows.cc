@@ -209,14 +209,23 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
     row.shown_name = ShownFileName(entry.name, charset);
     row.date = PageDate(entry);
     row.size = entry.size;
+    std::size_t described_at = 0;
     if (description_of[i] != kNone) {
       const FileDescription& description = descriptions[description_of[i]];
+      described_at = description.line_number;
       for (const std::string& line : description.lines) {
         row.description.push_back(PageText(line, charset));
       }
       while (!row.description.empty() && row.description.back().empty()) {
         row.description.pop_back();
       }
+    }
+    const bool holds_text =
+        std::any_of(row.description.begin(), row.description.end(), [](const std::string& line) {
+          return std::any_of(line.begin(), line.end(), [](char c) { return !IsBlank(c); });
+        });
+    if (!holds_text) {
+      rows.undescribed.push_back(UndescribedRow{ShownName(entry.name), described_at});
     }
     rows.files.push_back(std::move(row));
   }

@@ -36,6 +36,14 @@ struct AreaSettings {
   std::vector<std::string> left_out;
 };
 
+// A row without description text: its file's name as the messages show it,
+// and the description file's line that describes it without text, 0 when no
+// line describes it.
+struct UndescribedRow {
+  std::string name;
+  std::size_t line_number = 0;
+};
+
 struct AreaRows {
   std::vector<ListedFile> files;
   // One line each, for the operator: an entry that is refused, then by line
@@ -43,6 +51,9 @@ struct AreaRows {
   // described twice, a line that begins with blanks and the name of a file
   // without a description.
   std::vector<std::string> warnings;
+  // The rows whose description holds no text, in page order: no search
+  // finds them, since a search looks only at descriptions.
+  std::vector<UndescribedRow> undescribed;
 };
 
 // The rows of the regular files among `entries`, each with the description

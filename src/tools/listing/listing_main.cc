@@ -19,6 +19,7 @@
 #include "tools/listing/listing_page.h"
 #include "tools/listing/page_text.h"
 #include "tools/tool_output.h"
+#include "tools/unfound_rows.h"
 
 namespace {
 
@@ -99,6 +100,39 @@ std::optional<int> ParseArguments(Platform& platform, const std::vector<std::str
   return std::nullopt;
 }
 
+// A row without description text is one that no search of the area finds.
+// Each such row is named, or, when no description file was read, the
+// directory once.
+void AddUndescribedWarnings(const std::vector<areasearch::UndescribedRow>& undescribed,
+                            const areasearch::AreaSettings& settings,
+                            std::vector<std::string>& warnings) {
+  if (undescribed.empty()) return;
+  const std::string why(areasearch::kUnfoundRow);
+  if (settings.descriptions_label.empty()) {
+    const bool one = undescribed.size() == 1;
+    warnings.push_back(
+        settings.directory_label + " has no FILES.BBS or DESCRIPT.ION that is read: " +
+        (one ? "its row has no description, and " + why
+             : "none of its " + std::to_string(undescribed.size()) +
+                   " rows has a description, and " + std::string(areasearch::kUnfoundRows)) +
+        "; describe the files in " + settings.directory_label +
+        "/FILES.BBS, a line each: the name, blanks, then the description");
+    return;
+  }
+  for (const areasearch::UndescribedRow& row : undescribed) {
+    if (row.line_number != 0) {
+      warnings.push_back(settings.descriptions_label + ":" + std::to_string(row.line_number) +
+                         ": " + row.name +
+                         " is described without text: its row has no description, and " + why +
+                         "; write its description after the name");
+    } else {
+      warnings.push_back(settings.directory_label + "/" + row.name + " has no description in " +
+                         settings.descriptions_label + ": its row has none, and " + why +
+                         "; describe it in " + settings.descriptions_label);
+    }
+  }
+}
+
 int Run(Platform& platform, const std::vector<std::string_view>& args) {
   Options options;
   if (const std::optional<int> code = ParseArguments(platform, args, options)) return *code;
@@ -173,6 +207,7 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
   areasearch::AreaRows rows = areasearch::BuildAreaRows(entries, descriptions.entries, settings,
                                                         descriptions.indented_names);
   warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
+  AddUndescribedWarnings(rows.undescribed, settings, warnings);
   if (directory_name.find('.') != std::string::npos) {
     warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
                        " holds a \".\": the search links a file as the listing page's path up "

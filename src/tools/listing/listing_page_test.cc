@@ -255,6 +255,21 @@ TEST(AreaRows, WarnsOfIndentedLinesThatNameAnUndescribedFile) {
                 "over; begin the line with the name to describe arj241a.exe"}));
 }
 
+// A row whose description holds no text is one that no search finds.
+TEST(AreaRows, NamesTheRowsWithoutDescriptionText) {
+  const std::vector<DirectoryEntry> entries = {File("a.zip"), File("blank.zip"), File("c.zip"),
+                                               File("d.zip")};
+  const std::vector<FileDescription> descriptions = {Description("d.zip", {"Dee"}, 1),
+                                                     Description("blank.zip", {" ", ""}, 2)};
+  AreaSettings settings;
+  const AreaRows rows = BuildAreaRows(entries, descriptions, settings);
+  std::vector<std::string> undescribed;
+  for (const UndescribedRow& row : rows.undescribed) {
+    undescribed.push_back(row.name + "@" + std::to_string(row.line_number));
+  }
+  EXPECT_EQ(undescribed, (std::vector<std::string>{"blank.zip@2", "a.zip@0", "c.zip@0"}));
+}
+
 TEST(AreaRows, DateOrderIsNewestFirstThenByName) {
   const std::vector<DirectoryEntry> entries = {File("old.zip", 100), File("b.zip", 300),
                                                File("a.zip", 300), File("mid.zip", 200)};
