@@ -133,6 +133,7 @@ def main():
              ("ugrep", ["/usr/bin/ugrep", "-c", "-i", "-F"])]
     read_blocks = os.path.join(build, "bench", "read_blocks")
     fixed_page = os.path.join(build, "bench", "fixed_page")
+    read_and_write = os.path.join(build, "bench", "read_and_write")
     out = {"big": big, "small": small, "shapes": {}, "growth": {}}
 
     for shape in shapes:
@@ -143,6 +144,11 @@ def main():
             commands += [(name, argv + [word, listing], None) for name, argv in tools]
             if kind == "rare":
                 commands.append(("read loop", [read_blocks, listing], None))
+            if kind == "common":
+                # A common word's answer holds half of the page: against the
+                # matching lines printed.
+                commands.append(("grep lines", ["/usr/bin/grep", "-i", "-F", word, listing],
+                                 None))
             out["shapes"][shape][kind] = run_group(commands, rounds, results=results)
             print("measured %s %s" % (shape, kind), flush=True)
 
@@ -150,7 +156,8 @@ def main():
     out["small_rare"] = run_group(
         [("areasearch", [program], request("small-rare", listing, words["rare"])),
          ("fixed page", [fixed_page], None),
-         ("read loop", [read_blocks, listing], None)], quick_rounds, warmup=20)
+         ("read loop", [read_blocks, listing], None),
+         ("read and write", [read_and_write, listing], None)], quick_rounds, warmup=20)
     out["empty"] = run_group(
         [("areasearch", [program], None), ("fixed page", [fixed_page], None)],
         quick_rounds, warmup=20)

@@ -12,6 +12,14 @@ import sys
 SHAPES = ("regular", "wide", "narrow")
 
 
+def timed(group, tool, form="%.1f"):
+    """A command's median in ms and areasearch's paired ratio to it; empty
+    when the command was not in the group."""
+    if tool not in group:
+        return ""
+    return (form + " (%.2f)") % (group[tool]["median"] * 1000, group[tool]["ratio"])
+
+
 def main():
     results = sys.argv[1]
     smoke = "--smoke" in sys.argv[2:]
@@ -29,17 +37,19 @@ def main():
     print("| case | %s | target |" % " | ".join(SHAPES))
     print("|---|%s---:|" % ("---:|" * len(SHAPES)))
     for label, word, limit, target in (
-        ("rare word / grep -ciF", "rare", "grep", 1.0),
-        ("absent word / grep -ciF", "absent", "grep", 1.0),
-        ("common word (half the rows) / grep -ciF", "common", "grep", 2.0),
-        ("rare word / the 64 KB read loop", "rare", "read loop", 2.5),
+        ("rare word / rg -ciF", "rare", "ripgrep", 1.0),
+        ("absent word / rg -ciF", "absent", "ripgrep", 1.0),
+        ("rare word / the 64 KB read loop", "rare", "read loop", 2.0),
+        ("common word (half the rows) / grep -iF printing the matching lines", "common",
+         "grep lines", 1.0),
     ):
         cells = [verdict(shapes[s][word][limit]["ratio"], target) for s in SHAPES]
         print("| %s | %s | <= %s |" % (label, " | ".join(cells), target))
-    print("| %d rows, rare word / a static program writing a fixed page | %s | | | <= 1.2 |" % (
-        m["small"], verdict(m["small_rare"]["fixed page"]["ratio"], 1.2)))
-    print("| empty request / the static program | %s | | | <= 1.1 |" % verdict(
-        m["empty"]["fixed page"]["ratio"], 1.1))
+    print("| %d rows, rare word / a program that reads the page and writes a fixed page "
+          "| %s | | | <= 1.2 |" % (m["small"], verdict(m["small_rare"]["read and write"]["ratio"],
+                                                       1.2)))
+    print("| empty request / the static program | %s | | | <= 1.05 |" % verdict(
+        m["empty"]["fixed page"]["ratio"], 1.05))
     cells = [verdict(shapes[s]["rare"]["areasearch"]["peak"] / shapes[s]["size"], 0.1)
              for s in SHAPES]
     print("| peak memory, rare word / page size | %s | <= 0.1 |" % " | ".join(cells))
@@ -50,17 +60,15 @@ def main():
 
     print("Wall times, medians (ms), and areasearch's ratio to each:")
     print()
-    print("| page, word | areasearch | grep -ciF | rg -ciF | ugrep -ciF | 64 KB read loop |")
-    print("|---|---:|---:|---:|---:|---:|")
+    print("| page, word | areasearch | grep -ciF | rg -ciF | ugrep -ciF | 64 KB read loop "
+          "| grep -iF, lines printed |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
     for s in SHAPES:
         for word in ("rare", "absent", "common"):
             g = shapes[s][word]
             cells = ["%.1f" % (g["areasearch"]["median"] * 1000)]
-            for tool in ("grep", "ripgrep", "ugrep", "read loop"):
-                if tool in g:
-                    cells.append("%.1f (%.2f)" % (g[tool]["median"] * 1000, g[tool]["ratio"]))
-                else:
-                    cells.append("")
+            for tool in ("grep", "ripgrep", "ugrep", "read loop", "grep lines"):
+                cells.append(timed(g, tool))
             print("| %s, %.1f MB, %s | %s |" % (s, shapes[s]["size"] / 1e6, word,
                                                " | ".join(cells)))
     print()
@@ -73,13 +81,14 @@ def main():
     print("| one line, rare | %.1f MB | %.3f |" % (single["peak"] / 1e6,
                                                    single["peak"] / single["size"]))
     print()
-    print("Start-up: %d rows, rare word %.2f ms, fixed page %.2f ms, reading that page in "
-          "64 KB reads %.2f ms; empty request %.2f ms, fixed page %.2f ms." % (
-              m["small"], m["small_rare"]["areasearch"]["median"] * 1000,
-              m["small_rare"]["fixed page"]["median"] * 1000,
-              m["small_rare"]["read loop"]["median"] * 1000,
-              m["empty"]["areasearch"]["median"] * 1000,
-              m["empty"]["fixed page"]["median"] * 1000))
+    print("Start-up, medians (ms), and areasearch's ratio to each:")
+    print()
+    print("| request | areasearch | fixed page | 64 KB read loop | read loop, then fixed page |")
+    print("|---|---:|---:|---:|---:|")
+    for label, g in (("%d rows, rare word" % m["small"], m["small_rare"]),
+                     ("empty request", m["empty"])):
+        cells = [timed(g, tool, "%.2f") for tool in ("fixed page", "read loop", "read and write")]
+        print("| %s | %.2f | %s |" % (label, g["areasearch"]["median"] * 1000, " | ".join(cells)))
     print()
 
     print("Growth, regular page (the rare word keeps 5 rows, the common word about half):")

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of areasearch against the limits of this machine,
 # on pages of three shapes (bench/make_listing):
-#   grep -c -i -F WORD   finding a substring in the listing, beside ripgrep
-#                        (rg -c -i -F) and ugrep (ugrep -c -i -F);
+#   rg -c -i -F WORD     finding a substring in the listing, beside grep
+#                        (grep -c -i -F) and ugrep (ugrep -c -i -F);
+#   grep -i -F WORD      printing the listing's matching lines (the common word);
 #   read_blocks          reading the listing in 64 KB reads, and nothing else;
-#   fixed_page           starting a static process that writes a fixed page.
+#   fixed_page           starting a static process that writes a fixed page;
+#   read_and_write       a static process that reads the listing in 64 KB reads
+#                        and then writes the fixed page (the small page).
 # Prints every areasearch figure as a ratio to its limit (medians of paired
 # runs, bench/measure.py), peak memory as a ratio to the listing's size, and
 # the growth of time and memory from 1,000 to 1,000,000 rows; then site search over the
