@@ -54,10 +54,10 @@ class ListingReader final {
     ReadHead();
     while (!AtEndAfterLine()) {
       const bool anchor_next = SkipLinesWithoutAnchor();
-      ReadLine(anchor_room_);
+      const std::string_view line = ReadLine(anchor_room_);
       if (anchor_next || LineHolds(kAnchorMarker)) {
         Report(ListingLineRole::kAnchor);
-        ReadRow();
+        ReadRow(line);
       } else {
         Report(ListingLineRole::kSkipped);
       }
@@ -79,12 +79,20 @@ class ListingReader final {
   // AtEnd right after a ReadLine: a whole line is never the page's last.
   bool AtEndAfterLine() { return !in_place_ && AtEnd(); }
 
-  // Reads the next line into line_: a view into the block when it is a
-  // whole line there, else collected into `room`.
-  [[gnu::always_inline]] void ReadLine(std::string& room) {
+  // Reads the next line into line_, and gives it: a view into the block when
+  // it is a whole line there, else collected into `room`. The view given is
+  // the one to copy: a copy of line_ right after its two halves were stored
+  // would wait for the stores.
+  [[gnu::always_inline]] std::string_view ReadLine(std::string& room) {
     if (kObserved) line_number_ = AtEnd() ? 0 : ++lines_read_;
-    in_place_ = block().NextLine(line_);
-    if (!in_place_) CollectLine(room);
+    std::string_view line;
+    in_place_ = block().NextLine(line);
+    if (!in_place_) {
+      CollectLine(room);
+      return line_;
+    }
+    line_ = line;
+    return line;
   }
   // Before a read that refills the block, the row read so far is copied out
   // of it.
@@ -143,20 +151,21 @@ class ListingReader final {
     return anchor != end;
   }
 
-  // line_ holds an anchor; the row's lines follow it: three cells, the
-  // opener, a first description line that is never a row end, and the
-  // lines up to the one that is.
-  void ReadRow() {
+  // `anchor_line`, the last line read, holds an anchor; the row's lines
+  // follow it: three cells, the opener, a first description line that is
+  // never a row end, and the lines up to the one that is.
+  void ReadRow(std::string_view anchor_line) {
     in_row_ = true;
-    anchor_line_ = line_;
-    date_line_ = size_line_ = std::string_view();
+    anchor_line_ = anchor_line;
+    date_line_ = std::string_view();
+    size_line_ = std::string_view();
     description_.Clear(&block());
-    ReadLine(date_room_);
+    const std::string_view date_line = ReadLine(date_room_);
     Report(ListingLineRole::kDate);
-    date_line_ = line_;
-    ReadLine(size_room_);
+    date_line_ = date_line;
+    const std::string_view size_line = ReadLine(size_room_);
     Report(ListingLineRole::kSize);
-    size_line_ = line_;
+    size_line_ = size_line;
     ReadLine(line_room_);
     if (!LineHolds(kOpenerMarker)) {
       Report(ListingLineRole::kNoOpener);
