@@ -146,9 +146,10 @@ def main():
                 commands.append(("read loop", [read_blocks, listing], None))
             if kind == "common":
                 # A common word's answer holds half of the page: against the
-                # matching lines printed.
-                commands.append(("grep lines", ["/usr/bin/grep", "-i", "-F", word, listing],
-                                 None))
+                # matching lines printed. -a: in a UTF-8 locale grep takes a
+                # page with bytes above 127 for binary and prints no line.
+                commands.append(("grep lines",
+                                 ["/usr/bin/grep", "-a", "-i", "-F", word, listing], None))
             out["shapes"][shape][kind] = run_group(commands, rounds, results=results)
             print("measured %s %s" % (shape, kind), flush=True)
 

@@ -40,7 +40,7 @@ def main():
         ("rare word / rg -ciF", "rare", "ripgrep", 1.0),
         ("absent word / rg -ciF", "absent", "ripgrep", 1.0),
         ("rare word / the 64 KB read loop", "rare", "read loop", 2.0),
-        ("common word (half the rows) / grep -iF printing the matching lines", "common",
+        ("common word (half the rows) / grep -aiF printing the matching lines", "common",
          "grep lines", 1.0),
     ):
         cells = [verdict(shapes[s][word][limit]["ratio"], target) for s in SHAPES]
@@ -61,7 +61,7 @@ def main():
     print("Wall times, medians (ms), and areasearch's ratio to each:")
     print()
     print("| page, word | areasearch | grep -ciF | rg -ciF | ugrep -ciF | 64 KB read loop "
-          "| grep -iF, lines printed |")
+          "| grep -aiF, lines printed |")
     print("|---|---:|---:|---:|---:|---:|---:|")
     for s in SHAPES:
         for word in ("rare", "absent", "common"):
