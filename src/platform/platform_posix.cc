@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -83,15 +84,29 @@ bool IsStandardInput(const struct stat& file) {
          input.st_ino == file.st_ino;
 }
 
+// The year of `changed` in local time. Away from New Year the local year is
+// the year in UTC, which is plain arithmetic; only within two days of it
+// (more than any zone's offset) is the zone asked, which costs a start of
+// the program the reading of its time zone file.
+int LocalYear(time_t changed) {
+  using namespace std::chrono;
+  const sys_days day = floor<days>(sys_seconds{seconds{changed}});
+  const year_month_day date{day};
+  const int year = static_cast<int>(date.year());
+  const sys_days new_year{year_month_day{date.year(), January, 1d}};
+  const sys_days next_new_year{year_month_day{date.year() + years{1}, January, 1d}};
+  if (day - new_year >= days{2} && next_new_year - day > days{2}) return year;
+  struct tm local;
+  return localtime_r(&changed, &local) != nullptr ? local.tm_year + 1900 : 0;
+}
+
 std::optional<Platform::FoundEntry> Status(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
   Platform::FoundEntry entry;
   entry.kind = KindOf(info.st_mode);
   entry.standard_input = IsStandardInput(info);
-  time_t changed = info.st_mtime;
-  struct tm local;
-  if (localtime_r(&changed, &local) != nullptr) entry.local_year = local.tm_year + 1900;
+  entry.local_year = LocalYear(info.st_mtime);
   return entry;
 }
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -178,6 +179,47 @@ TEST_F(PlatformTest, FindFirstGivesTheLocalYearOfTheLastChange) {
     EXPECT_EQ(entry->local_year, c.year);
   }
 }
+
+#ifndef _WIN32
+// Near New Year the local year is not the year in UTC: the zone decides.
+TEST_F(PlatformTest, FindFirstAsksTheZoneForTheYearNearNewYear) {
+  using std::chrono::hours;
+  using std::chrono::sys_days;
+  using namespace std::chrono_literals;
+  static const struct {
+    const char* zone;
+    std::chrono::sys_seconds time;
+    int year;
+  } kCases[] = {
+      // 22:00 UTC on New Year's Eve is already 1980 three hours east.
+      {"XYZ-3", sys_days(1979y / 12 / 31) + hours(22), 1980},
+      {"UTC0", sys_days(1979y / 12 / 31) + hours(22), 1979},
+      // 03:00 UTC on New Year's Day is still 2107 five hours west.
+      {"XYZ+5", sys_days(2108y / 1 / 1) + hours(3), 2107},
+      {"UTC0", sys_days(2108y / 1 / 1) + hours(3), 2108},
+      // A day away from New Year, the year is the year in UTC in any zone.
+      {"XYZ-14", sys_days(1980y / 1 / 3) + hours(1), 1980},
+      {"XYZ+12", sys_days(2107y / 12 / 29) + hours(23), 2107},
+  };
+  const char* const saved = std::getenv("TZ");
+  const std::string saved_zone = saved == nullptr ? "" : saved;
+  Write("page.htm", "x");
+  for (const auto& c : kCases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    fs::last_write_time(root_ / "page.htm", std::chrono::file_clock::from_sys(c.time));
+    std::optional<Platform::FoundEntry> entry = platform_.FindFirst(Built("page.htm"));
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_EQ(entry->local_year, c.year) << c.zone;
+  }
+  if (saved == nullptr) {
+    unsetenv("TZ");
+  } else {
+    setenv("TZ", saved_zone.c_str(), 1);
+  }
+  tzset();
+}
+#endif
 
 // The system calls under the allowed root: resolution, and the open beneath
 // the resolved root that no symlink can lead out of.
