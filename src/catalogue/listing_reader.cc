@@ -154,7 +154,7 @@ class ListingReader final {
   // `anchor_line`, the last line read, holds an anchor; the row's lines
   // follow it: three cells, the opener, a first description line that is
   // never a row end, and the lines up to the one that is.
-  void ReadRow(std::string_view anchor_line) {
+  [[gnu::always_inline]] void ReadRow(std::string_view anchor_line) {
     in_row_ = true;
     anchor_line_ = anchor_line;
     date_line_ = std::string_view();
