@@ -113,23 +113,23 @@ inline bool HoldsMarkupIn(const char* data, std::size_t begin, std::size_t end) 
 }
 
 // Copies [begin, end) without its markup bytes to `to`, which has room for
-// them all and kScanOverrun bytes more; gives the end of the copy.
+// them all and kScanOverrun bytes more; gives the end of the copy. The runs
+// between markup bytes go in whole vectors, which may write past them.
 inline char* CopyWithoutMarkupIn(const char* data, std::size_t begin, std::size_t end, char* to) {
   using namespace scan;
   for (std::size_t at = begin; at < end; at += kWidth) {
     const std::size_t count = end - at < kWidth ? end - at : kWidth;
-    const Vector v = Load(data + at);
-    std::uint32_t markup = MarkupBits(v);
+    std::uint32_t markup = MarkupBits(Load(data + at));
     if (count < kWidth) markup &= LowBits(count);
-    if (markup == 0) {
-      std::memcpy(to, &v, kWidth);
-      to += count;
-      continue;
+    std::size_t kept_from = 0;
+    for (; markup != 0; markup &= markup - 1) {
+      const auto markup_at = static_cast<std::size_t>(__builtin_ctz(markup));
+      std::memcpy(to, data + at + kept_from, kWidth);
+      to += markup_at - kept_from;
+      kept_from = markup_at + 1;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-      *to = data[at + i];
-      to += (markup >> i) & 1 ? 0 : 1;
-    }
+    std::memcpy(to, data + at + kept_from, kWidth);
+    to += count - kept_from;
   }
   return to;
 }
