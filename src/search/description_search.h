@@ -29,9 +29,9 @@ class DescriptionMatcher final {
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
     return HoldsInLinesAsReadWithForTesting(kLevel, lines);
   }
-  // The same answer for lines as read and trimmed that lie in `block`, whose
-  // marks were made with this matcher's probe: the target is compared only
-  // where the marks show the probe's two bytes.
+  // The same answer for the same lines when they lie in `block`, whose marks
+  // were made with this matcher's probe: the target is compared only where
+  // the marks show the probe's first byte.
   bool HoldsInMarkedLines(const LineBlock& block, const std::vector<std::string_view>& lines) const;
   // The two bytes of the target that are looked for first, for a reader that
   // marks them as it reads; nullptr for the empty target.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,7 @@
 #include "support/random_listing.h"
 #include "support/search_model.h"
 #include "support/text_lists.h"
+#include "text/line_block.h"
 #include "text/text.h"
 
 namespace areasearch {
@@ -162,6 +164,9 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
     state = state * 1103515245u + 12345u;
     return (state >> 16) % below;
   };
+  // The same page in a reader's block, marked with each target's probe.
+  LineBlock block;
+  block.Reserve(64);
   for (int round = 0; round < 40000; ++round) {
     TTextList desc;
     // The same lines as read and trimmed: with blanks or control bytes around
@@ -190,6 +195,14 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
       expected = expected || TextFind(TextLower(target), TextLower(desc.Text(l))) > 0;
     }
     DescriptionMatcher matcher(target);
+    std::memcpy(block.room(), page.data(), page.size());
+    block.Take(page.size(), matcher.Probe());
+    std::vector<std::string_view> in_block;
+    for (std::string_view line : as_read) {
+      in_block.emplace_back(block.data() + (line.data() - page.data()), line.size());
+    }
+    ASSERT_EQ(matcher.HoldsInMarkedLines(block, in_block), expected)
+        << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(page);
     ASSERT_EQ(matcher.Holds(desc), expected)
         << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
     for (auto level : kLevels) {

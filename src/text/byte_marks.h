@@ -4,20 +4,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "text/byte_scan.h"
 #include "text/vector_level.h"
 
 namespace areasearch {
-
-// Whether the text holds a markup byte. Most texts hold none: one pass
-// without an early exit, which the compiler can vectorise.
-inline bool HoldsMarkupBytes(std::string_view text) {
-  unsigned char any = 0;
-  for (char c : text) any = static_cast<unsigned char>(any | IsMarkupByte(c));
-  return any != 0;
-}
 
 // Two bytes of a searched text that a reader wants marked in each block, so
 // that it can pass over the places that cannot hold the text without looking

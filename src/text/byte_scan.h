@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "text/vector_level.h"
 
@@ -23,6 +24,16 @@ inline constexpr std::size_t kScanOverrun = 32;
 inline bool IsMarkupByte(char c) {
   const auto byte = static_cast<unsigned char>(c);
   return byte == '<' || byte == '>' || byte >= 127;
+}
+
+// Whether the text holds a markup byte, for text with no readable bytes
+// past it. Most texts hold none: one pass without an early exit, which the
+// compiler can vectorise. HoldsMarkupIn is the same for a range of a buffer
+// scanned in vectors.
+inline bool HoldsMarkupBytes(std::string_view text) {
+  unsigned char any = 0;
+  for (char c : text) any = static_cast<unsigned char>(any | IsMarkupByte(c));
+  return any != 0;
 }
 
 namespace scan {

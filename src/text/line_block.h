@@ -14,9 +14,9 @@
 namespace areasearch {
 
 // The bytes of one read from a text file, with the marks of a probe when one
-// is given, and the reading position in them. A line ends at a carriage return, which one line feed
-// may follow; the end marker (byte 26) ends the data, and nothing at or past
-// it is ever read.
+// is given, and the reading position in them. A line ends at a carriage
+// return, which one line feed may follow; the end marker (byte 26) ends the
+// data, and nothing at or past it is ever read.
 //
 // A "whole line" here is one whose line end lies in the block and is
 // followed there by at least one more byte before the end marker: it is
