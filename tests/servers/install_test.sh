@@ -58,12 +58,12 @@ dpkg-deb --extract "$deb" "$work/root"
 for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
   usr/bin/areasearch-listing; do
   path=$work/root/$program
-  readelf -h "$path" | grep -q 'Type: *DYN' || fail "/$program is not position-independent"
-  readelf -lW "$path" | grep -q GNU_RELRO || fail "/$program has no RELRO segment"
-  readelf -d "$path" | grep -q BIND_NOW || fail "/$program is not bound at start-up"
-  readelf -d "$path" | grep -q NEEDED || fail "/$program is statically linked"
-  readelf -S "$path" | grep -q '\.symtab' && fail "/$program is not stripped"
-  nm -D "$path" | grep -q __stack_chk_fail || fail "/$program has no stack protector"
+  grep -q 'Type: *DYN' <<<"$(readelf -h "$path")" || fail "/$program is not position-independent"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$path")" || fail "/$program has no RELRO segment"
+  grep -q BIND_NOW <<<"$(readelf -d "$path")" || fail "/$program is not bound at start-up"
+  grep -q NEEDED <<<"$(readelf -d "$path")" || fail "/$program is statically linked"
+  grep -q '\.symtab' <<<"$(readelf -S "$path")" && fail "/$program is not stripped"
+  grep -q __stack_chk_fail <<<"$(nm -D "$path")" || fail "/$program has no stack protector"
 done
 [ "$failures" -eq 0 ] || exit 1
 echo "cmake --install: PREFIX/lib/cgi-bin/areasearch; package $(basename "$deb") holds" \

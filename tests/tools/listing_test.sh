@@ -351,7 +351,7 @@ run "$listing" -o
 
 # --- a description file too large to hold ------------------------------------
 # An address-space limit leaves a sanitized build no room for its shadow memory.
-if ldd "$listing" 2>/dev/null | grep -q libasan; then
+if [[ $(ldd "$listing" 2>/dev/null) == *libasan* ]]; then
   echo "address-space limits: not tried on a sanitized build" >&2
 else
   huge=$work/huge

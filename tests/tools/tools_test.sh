@@ -216,7 +216,7 @@ run "$check" --version
 # Pages too large to check end the check of that page with exit status 2,
 # within a bounded memory, and never abort.
 # (An address-space limit leaves a sanitized build no room for its shadow memory.)
-if ldd "$check" 2>/dev/null | grep -q libasan; then
+if [[ $(ldd "$check" 2>/dev/null) == *libasan* ]]; then
   echo "address-space limits: not tried on a sanitized build" >&2
 else
   truncate -s 3G "$work/huge.htm" && truncate -s 300M "$work/large.htm" || fail "no sparse files"
