@@ -7,9 +7,12 @@ set(AREASEARCH_MAINTAINER
     CACHE STRING "Maintainer of the Debian package")
 
 set(doc_dir share/doc/areasearch)
-install(FILES README.md docs/deployment.md docs/sample-area.md
+install(FILES README.md docs/deployment.md docs/sample-area.md docs/site-search.md
         ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION ${doc_dir})
+# The pictures site-search.md shows, and the sample site the guides start from.
+install(DIRECTORY docs/images/ DESTINATION ${doc_dir}/images FILES_MATCHING PATTERN "site-search-*")
+install(DIRECTORY examples/ DESTINATION ${doc_dir}/examples)
 set(changelog ${PROJECT_BINARY_DIR}/changelog.Debian.gz)
 add_custom_command(OUTPUT ${changelog}
   COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/debian/changelog > ${changelog}

@@ -58,7 +58,8 @@ def local(name, site, port):
 def debian_steps(kind, systemd):
     """The blocks of the Debian system way for one server (apache, nginx or lighttpd), each
     after what it needs; the guide prints them in this order."""
-    steps = ["system-install", f"{kind}-system-server", "system-site", f"{kind}-system-conf"]
+    steps = ["system-install", f"{kind}-system-server", "system-site", "system-site-file",
+             "system-site-check", f"{kind}-system-conf"]
     if kind == "nginx" and not systemd:
         steps.append("nginx-system-no-systemd")
     return steps + [f"{kind}-system-commands"]
@@ -75,6 +76,24 @@ def printed_order(names, path=GUIDE):
 SYSTEM_CONF = {"apache": "/etc/apache2/conf-available/areasearch.conf",
                "nginx": "/etc/nginx/sites-available/areasearch",
                "lighttpd": "/etc/lighttpd/conf-available/90-areasearch.conf"}
+# Where the guide saves the site file on a Debian system.
+SYSTEM_SITE_FILE = "/etc/areasearch/site.conf"
+
+
+def with_line(conf, line):
+    """A configuration with a line of the guide put right after its AREASEARCH_ROOT line, at
+    that line's indent, as the guide says to add the line that switches site search on."""
+    lines = conf.split("\n")
+    at = next(i for i, l in enumerate(lines) if "AREASEARCH_ROOT" in l)
+    indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
+    lines.insert(at + 1, indent + line.strip())
+    return "\n".join(lines)
+
+
+def system_conf(kind, site_search=True):
+    """The Debian configuration of kind as the guide prints it, with its site-search line."""
+    text = block(f"{kind}-system-conf")
+    return with_line(text, block(f"{kind}-system-site-line")) if site_search else text
 
 
 def debian_script(kind, checkout=REPO, systemd=False):
@@ -85,7 +104,11 @@ def debian_script(kind, checkout=REPO, systemd=False):
     for name in printed_order(debian_steps(kind, systemd)):
         lines.append(f"echo '--- {name}' >&2")
         if name.endswith("-system-conf"):
-            lines += [f"cat >{SYSTEM_CONF[kind]} <<'GUIDE_BLOCK'", block(name).rstrip("\n"),
+            lines += [f"cat >{SYSTEM_CONF[kind]} <<'GUIDE_BLOCK'",
+                      system_conf(kind).rstrip("\n"), "GUIDE_BLOCK"]
+        elif name == "system-site-file":
+            lines += [f"mkdir -p {os.path.dirname(SYSTEM_SITE_FILE)}",
+                      f"cat >{SYSTEM_SITE_FILE} <<'GUIDE_BLOCK'", block(name).rstrip("\n"),
                       "GUIDE_BLOCK"]
         else:
             # Each shell block in a shell of its own, started in the checkout.

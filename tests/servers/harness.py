@@ -17,7 +17,6 @@ then checks that no process of the group, and none that works inside WORKDIR, is
 """
 
 import os
-import re
 import shlex
 import shutil
 import signal
@@ -67,7 +66,9 @@ class Site:
                  site_file=SAMPLE_SITE_FILE):
         # Whether the configurations carry the guide's line that switches site search on.
         self.site_search = site_search
-        self.workdir = os.path.realpath(tempfile.mkdtemp(prefix="areasearch-site-"))
+        # A blank and a "." in the path, as a reader's site directory may have: every path
+        # the guide's blocks name must be quoted.
+        self.workdir = os.path.realpath(tempfile.mkdtemp(prefix="areasearch site."))
         # Servers drop to an unprivileged user for their workers and CGI runs.
         os.chmod(self.workdir, 0o755)
         self._run_guide_commands(program, docroot, site_file)
@@ -88,7 +89,7 @@ class Site:
         """Runs the guide's "local-site" commands as printed, in a directory that looks like
         the checkout to them: examples/htdocs is the document root to serve and
         build/src/areasearch the program under test."""
-        view = tempfile.mkdtemp(prefix="areasearch-checkout-")
+        view = tempfile.mkdtemp(prefix="areasearch checkout.")
         try:
             # A copy, not a symlink: "cp -r" copies a symlink as it is.
             shutil.copytree(docroot, os.path.join(view, "examples", "htdocs"), symlinks=True)
@@ -107,12 +108,7 @@ class Site:
         the guide says."""
         text = guide.local(f"{kind}-local-conf", self.workdir, port)
         if self.site_search:
-            line = guide.local(f"{kind}-site-line", self.workdir, port).strip()
-            lines = text.split("\n")
-            at = next(i for i, l in enumerate(lines) if "AREASEARCH_ROOT" in l)
-            indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())]
-            lines.insert(at + 1, indent + line)
-            text = "\n".join(lines)
+            text = guide.with_line(text, guide.local(f"{kind}-site-line", self.workdir, port))
         if os.geteuid() == 0:
             lines = guide.block(f"{kind}-root-lines")
             # nginx's user directive belongs to its main context: the top of the file.
@@ -273,10 +269,11 @@ class GuideServer(Server):
         for line, background in run:
             argv = shlex.split(line)
             group = self._group(os.path.basename(argv[0]) + str(len(self.groups)), argv)
-            socket_path = re.search(r"-s unix:(\S+)", line)
+            socket_path = next((argv[i + 1][len("unix:"):] for i, word in enumerate(argv[:-1])
+                                if word == "-s" and argv[i + 1].startswith("unix:")), None)
             if background and socket_path:
                 deadline = time.monotonic() + 10.0
-                while (not os.path.exists(socket_path.group(1)) and group.alive() and
+                while (not os.path.exists(socket_path) and group.alive() and
                        time.monotonic() < deadline):
                     time.sleep(0.02)
 

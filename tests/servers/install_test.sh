@@ -27,6 +27,20 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 [ -x "$work/prefix/lib/cgi-bin/areasearch" ] || fail "not installed in lib/cgi-bin"
 [ "$(answer "$work/prefix/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
   fail "the installed program answers differently"
+# A second install, as an upgrade of a live site: the program goes in beside and is renamed
+# over the old one, whose file (held open here, as a running request holds it) is untouched.
+live=$work/prefix/lib/cgi-bin/areasearch
+exec 9<"$live"
+before=$(stat -L -c %i /proc/self/fd/9)
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+[ "$(stat -c %i "$live")" != "$before" ] ||
+  fail "cmake --install wrote over the program in place instead of beside and renamed"
+cmp -s /proc/self/fd/9 "$build/src/areasearch" || fail "the old program's file was changed"
+exec 9<&-
+[ -z "$(ls -A "$work/prefix/lib/cgi-bin" | grep -vx areasearch)" ] ||
+  fail "cmake --install left files beside the program: $(ls -A "$work/prefix/lib/cgi-bin")"
+[ "$("$live" --version)" = "areasearch $(sed -n 's/^project(areasearch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)" ] ||
+  fail "the installed program's --version: $("$live" --version)"
 
 # The command as printed; it runs lintian and fails on any error or warning.
 deb=$(bash scripts/package.sh 2>"$work/package.log") || {
@@ -43,7 +57,12 @@ for file in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasear
   usr/share/man/man1/areasearch-check.1.gz usr/share/man/man1/areasearch-form.1.gz \
   usr/share/man/man1/areasearch-listing.1.gz usr/share/doc/areasearch/copyright \
   usr/share/doc/areasearch/changelog.Debian.gz usr/share/doc/areasearch/README.md \
-  usr/share/doc/areasearch/deployment.md; do
+  usr/share/doc/areasearch/deployment.md usr/share/doc/areasearch/site-search.md \
+  usr/share/doc/areasearch/images/site-search-390.png \
+  usr/share/doc/areasearch/images/site-search-1280.png \
+  usr/share/doc/areasearch/examples/site.conf usr/share/doc/areasearch/examples/htdocs/index.html \
+  usr/share/doc/areasearch/examples/htdocs/areas/utils.htm \
+  usr/share/doc/areasearch/examples/htdocs/areas/utils/FILES.BBS; do
   grep -qx "./$file" <<<"$contents" || fail "the package lacks /$file"
 done
 # The description names every tool the package holds.
@@ -53,6 +72,18 @@ for tool in $(grep -o 'usr/bin/areasearch-[a-z]*$' <<<"$contents"); do
 done
 grep -qw three <<<"$description" || fail "the description does not say three tools"
 dpkg-deb --extract "$deb" "$work/root"
+# The installed guides' sample site is whole: the site file searches the sample area.
+docs=$work/root/usr/share/doc/areasearch
+diff -r examples "$docs/examples" >/dev/null || fail "the packaged examples differ from examples/"
+site_answer=$(cd "$docs/examples" && REQUEST_METHOD=GET QUERY_STRING='q=editor&format=json' \
+  AREASEARCH_SITE=site.conf "$work/root/usr/lib/cgi-bin/areasearch")
+grep -q '"total": *6' <<<"$site_answer" || fail "the packaged sample site does not find 6 files: ${site_answer:0:300}"
+# areasearch(1) teaches site search, and names its configuration file.
+man_text=$(gzip -dc "$work/root/usr/share/man/man1/areasearch.1.gz")
+for word in 'SITE SEARCH' AREASEARCH_SITE 'site file' format=json /usr/share/doc/areasearch/site-search.md; do
+  grep -qF -- "$word" <<<"$man_text" || fail "areasearch(1) does not say $word"
+done
+grep -qi 'no configuration file' <<<"$man_text" && fail "areasearch(1) still says it reads no configuration file"
 [ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
   fail "the packaged program answers differently"
 for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \

@@ -1,11 +1,14 @@
 """Site search behind a real web server, switched on by the guide's one line.
 
-Usage: site_server_test.py KIND PROGRAM      (KIND: lighttpd, apache or nginx)
+Usage: site_server_test.py KIND PROGRAM CHECK   (KIND: lighttpd, apache or nginx; CHECK the
+                                                 areasearch-check program)
 
 The sample site is set up with the guide's commands and configuration as printed, plus the
-guide's line that sets AREASEARCH_SITE. Every answer's status, headers and body that reach
-the browser must be the program's own, run directly with the same environment; the classic
-form's POST must be answered exactly as without site search.
+guide's line that sets AREASEARCH_SITE, in a site directory whose path holds a blank. Every
+answer's status, headers and body that reach the browser must be the program's own, run
+directly with the same environment; the classic form's POST must be answered exactly as
+without site search. The guide's operator blocks run as printed against the server: the
+health check, "check, then rename" of the site file, and the access log that keeps the query.
 """
 
 import http.client
@@ -15,6 +18,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import guide  # noqa: E402
 import harness  # noqa: E402
 
 CLASSIC_FORM = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
@@ -30,7 +34,19 @@ CASES = [
     ("an unknown area", "GET", "q=editor&area=games", 404),
     ("a bad value", "GET", "q=editor&in=everything", 400),
     ("OpenSearch without an address", "GET", "format=opensearch", 404),
+    # An old page's form in windows-1252 sends bytes that are not UTF-8: the server lets them
+    # through to the program, which answers them itself.
+    ("a query in windows-1252", "GET", "q=K%F6ln", 200),
+    ("a query in windows-1252, JSON", "GET", "q=K%F6ln&format=json", 200),
 ]
+
+# Where each configuration of the guide writes its access log, in the site directory.
+ACCESS_LOGS = {"lighttpd": "var/lighttpd-access.log", "apache": "var/apache2-access.log",
+               "nginx": "var/nginx-access.log"}
+
+# Files of an area that are served as downloads, and the type each must go out with.
+FILE_TYPES = {"pic.gif": "image/gif", "pic.jpg": "image/jpeg", "manual.pdf": "application/pdf",
+              "read.me.txt": "text/plain", "tool.zip": "application/zip"}
 
 
 def request(port, method, path, body=None):
@@ -69,8 +85,111 @@ def run_direct(site, method, query, stdin=b"", site_search=True):
     return status, headers, body
 
 
+def check_file_types(server, site):
+    """An area's files go out with their types, not as application/octet-stream."""
+    failures = []
+    for name, want in FILE_TYPES.items():
+        with open(os.path.join(site.docroot, "areas", "utils", name), "wb") as f:
+            f.write(b"x" * 16)
+        status, headers, _ = request(server.port, "GET", "/areas/utils/" + name)
+        got = headers.get("content-type", "").split(";")[0]
+        if status != 200 or got != want:
+            failures.append(f"/areas/utils/{name}: status {status}, type {got!r}, want {want}")
+    return failures
+
+
+def run_block(text, cwd, path_dirs=()):
+    env = {"PATH": ":".join([*path_dirs, "/usr/bin", "/bin"])}
+    return subprocess.run(["bash", "-euo", "pipefail", "-c", text], cwd=cwd, env=env,
+                          capture_output=True, timeout=60)
+
+
+def check_health(server, site):
+    """The guide's health check as printed: passes on the sample site, fails once an area
+    cannot be searched."""
+    failures = []
+    command = guide.local("health-check", site.workdir, server.port)
+    done = run_block(command, site.workdir)
+    if done.returncode != 0:
+        failures.append(f"health check on a well site: exit {done.returncode} {done.stderr!r}")
+    site_file = os.path.join(site.workdir, "site.conf")
+    with open(site_file, encoding="utf-8") as f:
+        good = f.read()
+    with open(site_file, "a", encoding="utf-8") as f:
+        f.write("\n[area gone]\ntitle = Gone\nlisting = htdocs/areas/gone.htm\n"
+                "url = /areas/gone.htm\n")
+    done = run_block(command, site.workdir)
+    if done.returncode == 0:
+        failures.append("health check passes with an area that cannot be searched")
+    with open(site_file, "w", encoding="utf-8") as f:
+        f.write(good)
+    return failures
+
+
+def site_title(server):
+    status, _, body = request(server.port, "GET", "/cgi-bin/areasearch?q=editor")
+    return status, body
+
+
+def check_replace(server, site, check):
+    """The guide's "check, then rename" of a site file, as printed, in the site directory: a
+    good new file replaces the old one; one with a mistake is refused and the old one stays."""
+    failures = []
+    block = guide.block("site-file-replace")
+    with open(os.path.join(guide.REPO, "docs", "site-search.md"), encoding="utf-8") as f:
+        if block.strip() not in f.read():
+            failures.append("docs/site-search.md does not give the guide's check, then rename")
+    tools = os.path.dirname(os.path.realpath(check))
+    site_file = os.path.join(site.workdir, "site.conf")
+    new_file = os.path.join(site.workdir, "new.conf")
+    with open(site_file, encoding="utf-8") as f:
+        good = f.read()
+    renamed = good.replace("title = Utilities", "title = Utilities and tools")
+    with open(new_file, "w", encoding="utf-8") as f:
+        f.write(renamed)
+    done = run_block(block, site.workdir, [tools])
+    with open(site_file, encoding="utf-8") as f:
+        now = f.read()
+    if done.returncode != 0 or now != renamed or os.path.exists(new_file):
+        failures.append(f"check, then rename of a good file: exit {done.returncode}, "
+                        f"{done.stderr[-300:]!r}")
+    status, body = site_title(server)
+    if status != 200 or b"Utilities and tools" not in body:
+        failures.append(f"after the rename: status {status}, the new title not shown")
+    # A comment after a value is part of the value: a mistake the check finds.
+    with open(new_file, "w", encoding="utf-8") as f:
+        f.write(good.replace("url = /areas/utils.htm", "url = /areas/utils.htm  # the area"))
+    done = run_block(block, site.workdir, [tools])
+    with open(site_file, encoding="utf-8") as f:
+        now = f.read()
+    if done.returncode == 0 or now != renamed or not os.path.exists(new_file):
+        failures.append(f"check, then rename of a file with a mistake: exit {done.returncode}, "
+                        "the old file " + ("kept" if now == renamed else "replaced"))
+    status, body = site_title(server)
+    if status != 200 or b"Utilities and tools" not in body:
+        failures.append(f"after a refused file: status {status}, site search lost")
+    os.remove(new_file)
+    with open(site_file, "w", encoding="utf-8") as f:
+        f.write(good)
+    return failures
+
+
+def check_access_log(kind, site):
+    """The access log keeps each search's query, as the guide says."""
+    path = os.path.join(site.workdir, ACCESS_LOGS[kind])
+    try:
+        with open(path, "rb") as f:
+            log = f.read()
+    except OSError as e:
+        return [f"no access log {ACCESS_LOGS[kind]}: {e}"]
+    want = b'"GET /cgi-bin/areasearch?q=editor&format=json HTTP/1.1" 200 '
+    if want not in log:
+        return [f"{ACCESS_LOGS[kind]} has no line with {want!r}: {log[-500:]!r}"]
+    return []
+
+
 def main():
-    kind, program = sys.argv[1], sys.argv[2]
+    kind, program, check = sys.argv[1], sys.argv[2], sys.argv[3]
     site = harness.Site(program, site_search=True)
     server = None
     failures = []
@@ -90,7 +209,7 @@ def main():
                 problems.append(f"body of {len(body)} bytes, want {len(d_body)}")
             if method == "HEAD" and body:
                 problems.append("HEAD got a body")
-            if "format=json" in query and want == 200:
+            if "format=json" in query and want == 200 and "editor" in query:
                 answer = json.loads(body)
                 if answer["total"] < 1 or not answer["results"]:
                     problems.append(f"JSON found nothing: {answer}")
@@ -107,6 +226,10 @@ def main():
                             f"want {len(classic)}")
         if b"matching file descriptions" not in body:
             failures.append("classic POST: not the results page")
+        failures += check_file_types(server, site)
+        failures += check_health(server, site)
+        failures += check_replace(server, site, check)
+        failures += check_access_log(kind, site)
     finally:
         logs = server.logs() if server else ""
         left = server.stop() if server else []
