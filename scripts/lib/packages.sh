@@ -37,4 +37,4 @@ BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc python3 unicode-d
 # What the tests run besides the build's own programs and Debian's essential ones. The test
 # command installs them before any test starts; the web servers, Chromium and the packaging
 # tools come with the set-up test that the server tests wait for (servers.setup).
-TEST_PACKAGES=(python3)
+TEST_PACKAGES=(python3 openssl)

@@ -38,6 +38,18 @@ SAMPLE_DOCROOT = os.path.join(REPO, "examples", "htdocs")
 CLEAN_ENV = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
 
 
+def port_taken(port):
+    """True when another program listens on 127.0.0.1:port (the servers bind with
+    SO_REUSEADDR, so a closed connection's leftovers do not count)."""
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            s.bind(("127.0.0.1", port))
+        except OSError:
+            return True
+    return False
+
+
 def free_port():
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
@@ -322,6 +334,8 @@ def serve(argv):
     parser.add_argument("kind", choices=sorted(SERVERS))
     parser.add_argument("program")
     parser.add_argument("--port", type=int, default=8080, help="0 takes a free port")
+    parser.add_argument("--usage", default="--port PORT",
+                        help="how the caller's command line names the port, for the message")
     parser.add_argument("--copy", action="store_true",
                         help="(always so now) serve a copy of examples/htdocs")
     parser.add_argument("--site-search", action="store_true",
@@ -333,6 +347,10 @@ def serve(argv):
     parser.add_argument("--watch-stdin", action="store_true",
                         help="also stop when standard input closes (for a parent test)")
     args = parser.parse_args(argv)
+    if args.port and port_taken(args.port):
+        print(f"port {args.port} is taken: another program listens on 127.0.0.1:{args.port}; "
+              f"give a free port as the argument ({args.usage})", file=sys.stderr)
+        return 1
     site = Site(args.program, docroot=args.docroot, site_search=args.site_search,
                 site_file=args.site_file)
     stop = []

@@ -71,5 +71,54 @@ while IFS= read -r link; do
   [[ $link != *:* ]] || fail "a link with a drive: $link"
 done <<<"$links"
 [[ $page == *'<BASE HREF="/">'* ]] || fail "the page declares no base /"
+
+# Site search, section 8: the printed site file in C:\inetpub\site.conf, the value the
+# guide's appcmd sets, and each verb the printed web.config maps, run as IIS runs the program.
+site_file=$(block iis-site-file)
+web_config=$(block iis-site-web-config)
+[ -n "$site_file" ] && [ -n "$web_config" ] || fail "docs/iis.md lacks the site file or its web.config"
+printf '%s\n' "$site_file" >"$inetpub/site.conf"
+site=$(grep -o "name='AREASEARCH_SITE',value='[^']*'" "$guide" | head -n 1 | sed "s/.*value='//; s/'$//")
+[ "$site" = 'C:\inetpub\site.conf' ] || fail "the guide's site file is $site"
+handler=$(grep -A1 '<add name="areasearch"' <<<"$web_config" | tr '\n' ' ')
+verbs=$(sed -n 's/.*verb="\([^"]*\)".*/\1/p' <<<"$handler")
+[ "$verbs" = GET,HEAD,POST ] || fail "the site-search web.config maps $verbs, not GET,HEAD,POST"
+[[ $handler == *'path="areasearch.exe"'* ]] || fail "the site-search handler is not the program's"
+# The classic web.config of section 3 is the same but for its verbs.
+classic_config=$(awk '/^put this `web.config`/ { found = 1 } found && /^```xml/ { inside = 1; next }
+  inside && /^```/ { exit } inside { print }' "$guide")
+[ "${classic_config/verb=\"POST\"/verb=\"GET,HEAD,POST\"}" = "$web_config" ] ||
+  fail "the site-search web.config differs from section 3's in more than its verbs"
+# A run as IIS starts it: the program's folder, the pool's environment, the request's.
+iis_run() { # METHOD QUERY [BODY]
+  (cd "$inetpub/cgi-bin" && printf '%s' "${3:-}" |
+    env AREASEARCH_ROOT="$root" AREASEARCH_SITE="$site" GATEWAY_INTERFACE=CGI/1.1 \
+      REQUEST_METHOD="$1" QUERY_STRING="$2" SCRIPT_NAME=/cgi-bin/areasearch.exe \
+      CONTENT_LENGTH=${#3} TZ=UTC "$wine_run" 'C:\inetpub\cgi-bin\areasearch.exe' 2>"$inetpub/err")
+}
+for verb in ${verbs//,/ }; do
+  case $verb in
+    GET)
+      answer=$(iis_run GET 'q=editor')
+      [[ $answer == 'Content-Type: text/html; charset=utf-8'* ]] || fail "GET: ${answer:0:200}"
+      [[ $answer == *'6 files found for &#8220;editor&#8221; in 1 area.'* ]] ||
+        fail "GET ?q=editor does not find the 6 editors: ${answer:0:400} $(cat "$inetpub/err")"
+      answer=$(iis_run GET 'q=editor&format=json')
+      [[ $answer == *'"total": 6'* && $answer == *'"skipped": []'* ]] ||
+        fail "GET ?q=editor&format=json: ${answer:0:400}"
+      answer=$(iis_run GET '')
+      [[ $answer == 'Content-Type: text/html; charset=utf-8'* && $answer == *'<form'* ]] ||
+        fail "GET without a query is not the search page: ${answer:0:300}" ;;
+    HEAD)
+      answer=$(iis_run HEAD 'q=editor')
+      [[ $answer == 'Content-Type: text/html; charset=utf-8'* ]] || fail "HEAD: ${answer:0:200}"
+      [[ $answer != *'<html'* ]] || fail "HEAD got a body" ;;
+    POST)
+      answer=$(iis_run POST '' "$body")
+      [ "$answer" = "$page" ] || fail "the classic POST answers differently with site search on" ;;
+    *) fail "the web.config maps $verb, which the program does not answer" ;;
+  esac
+done
 [ "$failures" = 0 ] || exit 1
-echo "docs/iis.md's form finds the 6 editors; each link is relative ($(head -n 1 <<<"$links"))"
+echo "docs/iis.md's form finds the 6 editors; each link is relative ($(head -n 1 <<<"$links"));" \
+  "site search's web.config maps $verbs, each answered as printed"

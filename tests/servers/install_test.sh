@@ -79,7 +79,7 @@ site_answer=$(cd "$docs/examples" && REQUEST_METHOD=GET QUERY_STRING='q=editor&f
   AREASEARCH_SITE=site.conf "$work/root/usr/lib/cgi-bin/areasearch")
 grep -q '"total": *6' <<<"$site_answer" || fail "the packaged sample site does not find 6 files: ${site_answer:0:300}"
 # areasearch(1) teaches site search, and names its configuration file.
-man_text=$(gzip -dc "$work/root/usr/share/man/man1/areasearch.1.gz")
+man_text=$(gzip -dc "$work/root/usr/share/man/man1/areasearch.1.gz" | sed 's/\\-/-/g; s/\\&//g')
 for word in 'SITE SEARCH' AREASEARCH_SITE 'site file' format=json /usr/share/doc/areasearch/site-search.md; do
   grep -qF -- "$word" <<<"$man_text" || fail "areasearch(1) does not say $word"
 done

@@ -16,9 +16,10 @@ import area_files  # noqa: E402
 import guide  # noqa: E402
 
 SYSTEM_CONF = guide.SYSTEM_CONF
-# Where the program's standard error lands with the Debian service (lighttpd's goes to the
-# journal, which a system without systemd does not keep).
-SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log"}
+# Where the program's standard error lands with the Debian service: lighttpd's in the file
+# that the guide's server.breakagelog names.
+SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log",
+                    "lighttpd": "/var/log/lighttpd/breakage.log"}
 SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
 BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 ROOT = "/var/www/html/areas"
@@ -29,15 +30,28 @@ RAN_DIR = "/run/areasearch-ran"
 LOG_LINE = {"apache": re.compile(rb"^request from another site refused: origin http://evil\.example",
                                  re.M),
             "nginx": re.compile(rb'FastCGI sent in stderr: "request from another site refused: '
-                                rb'origin http://evil\.example')}
+                                rb'origin http://evil\.example'),
+            "lighttpd": re.compile(rb"^request from another site refused: origin "
+                                   rb"http://evil\.example", re.M)}
 
 
 def run_block(name):
-    """Runs a shell block of the guide as printed, in the checkout."""
+    """Runs a shell block of the guide as printed, in the checkout; gives its output."""
     started = time.monotonic()
-    subprocess.run(["bash", "-euc", guide.block(name)], cwd=guide.REPO, check=True,
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    done = subprocess.run(["bash", "-euc", guide.block(name)], cwd=guide.REPO, check=True,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
     print(f"--- {name}: {time.monotonic() - started:.1f} s", flush=True)
+    return done.stdout
+
+
+def get(path):
+    conn = http.client.HTTPConnection("127.0.0.1", 80, timeout=30)
+    try:
+        conn.request("GET", path, headers={"Connection": "close"})
+        resp = conn.getresponse()
+        return resp.status, resp.read()
+    finally:
+        conn.close()
 
 
 def post(body, headers):
@@ -89,12 +103,28 @@ def main(kind):
                         f"{needs}")
     for step in steps:
         if step.endswith("-system-conf"):
-            print(f"--- {step} into {SYSTEM_CONF[kind]}", flush=True)
+            # With the guide's line that switches site search on.
+            print(f"--- {step} into {SYSTEM_CONF[kind]}, with {kind}-system-site-line",
+                  flush=True)
             assert SYSTEM_CONF[kind] in open(guide.GUIDE, encoding="utf-8").read()
             with open(SYSTEM_CONF[kind], "w", encoding="ascii") as f:
+                f.write(guide.system_conf(kind))
+            continue
+        if step == "system-site-file":
+            print(f"--- {step} into {guide.SYSTEM_SITE_FILE}", flush=True)
+            assert guide.SYSTEM_SITE_FILE in open(guide.GUIDE, encoding="utf-8").read()
+            os.makedirs(os.path.dirname(guide.SYSTEM_SITE_FILE), exist_ok=True)
+            with open(guide.SYSTEM_SITE_FILE, "w", encoding="utf-8") as f:
                 f.write(guide.block(step))
             continue
         run_block(step)
+        if step == "system-install":
+            # Which build is live, as the guide's upgrading section asks it.
+            version = run_block("live-version")
+            with open(os.path.join(guide.REPO, "CMakeLists.txt"), encoding="utf-8") as f:
+                want = re.search(r"project\(areasearch VERSION ([0-9.]+)", f.read()).group(1)
+            if version != f"areasearch {want}\n".encode():
+                failures.append(f"live-version printed {version!r}")
         if step == "system-site":
             script = area_files.plant(ROOT, RAN_DIR)
     if not wait_for_form():
@@ -112,6 +142,12 @@ def main(kind):
     status, _ = post(b"search=" + b"x" * 100000 + BODY[len("search=editor"):], {})
     if status != 413:
         failures.append(f"a body over 64 KB: status {status}, expected 413")
+    # Site search, switched on by the guide's line with the guide's site file; a query that
+    # is not UTF-8 (an old windows-1252 form) reaches the program.
+    for query, mark in (("q=editor", b"6 files found for"), ("q=K%F6ln", b"</html>")):
+        status, page = get("/cgi-bin/areasearch?" + query)
+        if status != 200 or mark not in page:
+            failures.append(f"site search ?{query}: status {status}, {page[:200]!r}")
     found, probes = area_files.check(80, RAN_DIR, script)
     failures += found
     print(f"--- the area's executable file, {len(probes)} requests: never run")

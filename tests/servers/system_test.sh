@@ -21,7 +21,9 @@ need_packages iproute2 util-linux python3 apache2 nginx fcgiwrap spawn-fcgi ligh
 ls build-deb/areasearch_*.deb >/dev/null || { echo "no package in build-deb/" >&2; exit 1; }
 work=$(mktemp -d /tmp/areasearch-system.XXXXXX)
 trap 'rm -rf --one-file-system "$work"' EXIT
-unshare --mount --net --pid --fork --propagation private --mount-proc bash -euc '
+# No apt or dpkg may run on the machine while the overlays read its package state.
+python3 tests/servers/dpkg_quiet.py \
+  unshare --mount --net --pid --fork --propagation private --mount-proc bash -euc '
   work=$1 kind=$2
   for dir in etc usr var; do
     mkdir -p "$work/$dir/upper" "$work/$dir/work"
