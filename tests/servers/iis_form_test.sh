@@ -91,10 +91,11 @@ classic_config=$(awk '/^put this `web.config`/ { found = 1 } found && /^```xml/ 
   fail "the site-search web.config differs from section 3's in more than its verbs"
 # A run as IIS starts it: the program's folder, the pool's environment, the request's.
 iis_run() { # METHOD QUERY [BODY]
-  (cd "$inetpub/cgi-bin" && printf '%s' "${3:-}" |
+  local sent=${3:-}
+  (cd "$inetpub/cgi-bin" && printf '%s' "$sent" |
     env AREASEARCH_ROOT="$root" AREASEARCH_SITE="$site" GATEWAY_INTERFACE=CGI/1.1 \
       REQUEST_METHOD="$1" QUERY_STRING="$2" SCRIPT_NAME=/cgi-bin/areasearch.exe \
-      CONTENT_LENGTH=${#3} TZ=UTC "$wine_run" 'C:\inetpub\cgi-bin\areasearch.exe' 2>"$inetpub/err")
+      CONTENT_LENGTH=${#sent} TZ=UTC "$wine_run" 'C:\inetpub\cgi-bin\areasearch.exe' 2>"$inetpub/err")
 }
 for verb in ${verbs//,/ }; do
   case $verb in

@@ -165,7 +165,9 @@ def main(kind):
             failures.append(f"service {service} stop: exit {stopped.returncode}")
     print(f"--- service stop: {time.monotonic() - started:.1f} s", flush=True)
     log = SYSTEM_ERROR_LOG.get(kind)
-    if log:
+    if log and not os.path.exists(log):
+        failures.append(f"no {log}, where the guide says the program's lines go")
+    elif log:
         with open(log, "rb") as f:
             if not LOG_LINE[kind].search(f.read()):
                 failures.append(f"no line for the refused post in {log} as the guide says "
