@@ -139,8 +139,18 @@ post() { # BODY: the page that the server on port 80 answers to a post of BODY
 }
 if bash scripts/package.sh >/dev/null && bash -x /root/debian-way.sh; then
   page=$(post 'search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas')
-  if grep -q 'Found 6 matching file descriptions' <<<"$page"; then
-    echo "the Debian system way ($server): PASSED, port 80 answered a search with 6 rows" >&2
+  # Site search, switched on by the guide's line with the guide's site file.
+  site_page=
+  exec 3<>/dev/tcp/127.0.0.1/80 &&
+    printf 'GET /cgi-bin/areasearch?q=editor HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3 &&
+    site_page=$(cat <&3)
+  exec 3<&-
+  if ! grep -q '6 files found for' <<<"$site_page"; then
+    echo "the Debian system way ($server): FAILED, site search gave: ${site_page:0:300}" >&2
+    status=1
+  elif grep -q 'Found 6 matching file descriptions' <<<"$page"; then
+    echo "the Debian system way ($server): PASSED, port 80 answered a search with 6 rows" \
+      "and a site search with 6 files" >&2
   else
     echo "the Debian system way ($server): FAILED, the search gave: ${page:0:300}" >&2
     status=1

@@ -20,6 +20,9 @@ SYSTEM_CONF = guide.SYSTEM_CONF
 # that the guide's server.breakagelog names.
 SYSTEM_ERROR_LOG = {"apache": "/var/log/apache2/error.log", "nginx": "/var/log/nginx/error.log",
                     "lighttpd": "/var/log/lighttpd/breakage.log"}
+# Where Debian's services keep the access log, as the guide says (lighttpd's is off unless its
+# accesslog module is enabled).
+SYSTEM_ACCESS_LOG = {"apache": "/var/log/apache2/access.log", "nginx": "/var/log/nginx/access.log"}
 SERVICES = {"apache": ["apache2"], "nginx": ["nginx", "fcgiwrap"], "lighttpd": ["lighttpd"]}
 BODY = b"search=editor&area=Utilities&listing=utils.htm&base=%2F&dir=areas"
 ROOT = "/var/www/html/areas"
@@ -164,6 +167,11 @@ def main(kind):
         if stopped.returncode != 0:
             failures.append(f"service {service} stop: exit {stopped.returncode}")
     print(f"--- service stop: {time.monotonic() - started:.1f} s", flush=True)
+    access = SYSTEM_ACCESS_LOG.get(kind)
+    if access:
+        with open(access, "rb") as f:
+            if b'"GET /cgi-bin/areasearch?q=editor HTTP/1.1" 200 ' not in f.read():
+                failures.append(f"{access} keeps no line of the search ?q=editor")
     log = SYSTEM_ERROR_LOG.get(kind)
     if log and not os.path.exists(log):
         failures.append(f"no {log}, where the guide says the program's lines go")
