@@ -380,8 +380,9 @@ class SiteFileReader final {
       case kMaxBytes: {
         const auto count = ByteCount(value);
         if (!count) {
-          return bad("a number of bytes above 0 and at most 2^63 (8589934592G), with K, M or G "
-                     "allowed");
+          return bad(
+              "a number of bytes above 0 and at most 2^63 (8589934592G), with K, M or G "
+              "allowed");
         }
         site.max_bytes = *count;
         return;

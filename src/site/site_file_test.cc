@@ -114,11 +114,11 @@ TEST(SiteFile, ReadsValues) {
       {"short_title = A\x1B[31m", false},
       {"short_title = A\tB", false},
       {"short_title = A\x7F", false},
-      {"short_title = A\xC2\x85", false},        // U+0085, a C1 control
-      {"short_title = A\xEF\xBF\xBE", false},    // U+FFFE
-      {"short_title = A\xEF\xB7\x90", false},    // U+FDD0
+      {"short_title = A\xC2\x85", false},          // U+0085, a C1 control
+      {"short_title = A\xEF\xBF\xBE", false},      // U+FFFE
+      {"short_title = A\xEF\xB7\x90", false},      // U+FDD0
       {"short_title = A\xF0\x9F\xBF\xBF", false},  // U+1FFFF
-      {"short_title = A\xEF\xBF\xBD", true},    // U+FFFD is a character
+      {"short_title = A\xEF\xBF\xBD", true},       // U+FFFD is a character
       {"short_title = 0123456789abcdef", true},
       {"short_title = 0123456789abcdefg", false},
       {"short_title = "
@@ -227,7 +227,8 @@ TEST(SiteFile, NamesEveryErrorWithItsLine) {
        "title = T\n[area a]\ntitle = A\nlisting = a\n\n[area b]\n", 2, "area \"a\" has no url"},
       {"site without a title", "address = http://h\n[area a]\n", 2, "the site has no title"},
       {"bad value", "title = T\nmax_bytes = lots\n", 2,
-       "bad value of max_bytes: a number of bytes above 0 and at most 2^63 (8589934592G), with K, M "
+       "bad value of max_bytes: a number of bytes above 0 and at most 2^63 (8589934592G), with K, "
+       "M "
        "or G allowed"},
       {"a comment after a value", "title = T\n[area a]\ntitle = A\nurl = /a.htm # old\n", 4,
        "bad value of url: \"/\" and a byte other than \"/\", or an http:// or https:// URL, in "

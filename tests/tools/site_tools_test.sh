@@ -41,8 +41,14 @@ run "$check" --site site.conf
 [ "$code" = 1 ] || fail "check --site site.conf: exit code $code, want 1 (the upper area warns)"
 same site_check.txt "check --site site.conf"
 [ -z "$err" ] || fail "check --site site.conf: standard error: $err"
+# The pages' pitfalls are the ones check finds in them; the rows show site search's texts
+# and links instead of the classic ones.
 (cd "$here/site" && "$check" ../fixtures/clean.htm ../fixtures/lower_case.htm) >"$work/direct"
-cmp -s "$work/direct" "$out" || fail "check --site does not check the listings as check does"
+pitfalls() { grep ': warning: ' "$1" | grep -v -e 'the first "\." of the listing path' -e 'site search links'; }
+[ "$(pitfalls "$work/direct")" = "$(pitfalls "$out")" ] ||
+  fail "check --site does not find the pitfalls check finds"
+grep -qF '../fixtures/clean.htm:9: row: Name "editor.zip", Date "12-01-97", Size "1234567", Link "/areas/files/editor.zip", 1 description line' "$out" ||
+  fail "check --site does not show site search's link"
 
 # Every error of a site file with its line, then the good areas' listings.
 run "$check" --site errors.conf
@@ -62,8 +68,64 @@ run "$check" --site nosuch.conf
 [ "$code" = 1 ] || fail "check --site nosuch.conf: exit code $code, want 1"
 grep -q '^nosuch.conf:0: cannot be read: ' "$out" || fail "check --site nosuch.conf: $(cat "$out")"
 
+# --- A site's life: an area renamed, its page's links left behind ---------------
+# From a directory with a blank and a ".", as an operator's may be.
+life="$work/my site.d"
+mkdir -p "$life/areas/mods" "$life/htdocs"
+page() { # page TARGET: a listing of one row that links TARGET
+  printf '<HTML>\r\n<HEAD>\r\n<TITLE>Mods</TITLE>\r\n</HEAD>\r\n<BODY>\r\n<TABLE>\r\n<TR>\r\n'
+  printf '<TD ALIGN=LEFT>\r\n<A HREF="%s" >tune.mod</A>\r\n<TD ALIGN=CENTER>1997-03-01\r\n' "$1"
+  printf '<TD ALIGN=RIGHT>1234\r\n<TD ALIGN=LEFT>\r\nA tune for K&ouml;ln\r\n<TR>\r\n</TABLE>\r\n</BODY>\r\n</HTML>\r\n'
+}
+page music/tune.mod >"$life/areas/mods.htm"
+: >"$life/areas/mods/tune.mod"
+printf 'title = Life\n[area mods]\ntitle = Mods\nlisting = areas/mods.htm\nurl = /areas/mods.htm\naliases = music\n' \
+  >"$life/site.conf"
+runs() { # runs ARGS...: the check in the site's directory
+  (cd "$life" && "$check" "$@") >"$work/out" 2>"$work/err"
+  code=$?
+  out=$work/out
+  err=$(cat "$work/err")
+}
+runs --site site.conf
+[ "$code" = 1 ] || fail "check --site after a rename: exit code $code, want 1"
+want='areas/mods.htm:9: warning: site search links this row to "/areas/music/tune.mod", but no file "areas/music/tune.mod" stands beside the listing page, as the area'"'"'s url places it (name the web server'"'"'s document root with --document-root): a visitor who follows the link gets "404 Not Found"; put the file there, or correct the row'"'"'s link (the anchor'"'"'s target, or the page'"'"'s <BASE HREF>)'
+grep -qxF "$want" "$out" || fail "check --site after a rename: $(cat "$out")"
+grep -qxF 'areas/mods.htm:9: row: Name "tune.mod", Date "1997-03-01", Size "1234", Link "/areas/music/tune.mod", 1 description line' "$out" ||
+  fail "check --site after a rename: the row: $(cat "$out")"
+page mods/tune.mod >"$life/areas/mods.htm"
+runs --site site.conf
+[ "$code" = 0 ] || fail "check --site with the links mended: exit code $code: $(cat "$out")"
+# A wrong url passes beside the listing, but not under the document root named.
+sed -i 's|^url = .*|url = /area/mods.htm|' "$life/site.conf"
+runs --site site.conf --document-root .
+[ "$code" = 1 ] || fail "check --site --document-root with a wrong url: exit code $code"
+grep -qF 'areas/mods.htm: warning: the area'"'"'s url "/area/mods.htm" reaches no file "./area/mods.htm" beneath the document root "."' "$out" ||
+  fail "check --site --document-root with a wrong url: $(cat "$out")"
+grep -qF 'areas/mods.htm:9: warning: site search links this row to "/area/mods/tune.mod", but no file "./area/mods/tune.mod" stands beneath the document root "."' "$out" ||
+  fail "check --site --document-root with a wrong url: the row: $(cat "$out")"
+sed -i 's|^url = .*|url = /areas/mods.htm|' "$life/site.conf"
+runs --site site.conf --document-root "$life/"
+[ "$code" = 0 ] || fail "check --site --document-root DIR/: exit code $code: $(cat "$out")"
+runs --site site.conf --document-root "$life/htdocs"
+[ "$code" = 1 ] || fail "check --site --document-root elsewhere: exit code $code"
+# --summary and --json with --site; a missing listing names its area and line.
+printf '[area gone]\ntitle = Gone\nlisting = areas/gone.htm\nurl = /areas/gone.htm\n' >>"$life/site.conf"
+runs --summary --site site.conf
+[ "$code" = 2 ] || fail "check --summary --site: exit code $code"
+[ "$(cat "$out")" = 'mods: areas/mods.htm: 1 row, 0 warnings
+gone: areas/gone.htm: error: no file stands at this path' ] || fail "check --summary --site: $(cat "$out")"
+runs --site site.conf
+grep -qxF 'areas/gone.htm: error: no file stands at this path (area "gone" of site.conf:7)' "$out" ||
+  fail "check --site, a missing listing: $(cat "$out")"
+printf 'colour = red\n' >>"$life/site.conf"
+runs --json --site site.conf
+[ "$code" = 2 ] || fail "check --json --site: exit code $code"
+same site_check_json.txt "check --json --site"
+
 # The command line.
-for args in "--site" "--site site.conf ../fixtures/clean.htm" "--json --site site.conf"; do
+for args in "--site" "--site site.conf ../fixtures/clean.htm" "--json --summary --site site.conf" \
+  "--files . --site site.conf" "--document-root . ../fixtures/clean.htm" "--site site.conf --document-root="; do
   # shellcheck disable=SC2086
   run "$check" $args
   [ "$code" = 2 ] || fail "check $args: exit code $code, want 2"

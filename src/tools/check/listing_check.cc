@@ -18,6 +18,7 @@
 #include "tools/check/pitfall_rules.h"
 #include "tools/check/quoted_text.h"
 #include "tools/check/requested_file.h"
+#include "tools/check/site_rows.h"
 #include "tools/unfound_rows.h"
 
 namespace areasearch {
@@ -200,6 +201,16 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   ListingReport report;
   report.path.assign(path);
   report.shows_urls = options.base_url.has_value();
+  const SiteArea* const area = options.site_area;
+  if (area != nullptr) {
+    report.area = area->id;
+    report.area_line = area->line;
+  }
+  // What a visitor meets when the page cannot be opened.
+  const std::string_view visitors =
+      area != nullptr ? "site search passes the area over, and its visitors read that the area "
+                        "could not be searched"
+                      : "every visitor gets the failure report";
   CheckingPlatform platform(system);
   // The search's own rules over what the reader is given, as in the program.
   AccessPolicy policy(platform);
@@ -224,7 +235,8 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
                    " on the way to the page (mode " + mode + ")"
              : "other users cannot read the page (mode " + std::string(mode) + ")") +
             ": the web server usually runs as another account (www-data, nobody), which "
-            "cannot open it, so every visitor gets the failure report; allow it with chmod " +
+            "cannot open it, so " +
+            std::string(visitors) + "; allow it with chmod " +
             (closed->is_directory ? "o+x " : "o+r ") + closed->path});
   }
 
@@ -245,8 +257,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
     // The words every tool uses for a file it may not open, then the search's own.
     if (platform.open_error == kAccessDenied) {
-      report.error = "permission denied (the search answers with its failure report: \"" +
-                     report.error + "\")";
+      report.error = area != nullptr
+                         ? "permission denied (" + std::string(visitors) + ")"
+                         : "permission denied (the search answers with its failure report: \"" +
+                               report.error + "\")";
     }
     report.warnings.clear();
     return report;
@@ -289,7 +303,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     }
     report.rows.push_back(std::move(row));
   }
-  CheckRows(platform, path, options, observer.rows(), entries, report);
+  if (area != nullptr) {
+    CheckSiteRows(system, path, *area, options.document_root, report);
+  } else {
+    CheckRows(platform, path, options, observer.rows(), entries, report);
+  }
   // Page-wide warnings first, then in line order.
   const auto by_line = [](const ListingWarning& a, const ListingWarning& b) {
     return a.line < b.line;
