@@ -109,6 +109,12 @@ runs --site site.conf --document-root "$life/"
 [ "$code" = 0 ] || fail "check --site --document-root DIR/: exit code $code: $(cat "$out")"
 runs --site site.conf --document-root "$life/htdocs"
 [ "$code" = 1 ] || fail "check --site --document-root elsewhere: exit code $code"
+# A page the web server's account cannot read: what site search's visitors meet.
+chmod 600 "$life/areas/mods.htm"
+runs --site site.conf
+grep -qxF 'areas/mods.htm: warning: other users cannot read the page (mode 0600): the web server usually runs as another account (www-data, nobody), which cannot open it, so site search passes the area over, and its visitors read that the area could not be searched; allow it with chmod o+r areas/mods.htm' "$out" ||
+  fail "check --site, a closed page: $(cat "$out")"
+chmod 644 "$life/areas/mods.htm"
 # --summary and --json with --site; a missing listing names its area and line.
 printf '[area gone]\ntitle = Gone\nlisting = areas/gone.htm\nurl = /areas/gone.htm\n' >>"$life/site.conf"
 runs --summary --site site.conf

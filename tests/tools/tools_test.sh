@@ -61,7 +61,7 @@ declare -A exit_codes=(
   [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
   [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
   [opener_text]=1 [cell_tags]=1 [date_slashes]=1 [inline_markup]=1 [row_end_tags]=1
-  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1
+  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1 [no_size]=1
 )
 cd "$fixtures"
 for name in "${!exit_codes[@]}"; do
@@ -89,6 +89,22 @@ run "$check" --files files empty_description.htm
 }
 [ "$(found_by_program "$fixtures" empty_description.htm)" = 1 ] ||
   fail "empty_description: the program does not find 1"
+
+# A page whose lines end in line feeds alone: one warning, whose command, run as
+# printed, mends the page (here one named with a blank and a quote).
+mkdir "$work/lf" && tr -d '\r' <clean.htm >"$work/lf/it's clean.htm"
+cd "$work/lf"
+run "$check" --files "$fixtures/files" "it's clean.htm"
+[ "$code" = 1 ] && [ "$(grep -c ': warning: ' "$out")" = 1 ] || fail "LF page: $code $(cat "$out")"
+command=$(sed -n "s/.*; end every line in CR LF with: //p" "$out")
+[ "$command" = "sed -i 's/\\r*\$/\\r/' 'it'\\''s clean.htm'" ] || fail "LF page: the command is $command"
+eval "$command"
+run "$check" --files "$fixtures/files" "it's clean.htm"
+[ "$code" = 0 ] || fail "LF page: the printed command leaves $(cat "$out")"
+eval "$command"
+cmp -s "$work/lf/it's clean.htm" "$fixtures/clean.htm" ||
+  fail "LF page: the command run twice changes the page"
+cd "$fixtures"
 
 # A page or a directory on its way that the web server's account cannot read.
 mkdir "$work/closed" && cp clean.htm "$work/closed/clean.htm" && chmod 700 "$work/closed"

@@ -99,6 +99,23 @@ void NoteLinkUrls(std::string_view link_base, const CheckOptions& options, Listi
   }
 }
 
+// Gives each line-feed warning the command that ends every line of the page in CR LF.
+void AddLineEndCommand(std::string_view path, std::vector<ListingWarning>& warnings) {
+  std::string quoted = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += "'";
+  for (ListingWarning& warning : warnings) {
+    if (warning.kind != "line-feed") continue;
+    warning.message += "; end every line in CR LF with: sed -i 's/\\r*$/\\r/' " + quoted;
+  }
+}
+
 // Checks that each row's link reaches a file, and that the cells keep the
 // row's texts; `lines` and `entries` are the page's rows in page order.
 void CheckRows(Platform& platform, std::string_view path, const CheckOptions& options,
@@ -273,6 +290,7 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     return report;
   }
   observer.Finish();
+  AddLineEndCommand(path, report.warnings);
   if (platform.end_marker_at) {
     CheckEndMarker(platform.returns_before_end_marker,
                    platform.given - *platform.end_marker_at - 1 + platform.unread, report.warnings);
@@ -292,7 +310,8 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     if (options.base_url) row.url = LinkUrl(*options.base_url, link_base, entry.Name);
     row.description_lines = entry.Desc.Count();
     // The row-on-one-line warning says already why such a row has no text.
-    const bool one_line = i < observer.rows().size() && observer.rows()[i].cells_on_anchor_line;
+    const bool one_line = i < observer.rows().size() && (observer.rows()[i].cells_on_anchor_line ||
+                                                         observer.rows()[i].size_missing);
     if (!HoldsText(entry.Desc.Bytes()) && !one_line) {
       report.warnings.push_back(ListingWarning{
           row.line, "no-description",
