@@ -156,7 +156,28 @@ run "$form" --site errors.conf
 [ "$err" = "$(sed 's/^/areasearch-form: /' "$expected/site_errors.txt")" ] ||
   fail "form --site errors.conf: standard error: $err"
 
-for args in "--site" "--site site.conf --page" "--site site.conf --title T"; do
+# --page writes a whole page around the site form; every character above ASCII is a
+# character reference, so the form can be pasted into a windows-1252 page.
+run "$form" --site site.conf --page
+[ "$code" = 0 ] || fail "form --site --page: exit code $code: $err"
+same site_form_page.txt "form --site --page"
+printf 'title = K\xc3\xb6ln \xe2\x82\xac \xf0\x9f\x98\x80 & co\n[area a]\ntitle = Caf\xc3\xa9\nlisting = a.htm\nurl = /a.htm\n' \
+  >"$work/utf8.conf"
+run "$form" --site "$work/utf8.conf"
+[ "$code" = 0 ] || fail "form --site utf8.conf: exit code $code: $err"
+LC_ALL=C grep -q '[^ -~]' "$out" && fail "form --site utf8.conf writes bytes above ASCII: $(cat "$out")"
+grep -qxF '<label for="site-search-q">Search K&#246;ln &#8364; &#128512; &amp; co</label>' "$out" &&
+  grep -qxF '<option value="a">Caf&#233;</option>' "$out" || fail "form --site utf8.conf: $(cat "$out")"
+# The classic form's page links site search where asked.
+run "$form" --title Tools --listing tools.htm --base / --dir areas --page --site-search
+[ "$code" = 0 ] || fail "form --page --site-search: exit code $code: $err"
+grep -qxF '<p><a href="/cgi-bin/areasearch">Search every area: names and descriptions, any words</a></p>' "$out" ||
+  fail "form --page --site-search: $(cat "$out")"
+run "$form" --title Tools --listing tools.htm --base / --dir areas --page
+grep -qF 'Search every area' "$out" && fail "form --page links site search unasked"
+
+for args in "--site" "--site site.conf --site-search" "--site site.conf --title T" \
+  "--title T --listing t.htm --base / --dir areas --site-search"; do
   # shellcheck disable=SC2086
   run "$form" $args
   [ "$code" = 2 ] || fail "form $args: exit code $code, want 2"
