@@ -269,9 +269,16 @@ declare -A example_codes=(
   ['areasearch-check --files areas/utils areas/utils.htm']=0
   ['areasearch-check --base / areas/utils.htm']=0
   ['AREASEARCH_ROOT=/srv areasearch-check areas/utils.htm']=1
+  ['areasearch-check --site site.conf']=0
+  ['areasearch-check --summary --site site.conf --document-root htdocs']=0
+  ['areasearch-check --json --site site.conf > site-report.json']=0
+  ['areasearch-check --site new.conf && mv new.conf site.conf']=0
 )
 man_page=$here/../../docs/man/areasearch-check.1.scd
 cp -r "$sample" "$work/site"
+# The site-search examples run in the site file's directory, with a new site file to check.
+cp -r "$sample/.." "$work/examples"
+cp "$work/examples/site.conf" "$work/examples/new.conf"
 examples=0
 while IFS= read -r command; do
   examples=$((examples + 1))
@@ -280,12 +287,17 @@ while IFS= read -r command; do
     fail "man page example '$command' is not run by this test"
     continue
   }
-  (cd "$work/site" && PATH=$(dirname "$check"):$PATH bash -c "$command") >"$work/out" 2>&1
+  where=$work/site
+  [[ $command == *--site* ]] && where=$work/examples
+  (cd "$where" && PATH=$(dirname "$check"):$PATH bash -c "$command") >"$work/out" 2>&1
   code=$?
   [ "$code" = "$want" ] || fail "man page example '$command': exit code $code, want $want: $(cat "$work/out")"
 done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$man_page" | sed -n 's/^\t//p' | sed 's/\\\*/*/g')
 [ "$examples" = "${#example_codes[@]}" ] || fail "the man page shows $examples examples"
 grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example: no report.json"
+grep -q '"area": "utils"' "$work/examples/site-report.json" ||
+  fail "man page example: no site-report.json"
+[ ! -e "$work/examples/new.conf" ] || fail "man page example: new.conf was not renamed"
 (cd "$work/site" && AREASEARCH_ROOT=/srv "$check" areas/utils.htm) >"$work/out"
 grep -qF 'warning: the page lies outside the allowed root /srv' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"
