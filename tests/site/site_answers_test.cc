@@ -222,6 +222,18 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        {{"AREASEARCH_SITE", "wrong.conf"}},
        Header(500, "json"),
        "wrong.conf:3: unknown setting \"colour\" for the site\n"},
+      {"a url that leads off the site",
+       "q=a",
+       {{"AREASEARCH_SITE", "evil.conf"}},
+       Header(500, "html", true),
+       "evil.conf:5: bad value of url: it holds \"\\\", which browsers read as \"/\"; write \"/\" "
+       "where it is meant\n"},
+      {"a control character in a title",
+       "q=a&format=opensearch",
+       {{"AREASEARCH_SITE", "escape.conf"}},
+       Header(500, "html", true),
+       "escape.conf:1: bad value of title: it holds U+0001, a control character or noncharacter, "
+       "which no value may hold\n"},
       {"no root under a server",
        "q=a",
        {{"AREASEARCH_ROOT", "<unset>"}, {"GATEWAY_INTERFACE", "CGI/1.1"}},
@@ -233,6 +245,12 @@ TEST_F(SiteSearch, StatusAndHeaders) {
              "title = Plain\n[area utils]\ntitle = U\nlisting = areas/utils.htm\n"
              "url = /u.htm\n");
   dir_.Write("wrong.conf", "title = Wrong\n\ncolour = blue\n[area utils]\n");
+  dir_.Write("evil.conf",
+             "title = Evil\n[area utils]\ntitle = U\nlisting = areas/utils.htm\n"
+             "url = /\\evil.example/\n");
+  dir_.Write("escape.conf",
+             "title = Escape\x01\naddress = https://h\n[area utils]\ntitle = U\n"
+             "listing = areas/utils.htm\nurl = /u.htm\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramResult result = Get(c.query, c.extra);

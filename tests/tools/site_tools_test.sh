@@ -63,6 +63,18 @@ run "$check" --site "$work/twice.conf"
 grep -qx "$work/twice.conf:6: setting \"url\" is given twice in this section (first on line 5)" "$out" ||
   fail "check --site twice.conf: $(cat "$out")"
 
+# Values that lead visitors off the site or break the pages: every one named with its line.
+printf 'title = T\x1b[2J\nmax_bytes = 17179869184G\n[area a]\ntitle = A\nlisting = %s\nurl = /\\evil.example/\n[area b]\ntitle = B\nlisting = %s\nurl = http://u:p@files.example.org/b.htm\ncharset = IBM437 # old\n' \
+  "$here/fixtures/clean.htm" "$here/fixtures/clean.htm" >"$work/hostile.conf"
+run "$check" --site "$work/hostile.conf"
+[ "$code" = 1 ] || fail "check --site hostile.conf: exit code $code, want 1"
+[ "$(grep "^$work/hostile.conf:" "$out" | sed "s|^$work/||")" = 'hostile.conf:1: bad value of title: it holds U+001B, a control character or noncharacter, which no value may hold
+hostile.conf:2: bad value of max_bytes: a number of bytes above 0 and at most 2^63 (8589934592G), with K, M or G allowed
+hostile.conf:6: bad value of url: it holds "\", which browsers read as "/"; write "/" where it is meant
+hostile.conf:10: bad value of url: a user name or password (before "@") has no place in a link visitors follow; give the host alone
+hostile.conf:11: bad value of charset: windows-1252 (also CP1252 or ISO-8859-1), CP437 (IBM437), CP850 (IBM850) or CP866 (IBM866) (a "#" after a value is part of it: a comment stands on a line of its own, "#" its first non-blank byte)' ] ||
+  fail "check --site hostile.conf: $(cat "$out")"
+
 # A site file that cannot be read is line 0.
 run "$check" --site nosuch.conf
 [ "$code" = 1 ] || fail "check --site nosuch.conf: exit code $code, want 1"
