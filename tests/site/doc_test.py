@@ -47,6 +47,11 @@ def site_tools(blocks, program, tools, failures):
         done = run_block(blocks["site-check"], examples, env)
         if done.returncode != 0 or b"utils: htdocs/areas/utils.htm: 35 rows, 0 warnings" not in done.stdout:
             failures.append(f"the check commands gave exit {done.returncode}: {done.stdout[-300:]!r}")
+        done = run_block(blocks["site-form-page"], examples, env)
+        with open(os.path.join(examples, "htdocs", "search.html"), "rb") as f:
+            page = f.read()
+        if done.returncode != 0 or b'accept-charset="UTF-8"' not in page or max(page) > 0x7E:
+            failures.append(f"the form page command gave exit {done.returncode}: {page[:200]!r}")
         # A new site file with a typo is checked and never renamed into place.
         with open(os.path.join(examples, "site.conf"), encoding="utf-8") as f:
             sample = f.read()
