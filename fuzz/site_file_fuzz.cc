@@ -27,12 +27,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const areasearch::Site& site = first.site;
     FUZZ_CHECK(!site.title.empty() && areasearch::IsUtf8(site.title));
     FUZZ_CHECK(!site.areas.empty() && site.areas.size() <= areasearch::kMaxAreas);
-    FUZZ_CHECK(site.max_bytes > 0);
+    FUZZ_CHECK(site.max_bytes > 0 && site.max_bytes <= (std::uint64_t{1} << 63));
+    for (const char c : site.title + site.short_title) {
+      FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+    }
     const std::string short_name = areasearch::SiteShortName(site);
     FUZZ_CHECK(!short_name.empty() && areasearch::IsUtf8(short_name));
     for (const areasearch::SiteArea& area : site.areas) {
       FUZZ_CHECK(!area.id.empty() && area.id.size() <= 32 && area.id != "all");
       FUZZ_CHECK(areasearch::FindArea(site, area.id) == &area);
+      for (const std::string& alias : area.aliases) {
+        FUZZ_CHECK(areasearch::FindArea(site, alias) == &area);
+      }
+      FUZZ_CHECK(area.url.find('\\') == std::string::npos);
+      for (const char c : area.title + area.listing) {
+        FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
+      }
       FUZZ_CHECK(!area.title.empty() && !area.listing.empty() && !area.url.empty());
       const std::string base = areasearch::LinkBase(area.url, std::nullopt);
       FUZZ_CHECK(areasearch::ResolveLink(base, "x.zip").has_value());

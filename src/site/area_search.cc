@@ -5,9 +5,8 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
-#include "site/references.h"
+#include "site/row_link.h"
 #include "site/row_text.h"
-#include "site/url.h"
 #include "text/text_io.h"
 
 namespace areasearch::site {
@@ -152,12 +151,11 @@ class RowCollector final : public EntrySink {
         matcher_(query.terms, query.in),
         total_(total),
         outcome_(outcome),
+        links_(area.url),
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
         shown_end_(shown_begin_ + kResultsPerPage) {}
 
-  void TakeHeadLine(std::string_view line) override {
-    if (!base_href_) base_href_ = BaseHrefIn(line);
-  }
+  void TakeHeadLine(std::string_view line) override { links_.TakeHeadLine(line); }
 
   void TakeRow(ListingRow& row) override {
     raw_lines_.clear();
@@ -177,10 +175,7 @@ class RowCollector final : public EntrySink {
     matcher_.MarkRow(text_, marks_);
     shown.name = text_.name;
     shown.name_marks = marks_.name;
-    if (!base_) base_ = LinkBase(area_.url, base_href_);
-    std::string target;
-    AppendDecodedReferences(row.target, target);
-    shown.link = ResolveLink(*base_, target);
+    shown.link = links_.Link(row.target);
     shown.date = text_.date;
     shown.size = text_.size;
     shown.description.assign(
@@ -197,10 +192,9 @@ class RowCollector final : public EntrySink {
   RowMatcher matcher_;
   std::size_t& total_;
   AreaOutcome& outcome_;
+  RowLinker links_;
   const std::size_t shown_begin_;
   const std::size_t shown_end_;
-  std::optional<std::string> base_href_;
-  std::optional<std::string> base_;
   RowTextBuilder builder_;
   RowText text_;
   RowMarks marks_;

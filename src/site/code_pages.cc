@@ -13,10 +13,14 @@ std::optional<CodePage> CodePageNamed(std::string_view name) {
     CodePage page;
   } kNames[] = {
       {"windows-1252", CodePage::kWindows1252},
+      {"cp1252", CodePage::kWindows1252},
       {"iso-8859-1", CodePage::kWindows1252},
       {"cp437", CodePage::kCp437},
+      {"ibm437", CodePage::kCp437},
       {"cp850", CodePage::kCp850},
+      {"ibm850", CodePage::kCp850},
       {"cp866", CodePage::kCp866},
+      {"ibm866", CodePage::kCp866},
   };
   for (const auto& known : kNames) {
     if (SameWithoutCase(name, known.name)) return known.page;

@@ -1,6 +1,8 @@
 #include "site/site_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -90,7 +92,10 @@ std::optional<std::string> AddressValue(std::string_view value) {
   return std::string(value);
 }
 
-// Digits with an optional K, M or G (either case); more than 0.
+// The most bytes max_bytes may name: 2^63.
+constexpr std::uint64_t kMostBytes = std::uint64_t{1} << 63;
+
+// Digits with an optional K, M or G (either case); above 0 and at most kMostBytes.
 std::optional<std::uint64_t> ByteCount(std::string_view value) {
   std::uint64_t unit = 1;
   if (!value.empty()) {
@@ -112,36 +117,88 @@ std::optional<std::uint64_t> ByteCount(std::string_view value) {
     }
     if (unit != 1) value.remove_suffix(1);
   }
-  if (value.empty() || value.size() > 12) return std::nullopt;
+  if (value.empty()) return std::nullopt;
+  const std::uint64_t most = kMostBytes / unit;
   std::uint64_t number = 0;
   for (const char c : value) {
     if (c < '0' || c > '9') return std::nullopt;
-    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (number > (most - digit) / 10) return std::nullopt;
+    number = number * 10 + digit;
   }
   if (number == 0) return std::nullopt;
   return number * unit;
 }
 
-// "/" and a byte other than "/", or an http:// or https:// URL with a host; printable ASCII.
-bool IsAreaUrl(std::string_view value) {
+// Why an area's url is refused; empty when it is good: "/" and a byte other than "/" or
+// "\\", or an http:// or https:// URL with a host and no user name or password; printable
+// ASCII without "\\" (which browsers read as "/", so that "/\\host/" leads off the site).
+std::string AreaUrlProblem(std::string_view value) {
+  constexpr std::string_view kForms =
+      "\"/\" and a byte other than \"/\", or an http:// or https:// URL, in ASCII";
   for (const char c : value) {
-    if (c <= ' ' || c >= 0x7F) return false;
+    if (c <= ' ' || c >= 0x7F) return std::string(kForms);
   }
-  if (value.size() >= 2 && value[0] == '/' && value[1] != '/') return true;
+  if (value.find('\\') != std::string_view::npos) {
+    return "it holds \"\\\", which browsers read as \"/\"; write \"/\" where it is meant";
+  }
+  if (value.size() >= 2 && value[0] == '/' && value[1] != '/') return {};
   for (const std::string_view scheme :
        {std::string_view("http://"), std::string_view("https://")}) {
     if (StartsWith(value, scheme)) {
       const std::string_view rest = value.substr(scheme.size());
-      return !rest.empty() && rest[0] != '/' && rest[0] != '?' && rest[0] != '#';
+      if (rest.empty() || rest[0] == '/' || rest[0] == '?' || rest[0] == '#') break;
+      if (rest.substr(0, rest.find_first_of("/?#")).find('@') != std::string_view::npos) {
+        return "a user name or password (before \"@\") has no place in a link visitors follow; "
+               "give the host alone";
+      }
+      return {};
     }
   }
-  return false;
+  return std::string(kForms);
 }
 
-enum Setting { kTitle, kShortTitle, kAddress, kMaxBytes, kListing, kUrl, kCharset, kSettings };
+// The first character of `value` that no value may hold: a C0 or C1 control (tab
+// included), U+007F or a noncharacter; nothing when there is none. `value` is UTF-8.
+std::optional<char32_t> ForbiddenCharacter(std::string_view value) {
+  char32_t code;
+  for (std::size_t i = 0; i < value.size();) {
+    i += DecodeUtf8(value, i, code);
+    const bool control = code < 0x20 || (code >= 0x7F && code <= 0x9F);
+    const bool noncharacter = (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+    if (control || noncharacter) return code;
+  }
+  return std::nullopt;
+}
+
+std::string CodePointName(char32_t code) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code));
+  return name;
+}
+
+// What follows a refused value that holds " #": comments stand on their own lines.
+std::string CommentHint(std::string_view value) {
+  const std::size_t hash = value.find('#');
+  if (hash == std::string_view::npos || hash == 0 || !IsBlank(value[hash - 1])) return {};
+  return " (a \"#\" after a value is part of it: a comment stands on a line of its own, "
+         "\"#\" its first non-blank byte)";
+}
+
+enum Setting {
+  kTitle,
+  kShortTitle,
+  kAddress,
+  kMaxBytes,
+  kListing,
+  kUrl,
+  kCharset,
+  kAliases,
+  kSettings
+};
 
 constexpr std::array<std::string_view, kSettings> kSettingNames = {
-    "title", "short_title", "address", "max_bytes", "listing", "url", "charset"};
+    "title", "short_title", "address", "max_bytes", "listing", "url", "charset", "aliases"};
 
 class SiteFileReader final {
  public:
@@ -232,12 +289,9 @@ class SiteFileReader final {
       Error(number, "the area ID \"all\" is kept for every area");
       return;
     }
-    for (const SiteArea& area : reading_.site.areas) {
-      if (area.id == id) {
-        Error(number, "area " + Quoted(id) + " is given twice (first on line " +
-                          std::to_string(area.line) + ")");
-        return;
-      }
+    if (const std::string taken = TakenBy(id); !taken.empty()) {
+      Error(number, "area " + Quoted(id) + " is given twice (" + taken + ")");
+      return;
     }
     skipping_ = false;
     in_area_ = true;
@@ -245,6 +299,39 @@ class SiteFileReader final {
     area_.id = std::string(id);
     area_.line = number;
     given_ = {};
+  }
+
+  // Where `id` already names an area (its ID or an alias, of the areas so far and of the
+  // area being read), as "first on line N"; empty when it names none.
+  std::string TakenBy(std::string_view id) const {
+    const auto names = [id](const SiteArea& area) {
+      return area.id == id ||
+             std::find(area.aliases.begin(), area.aliases.end(), id) != area.aliases.end();
+    };
+    for (const SiteArea& area : reading_.site.areas) {
+      if (names(area)) return "first on line " + std::to_string(area.line);
+    }
+    if (in_area_ && names(area_)) return "first on line " + std::to_string(area_.line);
+    return {};
+  }
+
+  // The aliases of the area being read, each as an ID; why they are refused, or empty.
+  std::string ReadAliases(std::string_view value) {
+    if (value.empty()) return "it is empty";
+    while (!value.empty()) {
+      const std::size_t end = std::min(value.find_first_of(" \t"), value.size());
+      const std::string_view id = value.substr(0, end);
+      value = Trim(value.substr(end));
+      bool good_id = id.size() <= 32;
+      for (const char c : id) good_id = good_id && IsIdByte(c);
+      if (!good_id) return Quoted(id) + " is not an ID: 1 to 32 of a-z, 0-9, _ and -";
+      if (id == "all") return "the ID \"all\" is kept for every area";
+      if (const std::string taken = TakenBy(id); !taken.empty()) {
+        return Quoted(id) + " already names an area (" + taken + ")";
+      }
+      area_.aliases.emplace_back(id);
+    }
+    return {};
   }
 
   void SettingLine(std::string_view name, std::string_view value, std::size_t number) {
@@ -265,8 +352,13 @@ class SiteFileReader final {
     }
     given_[setting] = number;
     const auto bad = [&](std::string_view why) {
-      Error(number, "bad value of " + std::string(name) + ": " + std::string(why));
+      Error(number,
+            "bad value of " + std::string(name) + ": " + std::string(why) + CommentHint(value));
     };
+    if (const std::optional<char32_t> code = ForbiddenCharacter(value)) {
+      return bad("it holds " + CodePointName(*code) +
+                 ", a control character or noncharacter, which no value may hold");
+    }
     Site& site = reading_.site;
     switch (setting) {
       case kTitle:
@@ -287,7 +379,11 @@ class SiteFileReader final {
       }
       case kMaxBytes: {
         const auto count = ByteCount(value);
-        if (!count) return bad("a number of bytes above 0, with K, M or G allowed");
+        if (!count) {
+          return bad(
+              "a number of bytes above 0 and at most 2^63 (8589934592G), with K, M or G "
+              "allowed");
+        }
         site.max_bytes = *count;
         return;
       }
@@ -296,15 +392,24 @@ class SiteFileReader final {
         area_.listing = std::string(value);
         return;
       case kUrl:
-        if (!IsAreaUrl(value)) {
-          return bad("\"/\" and a byte other than \"/\", or an http:// or https:// URL, in ASCII");
+        if (const std::string problem = AreaUrlProblem(value); !problem.empty()) {
+          return bad(problem);
         }
         area_.url = std::string(value);
         return;
       case kCharset: {
         const auto page = CodePageNamed(value);
-        if (!page) return bad("windows-1252, CP437, CP850, CP866 or ISO-8859-1");
+        if (!page) {
+          return bad(
+              "windows-1252 (also CP1252 or ISO-8859-1), CP437 (IBM437), CP850 (IBM850) or "
+              "CP866 (IBM866)");
+        }
         area_.charset = *page;
+        return;
+      }
+      case kAliases: {
+        const std::string problem = ReadAliases(value);
+        if (!problem.empty()) return bad(problem);
         return;
       }
       default:
@@ -369,6 +474,11 @@ std::string SiteShortName(const Site& site) {
 const SiteArea* FindArea(const Site& site, std::string_view id) {
   for (const SiteArea& area : site.areas) {
     if (area.id == id) return &area;
+  }
+  for (const SiteArea& area : site.areas) {
+    for (const std::string& alias : area.aliases) {
+      if (alias == id) return &area;
+    }
   }
   return nullptr;
 }

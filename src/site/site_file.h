@@ -22,6 +22,9 @@ struct SiteArea {
                         // directory, or absolute; the caller joins and checks it
   std::string url;      // "/" and a byte other than "/", or an http:// or https:// URL; ASCII
   CodePage charset = CodePage::kWindows1252;
+  // Other IDs that name this area too (old IDs kept for bookmarks), each as an ID, none of
+  // them another area's ID or alias.
+  std::vector<std::string> aliases;
   std::size_t line = 0;  // the line of its [area ID] header
 };
 
@@ -52,8 +55,9 @@ struct SiteFileReading {
 // at the first "=" and trimmed; settings before the first section belong to the site.
 // Errors: a line that is not UTF-8; an unknown setting, line or section; a setting given
 // twice in one section; a missing required setting (met at the end of its section, with the
-// line of its header; the site's at the first section or the end); a bad value; the ID
-// "all" or one given twice; no area or more than kMaxAreas. With `every_error` false the
+// line of its header; the site's at the first section or the end); a bad value (any value
+// that holds a control character, C0 or C1, or a noncharacter is one); the ID "all" or an ID
+// or alias given twice; no area or more than kMaxAreas. With `every_error` false the
 // reading stops at the first error met in file order (the program's case); with it true,
 // every error is listed (areasearch-check --site).
 SiteFileReading ReadSiteFile(std::string_view bytes, bool every_error);
@@ -63,7 +67,7 @@ SiteFileReading ReadSiteFile(std::string_view bytes, bool every_error);
 // characters where there is no blank there).
 std::string SiteShortName(const Site& site);
 
-// Finds an area by ID; nullptr when there is none.
+// Finds an area by its ID or one of its aliases; nullptr when there is none.
 const SiteArea* FindArea(const Site& site, std::string_view id);
 
 }  // namespace areasearch

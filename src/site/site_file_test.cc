@@ -47,6 +47,21 @@ TEST(SiteFile, ReadsTheSample) {
   EXPECT_EQ(FindArea(site, "all"), nullptr);
 }
 
+TEST(SiteFile, AnAliasNamesItsArea) {
+  const SiteFileReading reading = ReadSiteFile(
+      "title = T\n[area mods]\ntitle = Mods\nlisting = mods.htm\nurl = /mods.htm\n"
+      "aliases = music  tunes\n[area pics]\ntitle = P\nlisting = p.htm\nurl = /p.htm\n",
+      false);
+  ASSERT_TRUE(reading.errors.empty()) << reading.errors[0].message;
+  const Site& site = reading.site;
+  EXPECT_EQ(site.areas[0].aliases, (std::vector<std::string>{"music", "tunes"}));
+  EXPECT_EQ(FindArea(site, "music"), &site.areas[0]);
+  EXPECT_EQ(FindArea(site, "tunes"), &site.areas[0]);
+  EXPECT_EQ(FindArea(site, "mods"), &site.areas[0]);
+  EXPECT_EQ(FindArea(site, "pics"), &site.areas[1]);
+  EXPECT_EQ(FindArea(site, "mus"), nullptr);
+}
+
 TEST(SiteFile, TakesEveryLineEndABomAndBlanks) {
   const SiteFileReading reading = ReadSiteFile(
       "\xEF\xBB\xBF  # comment\r\n\ttitle\t=  Caf\xC3\xA9 = bar \r[area a_1-z]\r\n"
@@ -88,6 +103,22 @@ TEST(SiteFile, ReadsValues) {
       {"max_bytes = 12T", false},
       {"max_bytes = M", false},
       {"max_bytes = -1", false},
+      {"max_bytes = 8589934592G", true},  // 2^63
+      {"max_bytes = 8589934593G", false},
+      {"max_bytes = 17179869184G", false},  // 2^64, which wraps to 0
+      {"max_bytes = 17179869185G", false},  // wraps to 1G
+      {"max_bytes = 9223372036854775808", true},
+      {"max_bytes = 9223372036854775809", false},
+      {"max_bytes = 99999999999999999999999999K", false},
+      {"short_title = T\x01", false},
+      {"short_title = A\x1B[31m", false},
+      {"short_title = A\tB", false},
+      {"short_title = A\x7F", false},
+      {"short_title = A\xC2\x85", false},          // U+0085, a C1 control
+      {"short_title = A\xEF\xBF\xBE", false},      // U+FFFE
+      {"short_title = A\xEF\xB7\x90", false},      // U+FDD0
+      {"short_title = A\xF0\x9F\xBF\xBF", false},  // U+1FFFF
+      {"short_title = A\xEF\xBF\xBD", true},       // U+FFFD is a character
       {"short_title = 0123456789abcdef", true},
       {"short_title = 0123456789abcdefg", false},
       {"short_title = "
@@ -133,18 +164,38 @@ TEST(SiteFile, ReadsAreaValues) {
       {"charset = iso-8859-1", true},
       {"charset = cp866", true},
       {"charset = CP850", true},
+      {"charset = CP1252", true},
+      {"charset = IBM437", true},
+      {"charset = ibm850", true},
+      {"charset = IBM866", true},
       {"charset = UTF-8", false},
+      {"url = /\\evil.example/", false},
+      {"url = /a\\b.htm", false},
+      {"url = http://u:p@host/a.htm", false},
+      {"url = https://user@host/a.htm", false},
+      {"url = https://host/a@b.htm", true},
+      {"url = https://host/a.htm?x=@", true},
+      {"title = A\x1B", false},
+      {"listing = a\x01.htm", false},
+      {"aliases = music old_music", true},
+      {"aliases = a", false},
+      {"aliases = all", false},
+      {"aliases = Music", false},
+      {"aliases = x x", false},
+      {"aliases =", false},
       {"charset = koi8-r", false},
   };
   for (const auto& c : kCases) {
-    const std::string file =
-        std::string("title = T\n[area a]\ntitle = A\nlisting = a.htm\n")
-            .append(c.setting)
-            .append(c.setting.substr(0, 3) == "url" ? "\n" : "\nurl = /a.htm\n");
+    const std::string_view name = c.setting.substr(0, c.setting.find(' '));
+    std::string file = "title = T\n[area a]\n";
+    for (const std::string_view other : {"title = A\n", "listing = a.htm\n", "url = /a.htm\n"}) {
+      if (other.substr(0, other.find(' ')) != name) file.append(other);
+    }
+    file.insert(file.find('\n', 10) + 1, std::string(c.setting) + "\n");
     const SiteFileReading reading = ReadSiteFile(file, false);
     EXPECT_EQ(reading.errors.empty(), c.good) << c.setting;
     if (!c.good && !reading.errors.empty()) {
-      EXPECT_EQ(reading.errors[0].line, 5u) << c.setting;
+      EXPECT_EQ(reading.errors[0].line, 3u) << c.setting;
     }
   }
 }
@@ -176,7 +227,31 @@ TEST(SiteFile, NamesEveryErrorWithItsLine) {
        "title = T\n[area a]\ntitle = A\nlisting = a\n\n[area b]\n", 2, "area \"a\" has no url"},
       {"site without a title", "address = http://h\n[area a]\n", 2, "the site has no title"},
       {"bad value", "title = T\nmax_bytes = lots\n", 2,
-       "bad value of max_bytes: a number of bytes above 0, with K, M or G allowed"},
+       "bad value of max_bytes: a number of bytes above 0 and at most 2^63 (8589934592G), with K, "
+       "M "
+       "or G allowed"},
+      {"a comment after a value", "title = T\n[area a]\ntitle = A\nurl = /a.htm # old\n", 4,
+       "bad value of url: \"/\" and a byte other than \"/\", or an http:// or https:// URL, in "
+       "ASCII (a \"#\" after a value is part of it: a comment stands on a line of its own, \"#\" "
+       "its first non-blank byte)"},
+      {"a backslash in a url", "title = T\n[area a]\nurl = /\\evil.example/\n", 3,
+       "bad value of url: it holds \"\\\", which browsers read as \"/\"; write \"/\" where it is "
+       "meant"},
+      {"a user in a url", "title = T\n[area a]\nurl = http://u:p@host/\n", 3,
+       "bad value of url: a user name or password (before \"@\") has no place in a link visitors "
+       "follow; give the host alone"},
+      {"a control character", "title = T\x1B[2J\n", 1,
+       "bad value of title: it holds U+001B, a control character or noncharacter, which no value "
+       "may hold"},
+      {"a NUL", std::string_view("title = T\0\n", 11), 1,
+       "bad value of title: it holds U+0000, a control character or noncharacter, which no value "
+       "may hold"},
+      {"an alias that is an ID",
+       "title = T\n[area a]\ntitle = A\nlisting = a\nurl = /a\n[area b]\naliases = c a\n", 7,
+       "bad value of aliases: \"a\" already names an area (first on line 2)"},
+      {"an ID that is an alias",
+       "title = T\n[area a]\naliases = b\ntitle = A\nlisting = a\nurl = /a\n[area b]\n", 7,
+       "area \"b\" is given twice (first on line 2)"},
       {"empty title", "title =\n", 1, "bad value of title: it is empty"},
       {"ID all", "title = T\n[area all]\n", 2, "the area ID \"all\" is kept for every area"},
       {"bad ID", "title = T\n[area Utils]\n", 2,

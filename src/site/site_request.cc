@@ -26,12 +26,31 @@ void TellOperator(TextIo& io, std::string_view line) {
   io.TellOperator("site search: " + std::string(line));
 }
 
+// Why a file could not be opened, in the words the tools use: the platform gives 5 for a
+// directory and for a file it may not open alike.
+std::string OpenErrorWords(Platform& platform, const std::string& path, int error) {
+  switch (error) {
+    case 2:
+    case 3:
+      return "no such file or directory";
+    case 5: {
+      // FindFirst takes "*" and "?" as wildcards.
+      const std::optional<Platform::FoundEntry> entry =
+          path.find_first_of("*?") == std::string::npos ? platform.FindFirst(path) : std::nullopt;
+      if (entry && entry->kind == Platform::FileKind::kDirectory) return "is a directory";
+      return "permission denied";
+    }
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
 // The site file's bytes; nothing when it cannot be read, with `why` set.
 std::optional<std::string> SiteFileBytes(Platform& platform, const std::string& path,
                                          std::string& why) {
   const Platform::OpenResult opened = platform.OpenForReading(path);
   if (opened.error != 0) {
-    why = "cannot be opened (error " + std::to_string(opened.error) + ")";
+    why = "cannot be opened: " + OpenErrorWords(platform, path, opened.error);
     return std::nullopt;
   }
   std::string bytes;
@@ -213,16 +232,19 @@ class SiteRequest {
   // none (or "all", or an empty one).
   void ChooseAreas() {
     const bool every = query_.areas.empty();
-    for (const std::string& id : query_.areas) {
-      if (FindArea(site_, id) == nullptr) {
+    // The areas named, by their IDs or aliases; an alias is then shown as its area's ID.
+    std::vector<const SiteArea*> named;
+    for (std::string& id : query_.areas) {
+      named.push_back(FindArea(site_, id));
+      if (named.back() == nullptr) {
         TellOperator(io_, "request refused: no area " + id + " in the site file");
         Refuse(Status::kNotFound, "No such area.", "No such area",
                "The search names an area this site does not have.");
       }
+      id = named.back()->id;
     }
     for (const SiteArea& area : site_.areas) {
-      if (every ||
-          std::find(query_.areas.begin(), query_.areas.end(), area.id) != query_.areas.end()) {
+      if (every || std::find(named.begin(), named.end(), &area) != named.end()) {
         chosen_.push_back(&area);
       }
     }

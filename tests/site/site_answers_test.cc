@@ -211,17 +211,29 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a",
        {{"AREASEARCH_SITE", "missing.conf"}},
        Header(500, "html", true),
-       "missing.conf:0: cannot be opened (error 2)\n"},
+       "missing.conf:0: cannot be opened: no such file or directory\n"},
       {"site file unreadable",
        "q=a",
        {{"AREASEARCH_SITE", "areas"}},
        Header(500, "html", true),
-       "areas:0: cannot be opened (error 5)\n"},
+       "areas:0: cannot be opened: is a directory\n"},
       {"site file wrong",
        "q=a&format=json",
        {{"AREASEARCH_SITE", "wrong.conf"}},
        Header(500, "json"),
        "wrong.conf:3: unknown setting \"colour\" for the site\n"},
+      {"a url that leads off the site",
+       "q=a",
+       {{"AREASEARCH_SITE", "evil.conf"}},
+       Header(500, "html", true),
+       "evil.conf:5: bad value of url: it holds \"\\\", which browsers read as \"/\"; write \"/\" "
+       "where it is meant\n"},
+      {"a control character in a title",
+       "q=a&format=opensearch",
+       {{"AREASEARCH_SITE", "escape.conf"}},
+       Header(500, "html", true),
+       "escape.conf:1: bad value of title: it holds U+0001, a control character or noncharacter, "
+       "which no value may hold\n"},
       {"no root under a server",
        "q=a",
        {{"AREASEARCH_ROOT", "<unset>"}, {"GATEWAY_INTERFACE", "CGI/1.1"}},
@@ -233,6 +245,12 @@ TEST_F(SiteSearch, StatusAndHeaders) {
              "title = Plain\n[area utils]\ntitle = U\nlisting = areas/utils.htm\n"
              "url = /u.htm\n");
   dir_.Write("wrong.conf", "title = Wrong\n\ncolour = blue\n[area utils]\n");
+  dir_.Write("evil.conf",
+             "title = Evil\n[area utils]\ntitle = U\nlisting = areas/utils.htm\n"
+             "url = /\\evil.example/\n");
+  dir_.Write("escape.conf",
+             "title = Escape\x01\naddress = https://h\n[area utils]\ntitle = U\n"
+             "listing = areas/utils.htm\nurl = /u.htm\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramResult result = Get(c.query, c.extra);
@@ -408,6 +426,41 @@ TEST_F(SiteSearch, RootThatDoesNotResolve) {
   EXPECT_EQ(result.exit_code, 0);
 }
 #endif
+
+// A site file the program may not read says so in words.
+TEST_F(SiteSearch, SiteFileClosedToTheProgram) {
+  dir_.Write("closed.conf", kSiteFile);
+  std::filesystem::permissions(dir_.PathOf("closed.conf"), std::filesystem::perms::none);
+  std::ifstream probe(dir_.PathOf("closed.conf"));
+  if (probe.is_open()) GTEST_SKIP() << "this account reads every file";
+  const ProgramResult result = Get("q=a", {{"AREASEARCH_SITE", "closed.conf"}});
+  EXPECT_EQ(result.stdout_bytes.substr(0, Header(500, "html", true).size()),
+            Header(500, "html", true));
+  EXPECT_EQ(result.stderr_bytes, "closed.conf:0: cannot be opened: permission denied\n");
+}
+
+// An old ID kept as an alias names its area: old bookmarks find the same rows, shown under
+// the area's ID.
+TEST_F(SiteSearch, AliasesNameTheirArea) {
+  dir_.Write("renamed.conf",
+             "title = T\n[area tools]\ntitle = Utilities\nlisting = areas/utils.htm\n"
+             "url = /areas/utils.htm\naliases = utils  old-utils\n[area demos]\ntitle = Demos\n"
+             "listing = areas/demos.htm\nurl = /areas/demos.htm\n");
+  const ProgramResult by_id =
+      Get("q=zip&area=tools&format=json", {{"AREASEARCH_SITE", "renamed.conf"}});
+  ASSERT_NE(by_id.stdout_bytes.find("\"areas\": [\"tools\"], \"total\": 2,"), std::string::npos)
+      << by_id.stdout_bytes;
+  for (const char* query : {"q=zip&area=utils&format=json", "q=zip&area=old-utils&format=json"}) {
+    SCOPED_TRACE(query);
+    const ProgramResult by_alias = Get(query, {{"AREASEARCH_SITE", "renamed.conf"}});
+    EXPECT_EQ(by_alias.stdout_bytes, by_id.stdout_bytes);
+    EXPECT_EQ(by_alias.stderr_bytes, "");
+  }
+  // The page keeps the area chosen in its form.
+  const ProgramResult page = Get("q=zip&area=utils", {{"AREASEARCH_SITE", "renamed.conf"}});
+  EXPECT_NE(page.stdout_bytes.find("<option value=\"tools\" selected>"), std::string::npos)
+      << page.stdout_bytes;
+}
 
 // An area whose listing is missing or lies outside the allowed root is
 // passed over: the page and standard error say so, the others are searched.

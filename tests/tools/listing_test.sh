@@ -236,12 +236,29 @@ areasearch-listing: warning: legacy/FILES.BBS:5: CAFÉ is described, but no such
 areasearch-listing: warning: legacy/FILES.BBS:7: the line begins with blanks, so \\xE9t\\xE9.txt (a file of the directory without a description) is not read as a name: the line is passed over; begin the line with the name to describe \\xE9t\\xE9.txt
 areasearch-listing: warning: legacy/ARJ241A.EXE has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
 areasearch-listing: warning: legacy/CAFÉ RACER.LZH has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
-areasearch-listing: warning: legacy/\\xE9t\\xE9.txt has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS"
+areasearch-listing: warning: legacy/\\xE9t\\xE9.txt has no description in legacy/FILES.BBS: its row has none, and the area's search looks only at descriptions, so no search of the area finds it (site search finds it by its name alone); describe it in legacy/FILES.BBS
+areasearch-listing: warning: 1 file name is not UTF-8 (legacy/ΘtΘ.txt, read as CP437): site search reads such a name in its area's charset, windows-1252 unless the site file says otherwise, and shows \"été.txt\"; give the area \"charset = CP437\" in the site file"
 [ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "CP437 names: $code $err"
 messages_are_utf8 || fail "CP437 names: a message line is not UTF-8: $err"
 grep -q $'^Tetris for DOS by M&#252;ller\r$' "$out" || fail "CP437 names: Müller's description"
 got=$(found_names legacy tetris | tr '\n' ' ')
 [ "$got" = "M%C3%BCller%20Tetris.zip " ] || fail "CP437 names: a search for tetris finds '$got'"
+# A UTF-8 line added to a CP437 file, as any editor of today writes it, and a name
+# in CP437 bytes on disk: both are named, with what to do.
+mixed=$work/areas/mixed
+mkdir "$mixed"
+printf 'x' >"$mixed/bebe.zip"
+printf 'x' >"$mixed/"$'N\x84CHT.ZIP'
+printf '%s\r\n' $'N\x84CHT.ZIP  Nachtmusik f\x81r PC-Speaker' 'bebe.zip  Le bébé qui dort' >"$mixed/FILES.BBS"
+run "$listing" "$mixed"
+want_err="areasearch-listing: warning: mixed/FILES.BBS:2: the line holds UTF-8 (\"é\"), but the file is read as CP437, so the page shows \"├⌐\" instead; write the file in one character set: the line in CP437, or every line in UTF-8 (iconv -f CP437 -t UTF-8)
+areasearch-listing: warning: 1 file name is not UTF-8 (mixed/NäCHT.ZIP, read as CP437): site search reads such a name in its area's charset, windows-1252 unless the site file says otherwise, and shows \"N„CHT.ZIP\"; give the area \"charset = CP437\" in the site file"
+[ "$code" = 1 ] && [ "${err//$work\/areas\//}" = "$want_err" ] || fail "mixed bytes: $code $err"
+# Text in CP866 whose letters happen to pair up as UTF-8 does is not taken for it.
+printf 'x' >"$mixed/uzhe.zip"
+printf '%s\r\n' $'uzhe.zip  \xe3\xa6\xa5' >"$mixed/FILES.BBS"
+run "$listing" --charset CP866 "$mixed"
+[[ $err != *"holds UTF-8"* ]] || fail "CP866 text taken for UTF-8: $err"
 nordic=$work/areas/nordic
 mkdir "$nordic"
 for name in 'Jänis.xm' 'Øresund Nights.xm' 'Örebro.mod'; do printf 'x' >"$nordic/$name"; done

@@ -61,7 +61,7 @@ declare -A exit_codes=(
   [clean]=0 [line_feeds]=1 [no_table]=1 [lower_case]=1 [no_opener]=1
   [anchor_on_row_end]=1 [unended]=1 [high_bytes]=1 [ctrl_z]=1
   [opener_text]=1 [cell_tags]=1 [date_slashes]=1 [inline_markup]=1 [row_end_tags]=1
-  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1
+  [missing_file]=1 [all_lower]=1 [row_per_line]=1 [link_texts]=1 [no_size]=1
 )
 cd "$fixtures"
 for name in "${!exit_codes[@]}"; do
@@ -89,6 +89,22 @@ run "$check" --files files empty_description.htm
 }
 [ "$(found_by_program "$fixtures" empty_description.htm)" = 1 ] ||
   fail "empty_description: the program does not find 1"
+
+# A page whose lines end in line feeds alone: one warning, whose command, run as
+# printed, mends the page (here one named with a blank and a quote).
+mkdir "$work/lf" && tr -d '\r' <clean.htm >"$work/lf/it's clean.htm"
+cd "$work/lf"
+run "$check" --files "$fixtures/files" "it's clean.htm"
+[ "$code" = 1 ] && [ "$(grep -c ': warning: ' "$out")" = 1 ] || fail "LF page: $code $(cat "$out")"
+command=$(sed -n "s/.*; end every line in CR LF with: //p" "$out")
+[ "$command" = "sed -i 's/\\r*\$/\\r/' 'it'\\''s clean.htm'" ] || fail "LF page: the command is $command"
+eval "$command"
+run "$check" --files "$fixtures/files" "it's clean.htm"
+[ "$code" = 0 ] || fail "LF page: the printed command leaves $(cat "$out")"
+eval "$command"
+cmp -s "$work/lf/it's clean.htm" "$fixtures/clean.htm" ||
+  fail "LF page: the command run twice changes the page"
+cd "$fixtures"
 
 # A page or a directory on its way that the web server's account cannot read.
 mkdir "$work/closed" && cp clean.htm "$work/closed/clean.htm" && chmod 700 "$work/closed"
@@ -253,9 +269,16 @@ declare -A example_codes=(
   ['areasearch-check --files areas/utils areas/utils.htm']=0
   ['areasearch-check --base / areas/utils.htm']=0
   ['AREASEARCH_ROOT=/srv areasearch-check areas/utils.htm']=1
+  ['areasearch-check --site site.conf']=0
+  ['areasearch-check --summary --site site.conf --document-root htdocs']=0
+  ['areasearch-check --json --site site.conf > site-report.json']=0
+  ['areasearch-check --site new.conf && mv new.conf site.conf']=0
 )
 man_page=$here/../../docs/man/areasearch-check.1.scd
 cp -r "$sample" "$work/site"
+# The site-search examples run in the site file's directory, with a new site file to check.
+cp -r "$sample/.." "$work/examples"
+cp "$work/examples/site.conf" "$work/examples/new.conf"
 examples=0
 while IFS= read -r command; do
   examples=$((examples + 1))
@@ -264,12 +287,17 @@ while IFS= read -r command; do
     fail "man page example '$command' is not run by this test"
     continue
   }
-  (cd "$work/site" && PATH=$(dirname "$check"):$PATH bash -c "$command") >"$work/out" 2>&1
+  where=$work/site
+  [[ $command == *--site* ]] && where=$work/examples
+  (cd "$where" && PATH=$(dirname "$check"):$PATH bash -c "$command") >"$work/out" 2>&1
   code=$?
   [ "$code" = "$want" ] || fail "man page example '$command': exit code $code, want $want: $(cat "$work/out")"
 done < <(sed -n '/^# EXAMPLES/,/^# SEE ALSO/p' "$man_page" | sed -n 's/^\t//p' | sed 's/\\\*/*/g')
 [ "$examples" = "${#example_codes[@]}" ] || fail "the man page shows $examples examples"
 grep -q '"row_count": [1-9]' "$work/site/report.json" || fail "man page example: no report.json"
+grep -q '"area": "utils"' "$work/examples/site-report.json" ||
+  fail "man page example: no site-report.json"
+[ ! -e "$work/examples/new.conf" ] || fail "man page example: new.conf was not renamed"
 (cd "$work/site" && AREASEARCH_ROOT=/srv "$check" areas/utils.htm) >"$work/out"
 grep -qF 'warning: the page lies outside the allowed root /srv' "$work/out" ||
   fail "man page example: the root is not named: $(cat "$work/out")"

@@ -16,8 +16,8 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: areasearch-check [--json] [--files DIR] [--base URL] LISTING...\n"
-    "       areasearch-check [--files DIR] --site SITEFILE\n"
+    "Usage: areasearch-check [--json | --summary] [--files DIR] [--base URL] LISTING...\n"
+    "       areasearch-check [--json | --summary] [--document-root DIR] --site SITEFILE\n"
     "Reads each listing page exactly as a search reads it and prints what the search\n"
     "sees: the rows, with Name, Date, Size, the link the results page writes and the\n"
     "number of description lines, then a warning with its line number for every\n"
@@ -25,43 +25,66 @@ constexpr std::string_view kUsage =
     "and the listing name, from the program's working directory.\n"
     "With --site, checks the site file SITEFILE of site search instead: it lists each\n"
     "of its errors as SITEFILE:LINE: what is wrong, then checks the listing page of\n"
-    "every area it names.\n"
+    "every area it names, each row with the texts and the link site search shows,\n"
+    "and warns of each link that reaches no file.\n"
     "\n"
-    "  --site FILE  check the site file FILE and every area's listing page\n"
-    "  --json       print one JSON document instead of text\n"
-    "  --files DIR  look for the rows' files in DIR instead of where the links point\n"
-    "  --base URL   the form's base URL: show the URL each row's link points to\n"
-    "  --help       print this help and exit\n"
-    "  --version    print the version and exit\n"
+    "  --site FILE           check the site file FILE and every area's listing page\n"
+    "  --document-root DIR   with --site: the web server's document root, where the\n"
+    "                        files of path links are looked for (by default: the\n"
+    "                        root that each listing's place and its url imply)\n"
+    "  --json                print one JSON document instead of text\n"
+    "  --summary             print one line per page: its rows and warnings\n"
+    "  --files DIR           look for the rows' files in DIR instead of where the\n"
+    "                        links point\n"
+    "  --base URL            the form's base URL: show the URL each row's link\n"
+    "                        points to\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the version and exit\n"
     "\n"
     "Exit status: 0 when every page is clean, 1 when there are warnings or the site\n"
     "file has errors, 2 when a page cannot be read (or holds more than 64 MiB) or the\n"
     "command line is wrong.\n";
 
 constexpr areasearch::ToolNames kTool = {"areasearch-check", kUsage};
-constexpr areasearch::ToolOption kOptions[] = {
-    {"--json"}, {"--files", "a directory"}, {"--site", "a site file"}, {"--base", "a URL"}};
-enum Option { kJson, kFiles, kSite, kBase };
+constexpr areasearch::ToolOption kOptions[] = {{"--json"},
+                                               {"--files", "a directory"},
+                                               {"--site", "a site file"},
+                                               {"--base", "a URL"},
+                                               {"--summary"},
+                                               {"--document-root", "a directory"}};
+enum Option { kJson, kFiles, kSite, kBase, kSummary, kDocumentRoot };
+
+enum class Format { kText, kJson, kSummary };
 
 // areasearch-check --site: the site file's errors, then every good area's listing page
-// checked as a listing given on the command line is.
+// checked as a listing given on the command line is, with site search's texts and links.
 int RunSite(areasearch::Platform& platform, std::string_view site_path,
-            const areasearch::CheckOptions& options) {
+            const areasearch::CheckOptions& given, Format format) {
   const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
-  std::string out;
-  for (const std::string& line : file.error_lines) out.append(line).push_back('\n');
   std::vector<areasearch::ListingReport> reports;
   for (const areasearch::SiteArea& area : file.reading.site.areas) {
+    areasearch::CheckOptions options = given;
+    options.site_area = &area;
     reports.push_back(areasearch::CheckListing(
         platform, areasearch::AreaListingPath(site_path, area.listing), options));
+    reports.back().site_file.assign(site_path);
   }
-  if (!reports.empty()) {
-    if (!out.empty()) out.push_back('\n');
-    out.append(areasearch::FormatCheckText(reports));
+  const int listings = areasearch::CheckExitCode(reports);
+  const int code = file.error_lines.empty() || listings == 2 ? listings : 1;
+  std::string out;
+  if (format == Format::kJson) {
+    const areasearch::SiteFileFindings findings{std::string(site_path), file.reading.errors, code};
+    out = areasearch::FormatCheckJson(reports, &findings);
+  } else {
+    for (const std::string& line : file.error_lines) out.append(line).push_back('\n');
+    if (!reports.empty()) {
+      if (!out.empty() && format == Format::kText) out.push_back('\n');
+      out.append(format == Format::kSummary ? areasearch::FormatCheckSummary(reports)
+                                            : areasearch::FormatCheckText(reports));
+    }
   }
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
-  const int listings = areasearch::CheckExitCode(reports);
-  return file.error_lines.empty() || listings == 2 ? listings : 1;
+  return code;
 }
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
@@ -71,6 +94,11 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
     return *code;
   }
   const bool json = arguments.given[kJson].has_value();
+  const bool summary = arguments.given[kSummary].has_value();
+  if (json && summary) {
+    return areasearch::CommandLineFault(platform, kTool, "give --json or --summary, not both");
+  }
+  const Format format = json ? Format::kJson : summary ? Format::kSummary : Format::kText;
   areasearch::CheckOptions options;
   if (const std::optional<std::string_view> files = arguments.given[kFiles]) {
     if (files->empty())
@@ -89,18 +117,28 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   if (const std::optional<std::string_view> site = arguments.given[kSite]) {
     if (site->empty())
       return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
-    if (json || !paths.empty() || options.base_url) {
-      return areasearch::CommandLineFault(platform, kTool,
-                                          "--site takes no listing pages, no --json and no --base");
+    if (!paths.empty() || options.base_url || !options.files_dir.empty()) {
+      return areasearch::CommandLineFault(
+          platform, kTool, "--site takes no listing pages, no --base and no --files");
     }
-    return RunSite(platform, *site, options);
+    if (const std::optional<std::string_view> root = arguments.given[kDocumentRoot]) {
+      if (root->empty()) {
+        return areasearch::CommandLineFault(platform, kTool, "--document-root needs a directory");
+      }
+      options.document_root.emplace(*root);
+    }
+    return RunSite(platform, *site, options, format);
+  }
+  if (arguments.given[kDocumentRoot]) {
+    return areasearch::CommandLineFault(platform, kTool, "--document-root goes with --site");
   }
   if (paths.empty()) return areasearch::CommandLineFault(platform, kTool, "no listing page given");
   std::vector<areasearch::ListingReport> reports;
   for (std::string_view path : paths)
     reports.push_back(areasearch::CheckListing(platform, path, options));
-  std::string out =
-      json ? areasearch::FormatCheckJson(reports) : areasearch::FormatCheckText(reports);
+  std::string out = format == Format::kJson      ? areasearch::FormatCheckJson(reports)
+                    : format == Format::kSummary ? areasearch::FormatCheckSummary(reports)
+                                                 : areasearch::FormatCheckText(reports);
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
   return areasearch::CheckExitCode(reports);
 }

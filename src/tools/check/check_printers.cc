@@ -27,12 +27,29 @@ void AppendJsonArray(std::string& out, const std::vector<Item>& items, Write wri
   out += items.empty() ? "]" : "\n      ]";
 }
 
-void AppendJsonWarning(std::string& item, const ListingWarning& warning) {
+void AppendJsonWarning(std::string& item, const ListingWarning& warning, QuoteStyle style) {
   item += "{\"line\": " + Decimal(warning.line) + ", \"kind\": ";
   AppendQuoted(item, warning.kind, QuoteStyle::kJson);
   item += ", \"message\": ";
-  AppendQuoted(item, warning.message, QuoteStyle::kJson);
+  AppendQuoted(item, warning.message, style);
   item += "}";
+}
+
+// Where the site file names the area of a page: " (area \"ID\" of SITEFILE:LINE)", or
+// nothing for a page named on the command line.
+std::string AreaOf(const ListingReport& report) {
+  if (report.area.empty()) return {};
+  return " (area " + Quoted(report.area) + " of " + report.site_file + ":" +
+         Decimal(report.area_line) + ")";
+}
+
+// The row's link quoted, or `none` where the page shows no link.
+void AppendLink(std::string& out, const CheckedRow& row, QuoteStyle style, std::string_view none) {
+  if (row.linked) {
+    AppendQuoted(out, row.link, style);
+  } else {
+    out += none;
+  }
 }
 
 // The row's URL quoted, or `none` when a browser makes no URL of its link.
@@ -50,17 +67,21 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
   std::string out;
   for (const ListingReport& report : reports) {
     if (!report.readable) {
-      out += report.path + ": error: " + report.error + "\n";
+      out += report.path + ": error: " + report.error + AreaOf(report) + "\n";
       continue;
     }
     std::size_t n = report.rows.size();
-    out += report.path + ": " + Decimal(n) + (n == 1 ? " row\n" : " rows\n");
+    out += report.path + ": " + Decimal(n) + (n == 1 ? " row" : " rows") + AreaOf(report) + "\n";
     for (const CheckedRow& row : report.rows) {
       out += report.path + ":" + Decimal(row.line) + ": row: ";
       for (const auto& [name, value] : NamedTexts(row)) {
         out += name;
         out += ' ';
-        AppendQuoted(out, value, QuoteStyle::kText);
+        if (name == "Link") {
+          AppendLink(out, row, QuoteStyle::kText, "none");
+        } else {
+          AppendQuoted(out, value, QuoteStyle::kText);
+        }
         out += ", ";
       }
       if (report.shows_urls) {
@@ -87,13 +108,33 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports) {
   return out;
 }
 
-std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
-  std::string out = "{\n  \"pages\": [";
+std::string FormatCheckJson(const std::vector<ListingReport>& reports,
+                            const SiteFileFindings* site) {
+  std::string out = "{\n";
+  if (site != nullptr) {
+    out += "  \"site_file\": ";
+    AppendQuoted(out, site->path, QuoteStyle::kJson);
+    out += ",\n  \"site_errors\": [";
+    for (std::size_t e = 0; e < site->errors.size(); ++e) {
+      out += e == 0 ? "\n    " : ",\n    ";
+      out += "{\"line\": " + Decimal(site->errors[e].line) + ", \"message\": ";
+      AppendQuoted(out, site->errors[e].message, QuoteStyle::kJsonUtf8);
+      out += "}";
+    }
+    out += site->errors.empty() ? "],\n" : "\n  ],\n";
+  }
+  out += "  \"pages\": [";
   for (std::size_t p = 0; p < reports.size(); ++p) {
     const ListingReport& report = reports[p];
+    const QuoteStyle texts = report.texts_utf8 ? QuoteStyle::kJsonUtf8 : QuoteStyle::kJson;
     out += p == 0 ? "\n" : ",\n";
     out += "    {\n      \"path\": ";
     AppendQuoted(out, report.path, QuoteStyle::kJson);
+    if (!report.area.empty()) {
+      out += ",\n      \"area\": ";
+      AppendQuoted(out, report.area, QuoteStyle::kJson);
+      out += ",\n      \"area_line\": " + Decimal(report.area_line);
+    }
     out += ",\n      \"readable\": ";
     out += report.readable ? "true" : "false";
     if (!report.readable) {
@@ -102,13 +143,17 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     }
     out += ",\n      \"row_count\": " + Decimal(report.rows.size());
     out += ",\n      \"rows\": ";
-    AppendJsonArray(out, report.rows, [&report](std::string& item, const CheckedRow& row) {
+    AppendJsonArray(out, report.rows, [&report, texts](std::string& item, const CheckedRow& row) {
       item += "{\"line\": " + Decimal(row.line);
       for (const auto& [name, value] : NamedTexts(row)) {
         item += ", \"";
         item += name;
         item += "\": ";
-        AppendQuoted(item, value, QuoteStyle::kJson);
+        if (name == "Link") {
+          AppendLink(item, row, texts, "null");
+        } else {
+          AppendQuoted(item, value, texts);
+        }
       }
       if (report.shows_urls) {
         item += ", \"URL\": ";
@@ -118,14 +163,37 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports) {
     });
     if (!report.notes.empty()) {
       out += ",\n      \"notes\": ";
-      AppendJsonArray(out, report.notes, AppendJsonWarning);
+      AppendJsonArray(out, report.notes, [texts](std::string& item, const ListingWarning& note) {
+        AppendJsonWarning(item, note, texts);
+      });
     }
     out += ",\n      \"warnings\": ";
-    AppendJsonArray(out, report.warnings, AppendJsonWarning);
+    AppendJsonArray(out, report.warnings,
+                    [texts](std::string& item, const ListingWarning& warning) {
+                      AppendJsonWarning(item, warning, texts);
+                    });
     out += "\n    }";
   }
   out += reports.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"exit_code\": " + std::to_string(CheckExitCode(reports)) + "\n}\n";
+  const int code = site != nullptr ? site->exit_code : CheckExitCode(reports);
+  out += "  \"exit_code\": " + std::to_string(code) + "\n}\n";
+  return out;
+}
+
+std::string FormatCheckSummary(const std::vector<ListingReport>& reports) {
+  std::string out;
+  for (const ListingReport& report : reports) {
+    if (!report.area.empty()) out += report.area + ": ";
+    out += report.path + ": ";
+    if (!report.readable) {
+      out += "error: " + report.error + "\n";
+      continue;
+    }
+    const std::size_t rows = report.rows.size();
+    const std::size_t warnings = report.warnings.size();
+    out += Decimal(rows) + (rows == 1 ? " row, " : " rows, ") + Decimal(warnings) +
+           (warnings == 1 ? " warning\n" : " warnings\n");
+  }
   return out;
 }
 

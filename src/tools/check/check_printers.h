@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "site/site_file.h"
 #include "tools/check/listing_report.h"
 
 namespace areasearch {
@@ -12,8 +13,19 @@ namespace areasearch {
 // in the form "path:line: warning: message".
 std::string FormatCheckText(const std::vector<ListingReport>& reports);
 // The same as one JSON document. Bytes from 128 to 255 in texts, which carry
-// no character set, are written as the code points U+0080 to U+00FF.
-std::string FormatCheckJson(const std::vector<ListingReport>& reports);
+// no character set, are written as the code points U+0080 to U+00FF (but for
+// a site's areas, whose texts are UTF-8). With `site`, the document starts
+// with the site file's path and errors, and `exit_code` is `site_exit_code`.
+struct SiteFileFindings {
+  std::string path;
+  std::vector<SiteFileError> errors;
+  int exit_code = 0;
+};
+std::string FormatCheckJson(const std::vector<ListingReport>& reports,
+                            const SiteFileFindings* site = nullptr);
+// One line per page: its path (after its area's ID, for a site's areas) and its count of rows
+// and warnings, or its error.
+std::string FormatCheckSummary(const std::vector<ListingReport>& reports);
 
 }  // namespace areasearch
 

@@ -18,6 +18,7 @@
 #include "tools/check/pitfall_rules.h"
 #include "tools/check/quoted_text.h"
 #include "tools/check/requested_file.h"
+#include "tools/check/site_rows.h"
 #include "tools/unfound_rows.h"
 
 namespace areasearch {
@@ -95,6 +96,23 @@ void NoteLinkUrls(std::string_view link_base, const CheckOptions& options, Listi
             "disk: a visitor gets \"404 Not Found\" unless the web server serves that path; give "
             "the form a directory relative to the program's working directory (the document root, "
             "for most servers)"});
+  }
+}
+
+// Gives each line-feed warning the command that ends every line of the page in CR LF.
+void AddLineEndCommand(std::string_view path, std::vector<ListingWarning>& warnings) {
+  std::string quoted = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  quoted += "'";
+  for (ListingWarning& warning : warnings) {
+    if (warning.kind != "line-feed") continue;
+    warning.message += "; end every line in CR LF with: sed -i 's/\\r*$/\\r/' " + quoted;
   }
 }
 
@@ -200,6 +218,16 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   ListingReport report;
   report.path.assign(path);
   report.shows_urls = options.base_url.has_value();
+  const SiteArea* const area = options.site_area;
+  if (area != nullptr) {
+    report.area = area->id;
+    report.area_line = area->line;
+  }
+  // What a visitor meets when the page cannot be opened.
+  const std::string_view visitors =
+      area != nullptr ? "site search passes the area over, and its visitors read that the area "
+                        "could not be searched"
+                      : "every visitor gets the failure report";
   CheckingPlatform platform(system);
   // The search's own rules over what the reader is given, as in the program.
   AccessPolicy policy(platform);
@@ -224,7 +252,8 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
                    " on the way to the page (mode " + mode + ")"
              : "other users cannot read the page (mode " + std::string(mode) + ")") +
             ": the web server usually runs as another account (www-data, nobody), which "
-            "cannot open it, so every visitor gets the failure report; allow it with chmod " +
+            "cannot open it, so " +
+            std::string(visitors) + "; allow it with chmod " +
             (closed->is_directory ? "o+x " : "o+r ") + closed->path});
   }
 
@@ -245,8 +274,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
     // The words every tool uses for a file it may not open, then the search's own.
     if (platform.open_error == kAccessDenied) {
-      report.error = "permission denied (the search answers with its failure report: \"" +
-                     report.error + "\")";
+      report.error = area != nullptr
+                         ? "permission denied (" + std::string(visitors) + ")"
+                         : "permission denied (the search answers with its failure report: \"" +
+                               report.error + "\")";
     }
     report.warnings.clear();
     return report;
@@ -259,6 +290,7 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     return report;
   }
   observer.Finish();
+  AddLineEndCommand(path, report.warnings);
   if (platform.end_marker_at) {
     CheckEndMarker(platform.returns_before_end_marker,
                    platform.given - *platform.end_marker_at - 1 + platform.unread, report.warnings);
@@ -278,7 +310,8 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     if (options.base_url) row.url = LinkUrl(*options.base_url, link_base, entry.Name);
     row.description_lines = entry.Desc.Count();
     // The row-on-one-line warning says already why such a row has no text.
-    const bool one_line = i < observer.rows().size() && observer.rows()[i].cells_on_anchor_line;
+    const bool one_line = i < observer.rows().size() && (observer.rows()[i].cells_on_anchor_line ||
+                                                         observer.rows()[i].size_missing);
     if (!HoldsText(entry.Desc.Bytes()) && !one_line) {
       report.warnings.push_back(ListingWarning{
           row.line, "no-description",
@@ -289,7 +322,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     }
     report.rows.push_back(std::move(row));
   }
-  CheckRows(platform, path, options, observer.rows(), entries, report);
+  if (area != nullptr) {
+    CheckSiteRows(system, path, *area, options.document_root, report);
+  } else {
+    CheckRows(platform, path, options, observer.rows(), entries, report);
+  }
   // Page-wide warnings first, then in line order.
   const auto by_line = [](const ListingWarning& a, const ListingWarning& b) {
     return a.line < b.line;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "site/site_file.h"
 #include "tools/check/listing_report.h"
 
 namespace areasearch {
@@ -17,6 +18,10 @@ struct CheckOptions {
   // The form's base URL, against which the browser resolves the results
   // page's links; when given, each row shows the URL its link points to.
   std::optional<std::string> base_url;
+  // Checking an area of a site file (areasearch-check --site): its settings, and where the
+  // web server's document root lies (nothing: where the listing's place implies it).
+  const SiteArea* site_area = nullptr;
+  std::optional<std::string> document_root;
 };
 
 // Reads the page at `path` exactly as a search reads the listing path it has

@@ -270,9 +270,9 @@ TEST(ListingCheck, LinksAreCheckedWhereTheyPoint) {
   EXPECT_EQ(report.rows[0].link, "areas\\utils/a.zip");
   EXPECT_EQ(Found(report),
             (std::vector<std::pair<std::size_t, std::string>>{{0, "no-files-directory"}}));
-  EXPECT_EQ(
-      Found(CheckListing(platform, "areas/utils.htm", CheckOptions{"elsewhere", std::nullopt})),
-      (std::vector<std::pair<std::size_t, std::string>>{}));
+  EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm",
+                               CheckOptions{"elsewhere", std::nullopt, nullptr, std::nullopt})),
+            (std::vector<std::pair<std::size_t, std::string>>{}));
   platform.files["areas\\utils"].is_directory = true;
   platform.files["areas\\utils/a.zip"];
   EXPECT_EQ(Found(CheckListing(platform, "areas/utils.htm")),
@@ -298,7 +298,8 @@ TEST(ListingCheck, RowsShowTheUrlOfTheirLinks) {
     FakePlatform platform;
     platform.files[c.path].content = Page(
         {"<TABLE>", "<A HREF=\"x/R&amp;D%20x.zip\">", "d", "s", "<TD ALIGN=LEFT>", "t", "<TR>"});
-    ListingReport report = CheckListing(platform, c.path, CheckOptions{"", c.base});
+    ListingReport report =
+        CheckListing(platform, c.path, CheckOptions{"", c.base, nullptr, std::nullopt});
     EXPECT_TRUE(report.shows_urls) << c.path;
     ASSERT_EQ(report.rows.size(), 1u) << c.path;
     EXPECT_EQ(report.rows[0].url, c.url) << c.path << " " << c.base;

@@ -18,6 +18,9 @@ struct CheckedRow {
   // The link that the results page writes for the row, as the browser
   // follows it: the listing path up to its first ".", "/" and the Name.
   std::string link;
+  // False where the page shows the name without a link (site search, for a target that gives
+  // no path and no http or https URL); `link` is then empty.
+  bool linked = true;
   // With a base URL: the URL that a browser makes of the link, nothing when
   // it makes none that it follows (a link such as "C:\web\x/NAME").
   std::optional<std::string> url;
@@ -44,6 +47,12 @@ struct ListingReport {
   // What the operator should know that leaves the page clean (where a
   // browser takes the links of a page named by an absolute path).
   std::vector<ListingWarning> notes;
+  // Checked as an area of a site file: the area's ID and the line of its [area ID] header;
+  // the rows then show site search's texts and links, and the texts are UTF-8.
+  std::string area;
+  std::string site_file;
+  std::size_t area_line = 0;
+  bool texts_utf8 = false;
 };
 
 // 2 when a page could not be read, else 1 when there are warnings, else 0.

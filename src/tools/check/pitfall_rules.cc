@@ -140,7 +140,8 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       break;
     case ListingLineRole::kTable:
       saw_table_ = true;
-      if (TextFind(kAnchorMarker, line) > 0) {
+      // Where line feeds alone end the lines, the line-feed warning says why.
+      if (TextFind(kAnchorMarker, line) > 0 && FeedsIn(line) == 0) {
         Warn(number + FeedsIn(line.substr(0, line.find(kAnchorMarker))), "anchor-in-head",
              "this line ends the head of the page and holds an anchor: its row is lost");
       }
@@ -290,6 +291,18 @@ void PitfallObserver::CheckNoOpener(std::size_t number, std::string_view line) {
          "the description opener is not written exactly \"<TD ALIGN=LEFT\": the row of "
          "line " +
              Decimal(row_line_) + " gets no description, and this line is consumed");
+    return;
+  }
+  RowLines& row = rows_.back();
+  if (row.size != 0 && TextFind(kOpenerMarker, row.size_line) > 0) {
+    // The size line is missing: the opener stands where the size belongs.
+    row.size_missing = true;
+    Warn(row.size, "no-size",
+         "the row of line " + Decimal(row_line_) +
+             " has no size line: this line, its description opener, is read as the size (the "
+             "row shows Size \"\"), and the next line as the opener, so the row gets no "
+             "description; put the size on a line of its own after the date line, as "
+             "\"<TD ALIGN=RIGHT>12345\"");
     return;
   }
   std::string message = "the row of line " + Decimal(row_line_) +

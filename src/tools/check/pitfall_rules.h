@@ -25,6 +25,8 @@ struct RowLines {
   // The anchor line holds the row's other cells too, so the reader took
   // the lines after it for them.
   bool cells_on_anchor_line = false;
+  // The row has no size line: its opener stood on the size's line.
+  bool size_missing = false;
 };
 
 // Turns what the reader made of each line into warnings: every pitfall that

@@ -29,9 +29,9 @@ void AppendQuoted(std::string& out, std::string_view text, QuoteStyle style) {
     auto byte = static_cast<unsigned char>(c);
     // Valid UTF-8 is shown as the characters it spells, but for the ones that
     // steer a terminal or the direction of text.
-    const std::size_t utf8 = style == QuoteStyle::kText && !SteersTerminal(text.substr(i))
-                                 ? Utf8SequenceLength(text.substr(i))
-                                 : 0;
+    const bool shown = (style == QuoteStyle::kText && !SteersTerminal(text.substr(i))) ||
+                       style == QuoteStyle::kJsonUtf8;
+    const std::size_t utf8 = shown ? Utf8SequenceLength(text.substr(i)) : 0;
     if (utf8 != 0) {
       out.append(text.substr(i, utf8));
       i += utf8 - 1;

@@ -16,6 +16,9 @@ enum class QuoteStyle {
   // For JSON: control bytes and 127 as \u00NN; bytes from 128 to 255, which
   // carry no character set, as the code points U+0080 to U+00FF.
   kJson,
+  // For JSON of texts known to be UTF-8: valid UTF-8 as the characters it
+  // spells; every other byte as kJson writes it.
+  kJsonUtf8,
 };
 
 // Appends `text` between double quotes.

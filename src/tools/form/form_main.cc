@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: areasearch-form --title TITLE --listing FILE --base URL --dir DIR\n"
-    "                       [--action URL] [--page] [--request TEXT]\n"
-    "       areasearch-form --site SITEFILE [--action URL]\n"
+    "                       [--action URL] [--page [--site-search]] [--request TEXT]\n"
+    "       areasearch-form --site SITEFILE [--action URL] [--page]\n"
     "Writes the HTML search form of a file area: a text field for the visitor and the\n"
     "area's title, listing page, base URL and server directory as hidden fields, in the\n"
     "order the program takes them. With --site, writes instead the site-search form of\n"
@@ -32,7 +32,10 @@ constexpr std::string_view kUsage =
     "                  program's working directory\n"
     "  --action URL    where the form posts (default /cgi-bin/areasearch)\n"
     "  --page          write a whole HTML page around the form, with a label for the\n"
-    "                  text field and a link to the listing page\n"
+    "                  text field and a link to the listing page (with --site: to\n"
+    "                  every area's listing page)\n"
+    "  --site-search   with --page: link site search too, a GET of the action URL\n"
+    "                  (for a program run with AREASEARCH_SITE set)\n"
     "  --request TEXT  write instead the request line that a browser posts when a\n"
     "                  visitor searches for TEXT\n"
     "  --help          print this help and exit\n"
@@ -59,17 +62,19 @@ constexpr areasearch::ToolOption kOptions[] = {{"--title", "a value"},
                                                {"--action", "a value"},
                                                {"--request", "a value"},
                                                {"--page"},
+                                               {"--site-search"},
                                                {"--site", "a site file"}};
-enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage, kSite };
+enum Option { kTitle, kListing, kBase, kDir, kAction, kRequest, kPage, kSiteSearch, kSite };
 
-// areasearch-form --site SITEFILE [--action URL]: the site-search form.
-int RunSite(areasearch::Platform& platform, std::string_view site_path, std::string_view action) {
+// areasearch-form --site SITEFILE [--action URL] [--page]: the site-search form.
+int RunSite(areasearch::Platform& platform, std::string_view site_path, std::string_view action,
+            bool page) {
   const areasearch::ToolSiteFile file = areasearch::ReadToolSiteFile(site_path);
   if (!file.error_lines.empty()) {
     for (const std::string& line : file.error_lines) platform.ShowNote("areasearch-form: " + line);
     return 2;
   }
-  return Write(platform, areasearch::MakeSiteSearchForm(file.reading.site, action));
+  return Write(platform, areasearch::MakeSiteSearchForm(file.reading.site, action, page));
 }
 
 int Run(areasearch::Platform& platform, const std::vector<std::string_view>& args) {
@@ -84,15 +89,17 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
   }
   if (const std::optional<std::string_view> site = arguments.given[kSite]) {
     for (std::size_t i = kTitle; i < kSite; ++i) {
-      if (i != kAction && arguments.given[i]) {
-        return areasearch::CommandLineFault(
-            platform, kTool,
-            "--site takes no other option than --action, not " + std::string(kOptions[i].name));
+      if (i != kAction && i != kPage && arguments.given[i]) {
+        return areasearch::CommandLineFault(platform, kTool,
+                                            "--site takes no other options than --action and "
+                                            "--page, not " +
+                                                std::string(kOptions[i].name));
       }
     }
     if (site->empty())
       return areasearch::CommandLineFault(platform, kTool, "--site needs a site file");
-    return RunSite(platform, *site, arguments.given[kAction].value_or("/cgi-bin/areasearch"));
+    return RunSite(platform, *site, arguments.given[kAction].value_or("/cgi-bin/areasearch"),
+                   arguments.given[kPage].has_value());
   }
   for (std::size_t i = kTitle; i <= kDir; ++i) {
     if (!arguments.given[i]) {
@@ -107,6 +114,10 @@ int Run(areasearch::Platform& platform, const std::vector<std::string_view>& arg
     if (arguments.given[i]) values[i]->assign(*arguments.given[i]);
   }
   settings.page = arguments.given[kPage].has_value();
+  settings.site_search = arguments.given[kSiteSearch].has_value();
+  if (settings.site_search && !settings.page) {
+    return areasearch::CommandLineFault(platform, kTool, "--site-search goes with --page");
+  }
   const std::optional<std::string_view> request_target = arguments.given[kRequest];
   std::vector<std::string> problems = areasearch::SearchFormProblems(settings);
   if (!problems.empty()) {

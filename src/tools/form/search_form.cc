@@ -213,6 +213,11 @@ std::string MakeSearchForm(const FormSettings& settings) {
     // working directory.
     AddLine(html,
             "<p><a href=\"" + ListingHref(settings) + "\">All files of " + title + "</a></p>");
+    if (settings.site_search) {
+      // Site search answers a GET of the same program; with no query, its search page.
+      AddLine(html, "<p><a href=\"" + MarkupText(settings.action) +
+                        "\">Search every area: names and descriptions, any words</a></p>");
+    }
     AddLine(html, "</body>");
     AddLine(html, "</html>");
   }

@@ -15,6 +15,7 @@ struct FormSettings {
   std::string dir;                             // the server directory of the listing page
   std::string action = "/cgi-bin/areasearch";  // where the form posts
   bool page = false;                           // a whole HTML page instead of the form alone
+  bool site_search = false;                    // the page links site search (a GET of action)
 };
 
 struct FormField {

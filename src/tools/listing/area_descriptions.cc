@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/listing/file_names.h"
+#include "tools/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -19,6 +20,30 @@ bool DescriptionsAreUtf8(const std::vector<FileDescription>& descriptions) {
     }
   }
   return true;
+}
+
+// The first character outside ASCII of a line that reads as UTF-8 written by an editor of
+// today: valid UTF-8 as a whole, with characters outside ASCII, all of them below U+3000.
+// Text in a code page seldom is: its bytes above 127 seldom all pair up as UTF-8 does, and
+// where they do (CP866 letters make three-byte sequences), they spell characters from U+3000
+// up (CJK), which such a line would not hold.
+std::optional<std::string_view> WrittenInUtf8(std::string_view line) {
+  if (!IsValidUtf8(line)) return std::nullopt;
+  std::optional<std::string_view> first;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t length = Utf8SequenceLength(line.substr(at));
+    if (length == 0) {
+      ++at;
+      continue;
+    }
+    // Three bytes from 0xE3 on spell U+3000 and above; four bytes spell U+10000 and above.
+    if (length == 4 || (length == 3 && static_cast<unsigned char>(line[at]) >= 0xE3)) {
+      return std::nullopt;
+    }
+    if (!first) first = line.substr(at, length);
+    at += length;
+  }
+  return first;
 }
 
 // The entry's name when `path` names an entry of `directory` itself.
@@ -83,6 +108,14 @@ AreaDescriptions ReadAreaDescriptions(std::string_view directory,
                       : ParseFilesBbs(bytes, names_a_file, &found.indented_names);
   if (!charset) {
     found.charset = DescriptionsAreUtf8(found.entries) ? Charset::kUtf8 : Charset::kCp437;
+  }
+  if (found.charset != Charset::kUtf8) {
+    const std::vector<std::string_view> lines = DescriptionLines(bytes);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (const std::optional<std::string_view> sequence = WrittenInUtf8(lines[i])) {
+        found.utf8_lines.push_back({i + 1, std::string(*sequence)});
+      }
+    }
   }
   return found;
 }

@@ -38,6 +38,14 @@ struct AreaDescriptions {
   // The given character set, else UTF-8 when every name and description is
   // valid UTF-8, else CP437.
   Charset charset = Charset::kUtf8;
+  // When `charset` is a code page: the lines of the file that hold valid UTF-8 sequences of
+  // characters outside ASCII (an editor of today added them), with the first such sequence
+  // of each; the page shows those bytes as characters of the code page.
+  struct Utf8Line {
+    std::size_t line_number = 0;
+    std::string sequence;
+  };
+  std::vector<Utf8Line> utf8_lines;
   // The description files of the directory that were left out, and those
   // that were refused.
   std::vector<std::string> left_out_files;

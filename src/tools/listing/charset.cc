@@ -54,11 +54,14 @@ std::optional<Charset> CharsetNamed(std::string_view name) {
     std::string_view name;
     Charset charset;
   } kNames[] = {
-      {"utf-8", Charset::kUtf8},          {"utf8", Charset::kUtf8},   {"cp437", Charset::kCp437},
-      {"ibm437", Charset::kCp437},        {"437", Charset::kCp437},   {"cp850", Charset::kCp850},
-      {"ibm850", Charset::kCp850},        {"850", Charset::kCp850},   {"cp866", Charset::kCp866},
-      {"ibm866", Charset::kCp866},        {"866", Charset::kCp866},   {"cp1252", Charset::kCp1252},
+      {"utf-8", Charset::kUtf8},          {"utf8", Charset::kUtf8},
+      {"cp437", Charset::kCp437},         {"ibm437", Charset::kCp437},
+      {"437", Charset::kCp437},           {"cp850", Charset::kCp850},
+      {"ibm850", Charset::kCp850},        {"850", Charset::kCp850},
+      {"cp866", Charset::kCp866},         {"ibm866", Charset::kCp866},
+      {"866", Charset::kCp866},           {"cp1252", Charset::kCp1252},
       {"windows-1252", Charset::kCp1252}, {"1252", Charset::kCp1252},
+      {"iso-8859-1", Charset::kCp1252},
   };
   for (const auto& known : kNames) {
     if (SameWithoutCase(name, known.name)) return known.charset;

@@ -164,6 +164,7 @@ TEST(Charset, NamesAndUtf8) {
   EXPECT_EQ(CharsetNamed("cp866"), Charset::kCp866);
   EXPECT_EQ(CharsetNamed("IBM437"), Charset::kCp437);
   EXPECT_EQ(CharsetNamed("Windows-1252"), Charset::kCp1252);
+  EXPECT_EQ(CharsetNamed("ISO-8859-1"), Charset::kCp1252);  // as the site file and browsers read it
   EXPECT_EQ(CharsetNamed("CP850"), Charset::kCp850);
   EXPECT_FALSE(CharsetNamed("latin1"));
   EXPECT_TRUE(IsValidUtf8("plain"));

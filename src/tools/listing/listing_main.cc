@@ -54,6 +54,23 @@ constexpr std::string_view kUsage =
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// The name --charset and the site file's charset setting both take.
+std::string_view CharsetName(areasearch::Charset charset) {
+  switch (charset) {
+    case areasearch::Charset::kCp437:
+      return "CP437";
+    case areasearch::Charset::kCp850:
+      return "CP850";
+    case areasearch::Charset::kCp866:
+      return "CP866";
+    case areasearch::Charset::kCp1252:
+      return "CP1252";
+    case areasearch::Charset::kUtf8:
+      break;
+  }
+  return "UTF-8";
+}
+
 constexpr areasearch::ToolNames kTool = {"areasearch-listing", kUsage};
 
 int Fail(Platform& platform, const std::string& message) {
@@ -189,6 +206,16 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
     warnings.push_back(areasearch::ShownName(path) + " is left out: the descriptions come from " +
                        areasearch::ShownName(*descriptions.path));
   }
+  for (const areasearch::AreaDescriptions::Utf8Line& line : descriptions.utf8_lines) {
+    const std::string_view set = CharsetName(descriptions.charset);
+    warnings.push_back(
+        areasearch::ShownName(*descriptions.path) + ":" + std::to_string(line.line_number) +
+        ": the line holds UTF-8 (\"" + line.sequence + "\"), but the file is read as " +
+        std::string(set) + ", so the page shows \"" +
+        areasearch::ShownName(line.sequence, descriptions.charset) + "\" instead; write the file " +
+        "in one character set: the line in " + std::string(set) + ", or every line in UTF-8 " +
+        "(iconv -f " + std::string(set) + " -t UTF-8)");
+  }
   settings.description_charset = descriptions.charset;
   settings.format = descriptions.format;
   settings.directory_label = areasearch::ShownName(directory);
@@ -208,6 +235,27 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
                                                         descriptions.indented_names);
   warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
   AddUndescribedWarnings(rows.undescribed, settings, warnings);
+  // Site search reads a name that is not UTF-8 in its area's charset, windows-1252 unless the
+  // site file says otherwise.
+  const areasearch::Charset name_charset = charset.value_or(areasearch::Charset::kCp437);
+  std::size_t legacy_names = 0;
+  const areasearch::DirectoryEntry* first_legacy = nullptr;
+  for (const areasearch::DirectoryEntry& entry : entries) {
+    if (!areasearch::IsFileOfDirectory(entry) || areasearch::IsValidUtf8(entry.name)) continue;
+    if (legacy_names++ == 0) first_legacy = &entry;
+  }
+  if (first_legacy != nullptr && name_charset != areasearch::Charset::kCp1252 &&
+      name_charset != areasearch::Charset::kUtf8) {
+    const std::string_view set = CharsetName(name_charset);
+    warnings.push_back(
+        std::to_string(legacy_names) + (legacy_names == 1 ? " file name is" : " file names are") +
+        " not UTF-8 (" + settings.directory_label + "/" +
+        areasearch::ShownName(first_legacy->name, name_charset) + ", read as " + std::string(set) +
+        "): site search reads such a name in its area's charset, windows-1252 unless the site "
+        "file says otherwise, and shows \"" +
+        areasearch::ShownName(first_legacy->name, areasearch::Charset::kCp1252) +
+        "\"; give the area \"charset = " + std::string(set) + "\" in the site file");
+  }
   if (directory_name.find('.') != std::string::npos) {
     warnings.push_back("the directory's name " + areasearch::ShownName(directory_name) +
                        " holds a \".\": the search links a file as the listing page's path up "
