@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "site/code_pages.h"
+#include "site/row_dates.h"
 
 namespace areasearch {
 
 inline constexpr std::size_t kMaxAreas = 1000;
-inline constexpr std::uint64_t kDefaultMaxBytes = 256ull << 20;
+inline constexpr std::uint64_t kDefaultMaxBytes = 1ull << 30;
 
 // One `[area ID]` section of a site file.
 struct SiteArea {
@@ -22,6 +23,8 @@ struct SiteArea {
                         // directory, or absolute; the caller joins and checks it
   std::string url;      // "/" and a byte other than "/", or an http:// or https:// URL; ASCII
   CodePage charset = CodePage::kWindows1252;
+  std::string lang;  // its language tag; the site's when not given
+  DateOrder dates = DateOrder::kYmd;
   std::size_t line = 0;  // the line of its [area ID] header
 };
 
@@ -31,6 +34,7 @@ struct Site {
   std::string short_title;  // as given; empty when not given (see SiteShortName)
   std::string address;      // scheme, host and port, no trailing "/"; empty when not given
   std::uint64_t max_bytes = kDefaultMaxBytes;
+  std::string lang = "en";  // the language tag of its pages
   std::vector<SiteArea> areas;  // in file order, at least one when there are no errors
 };
 

@@ -49,7 +49,8 @@ std::string ChosenArea(const SiteQuery& query) {
 
 void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title) {
   out.Line("<!DOCTYPE html>");
-  out.Line("<html lang=\"en\">");
+  out.Line("<html lang=\"" + HtmlEscape(frame.site != nullptr ? frame.site->lang : "en") +
+           "\">");
   out.Line("<head>");
   out.Line("<meta charset=\"utf-8\">");
   out.Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -124,10 +125,17 @@ void WriteSkipped(AnswerOutput& out, const SearchOutcome& outcome) {
   out.Line("</section>");
 }
 
-void WriteAreaTable(AnswerOutput& out, const AreaOutcome& area, std::string_view q) {
+// The lang attribute of an area's part of the page, where its language is not the page's.
+std::string LangAttribute(const SiteArea& area, const PageFrame& frame) {
+  if (frame.site == nullptr || area.lang == frame.site->lang) return "";
+  return " lang=\"" + HtmlEscape(area.lang) + "\"";
+}
+
+void WriteAreaTable(AnswerOutput& out, const PageFrame& frame, const AreaOutcome& area,
+                    std::string_view q) {
   const std::string id = "area-" + area.area->id;
   const std::string title = HtmlEscape(area.area->title);
-  out.Line("<section aria-labelledby=\"" + id + "\">");
+  out.Line("<section aria-labelledby=\"" + id + "\"" + LangAttribute(*area.area, frame) + ">");
   out.Line("<h2 id=\"" + id + "\"><a href=\"" + HtmlEscape(area.area->url) + "\">" + title +
            "</a></h2>");
   out.Line("<table>");
@@ -195,7 +203,7 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
     return;
   }
   for (const AreaOutcome& area : outcome.areas) {
-    if (!area.shown.empty()) WriteAreaTable(out, area, query.q);
+    if (!area.shown.empty()) WriteAreaTable(out, frame, area, query.q);
   }
   if (pages > 1) {
     out.Line("<nav aria-label=\"Result pages\">");
