@@ -69,7 +69,11 @@ std::string_view ProblemSentence(QueryProblem problem) {
     case QueryProblem::kBadIn:
     case QueryProblem::kBadPage:
     case QueryProblem::kBadFormat:
+    case QueryProblem::kBadSort:
+    case QueryProblem::kBadSince:
       return "The search request holds a value that is not one of its choices.";
+    case QueryProblem::kSortedPastEnd:
+      return "A sorted search shows at most 100 pages.";
     case QueryProblem::kQueryTooLong:
       return "The search text is longer than 500 bytes.";
     case QueryProblem::kTooManyTerms:
@@ -85,13 +89,19 @@ std::string_view ProblemLine(QueryProblem problem) {
     case QueryProblem::kTooLong:
       return "request refused: QUERY_STRING is longer than 4096 bytes";
     case QueryProblem::kRepeated:
-      return "request refused: q, in, page or format given twice";
+      return "request refused: q, in, page, format, sort or since given twice";
     case QueryProblem::kBadIn:
       return "request refused: in is not all, desc or name";
     case QueryProblem::kBadPage:
       return "request refused: page is not 1 to 9 digits without a leading zero";
     case QueryProblem::kBadFormat:
-      return "request refused: format is not html, json or opensearch";
+      return "request refused: format is not html, json, opensearch or atom";
+    case QueryProblem::kBadSort:
+      return "request refused: sort is not page, new, name or size";
+    case QueryProblem::kBadSince:
+      return "request refused: since is not a day as YYYY-MM-DD or 1d to 36500d";
+    case QueryProblem::kSortedPastEnd:
+      return "request refused: page is past 100 under a sort";
     case QueryProblem::kQueryTooLong:
       return "request refused: q is longer than 500 bytes";
     case QueryProblem::kTooManyTerms:
