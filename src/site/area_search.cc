@@ -6,7 +6,9 @@
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
 #include "site/references.h"
+#include "site/fold.h"
 #include "site/row_text.h"
+#include "site/sorted_rows.h"
 #include "site/url.h"
 #include "text/text_io.h"
 
@@ -146,12 +148,13 @@ bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string
 class RowCollector final : public EntrySink {
  public:
   RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
-               AreaOutcome& outcome)
+               AreaOutcome& outcome, SortedRows<ShownRow>* sorted)
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
         total_(total),
         outcome_(outcome),
+        sorted_(sorted),
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
         shown_end_(shown_begin_ + kResultsPerPage) {}
 
@@ -169,11 +172,26 @@ class RowCollector final : public EntrySink {
       builder_.AddDescriptionLine(line, area_.charset, text_);
     }
     if (!matcher_.Matches(text_)) return;
+    const std::optional<Day> day = ReadDay(text_.date, area_.dates);
+    if (query_.since && (!day || *day < query_.since->day)) return;
     const std::size_t index = total_++;
     ++outcome_.matches;
+    if (sorted_ != nullptr) {
+      if (query_.sort == SortOrder::kName) FoldInto(text_.name, folded_name_);
+      RowKey key = KeyOf(query_.sort, day,
+                         query_.sort == SortOrder::kSize ? ReadByteSize(text_.size) : std::nullopt,
+                         query_.sort == SortOrder::kName ? folded_name_ : std::string(), index);
+      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(row, day));
+      return;
+    }
     if (index < shown_begin_ || index >= shown_end_) return;
+    outcome_.shown.push_back(Shown(row, day));
+  }
 
+ private:
+  ShownRow Shown(const ListingRow& row, std::optional<Day> day) {
     ShownRow shown;
+    shown.area = &area_;
     matcher_.MarkRow(text_, marks_);
     shown.name = text_.name;
     shown.name_marks = marks_.name;
@@ -182,21 +200,22 @@ class RowCollector final : public EntrySink {
     AppendDecodedReferences(row.target, target);
     shown.link = ResolveLink(*base_, target);
     shown.date = text_.date;
+    shown.day = day;
     shown.size = text_.size;
     shown.description.assign(
         text_.description.begin(),
         text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
     shown.description_marks = marks_.description;
     shown.description_marks.resize(text_.description_count);
-    outcome_.shown.push_back(std::move(shown));
+    return shown;
   }
 
- private:
   const SiteArea& area_;
   const SiteQuery& query_;
   RowMatcher matcher_;
   std::size_t& total_;
   AreaOutcome& outcome_;
+  SortedRows<ShownRow>* sorted_;  // nullptr in page order
   const std::size_t shown_begin_;
   const std::size_t shown_end_;
   std::optional<std::string> base_href_;
@@ -206,6 +225,7 @@ class RowCollector final : public EntrySink {
   RowMarks marks_;
   std::vector<std::string_view> raw_lines_;
   std::string untagged_;
+  std::string folded_name_;
 };
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
@@ -248,6 +268,9 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
   TextIo io(policy);
   io.TurnOnConsoleSwitch();
   SearchOutcome outcome;
+  const std::size_t first_shown = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage;
+  std::optional<SortedRows<ShownRow>> sorted;
+  if (query.sort != SortOrder::kPage) sorted.emplace(query.sort, first_shown + kResultsPerPage);
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
@@ -274,8 +297,10 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       continue;
     }
     reading.StartArea();
-    RowCollector rows(*area, query, outcome.total, result);
+    RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr);
     const std::size_t count = ReadListing(policy, io, path, rows).rows;
+    const bool passed_over = reading.over_budget() || reading.error() != 0 || count == 0;
+    if (sorted) sorted->EndArea(!passed_over);
     if (reading.over_budget()) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;
@@ -285,6 +310,7 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       skip("listing " + path + " has no rows");
     }
   }
+  if (sorted) outcome.sorted = sorted->Take(first_shown, first_shown + kResultsPerPage);
   return outcome;
 }
 

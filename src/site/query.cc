@@ -194,6 +194,8 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
     result.problem = problem;
     return result;
   };
+  // q as UTF-8 first, so that a refusal still shows it.
+  if (q) AppendAsUtf8(*q, CodePage::kWindows1252, query.q);
   if (query_string.size() > kMaxQueryString) return refuse(QueryProblem::kTooLong);
   if (repeated) return refuse(QueryProblem::kRepeated);
   if (in) {
@@ -225,10 +227,7 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
   if (query.sort != SortOrder::kPage && query.page > kMaxSortedPage) {
     return refuse(QueryProblem::kSortedPastEnd);
   }
-  if (q) {
-    if (q->size() > kMaxQ) return refuse(QueryProblem::kQueryTooLong);
-    AppendAsUtf8(*q, CodePage::kWindows1252, query.q);
-  }
+  if (q && q->size() > kMaxQ) return refuse(QueryProblem::kQueryTooLong);
   query.terms = SplitTerms(query.q);
   if (query.terms.size() > kMaxTerms) return refuse(QueryProblem::kTooManyTerms);
   return result;

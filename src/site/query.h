@@ -23,9 +23,10 @@ enum class SortOrder { kPage, kNew, kName, kSize };  // "page", "new", "name", "
 // The first day a `since` lets through: a day as written, or a count of days before today.
 struct SinceDay {
   bool relative = false;
-  std::int32_t day = 0;          // when not relative: days since 1970-01-01
-  std::uint32_t days_back = 0;   // when relative: 1 to kMaxDaysBack
-  std::string text;              // as given ("1997-03-01", "30d")
+  // Days since 1970-01-01; for a relative one, set by the caller from today's date.
+  std::int32_t day = 0;
+  std::uint32_t days_back = 0;  // when relative: 1 to kMaxDaysBack
+  std::string text;  // as given ("1997-03-01", "30d")
 };
 
 // One word or phrase of the query.
@@ -73,7 +74,9 @@ struct SiteQuery {
 };
 
 struct QueryDecoding {
-  SiteQuery query;  // meaningful only when problem is kNone
+  // Meaningful only when problem is kNone, but for `q` (the first one given) and `areas`,
+  // which a refusal shows again.
+  SiteQuery query;
   QueryProblem problem = QueryProblem::kNone;
   // Whether format=json was decoded (once) before or despite a problem, so that a 400 is
   // answered as JSON. Always equal to query.format == kJson when there is no problem.

@@ -1,8 +1,11 @@
 #include "site/site_pages.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "site/query.h"
+#include "site/row_dates.h"
 #include "site/site_style.h"
 
 namespace areasearch::site {
@@ -17,9 +20,22 @@ std::string SelfLink(const SiteQuery& query, std::uint32_t page) {
   std::string link = "?q=" + QueryEncode(query.q);
   for (const std::string& area : query.areas) link += "&area=" + QueryEncode(area);
   if (query.in != SearchIn::kAll) link += "&in=" + std::string(SearchInName(query.in));
+  if (query.sort_given) link += "&sort=" + std::string(SortOrderName(query.sort));
+  if (query.since) link += "&since=" + QueryEncode(query.since->text);
   if (page != 1) link += "&page=" + std::to_string(page);
   return HtmlEscape(link);
 }
+
+// The link to the Atom feed of the query: its words, areas, `in` and `since`.
+std::string FeedLink(const SiteQuery& query) {
+  std::string link = "?q=" + QueryEncode(query.q);
+  for (const std::string& area : query.areas) link += "&area=" + QueryEncode(area);
+  if (query.in != SearchIn::kAll) link += "&in=" + std::string(SearchInName(query.in));
+  if (query.since) link += "&since=" + QueryEncode(query.since->text);
+  return HtmlEscape(link + "&format=atom");
+}
+
+constexpr std::string_view kWhatsNew = "?since=30d&amp;sort=new";
 
 std::string MarkedText(std::string_view text, const std::vector<Mark>& marks) {
   std::string out;
@@ -47,7 +63,9 @@ std::string ChosenArea(const SiteQuery& query) {
   return "all";
 }
 
-void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title) {
+// `feed`, when not empty, is the escaped link to the Atom feed of the page's query.
+void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title,
+               std::string_view feed = {}) {
   out.Line("<!DOCTYPE html>");
   out.Line("<html lang=\"" + HtmlEscape(frame.site != nullptr ? frame.site->lang : "en") +
            "\">");
@@ -58,6 +76,10 @@ void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title
   if (frame.site != nullptr && !frame.site->address.empty()) {
     out.Line("<link rel=\"search\" type=\"application/opensearchdescription+xml\" title=\"" +
              HtmlEscape(SiteShortName(*frame.site)) + "\" href=\"?format=opensearch\">");
+    if (!feed.empty()) {
+      out.Line("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"" +
+               HtmlEscape(SiteTitle(frame)) + " feed\" href=\"" + std::string(feed) + "\">");
+    }
   }
   out.Line("<style>" + std::string(kSiteStyle) + "</style>");
   out.Line("</head>");
@@ -125,66 +147,157 @@ void WriteSkipped(AnswerOutput& out, const SearchOutcome& outcome) {
   out.Line("</section>");
 }
 
+// A row's cells: the name (a link where it has one), the date, the size, the description
+// lines.
+std::string RowCells(const ShownRow& row) {
+  std::string line = "<td class=\"name\">";
+  if (row.link) {
+    line += "<a href=\"" + HtmlEscape(*row.link) + "\">" + MarkedText(row.name, row.name_marks) +
+            "</a>";
+  } else {
+    line += MarkedText(row.name, row.name_marks);
+  }
+  line += "</td><td class=\"date\">" + HtmlEscape(row.date) + "</td><td class=\"size\">" +
+          HtmlEscape(row.size) + "</td><td class=\"desc\">";
+  for (std::size_t i = 0; i < row.description.size(); ++i) {
+    if (i != 0) line += "<br>";
+    line += MarkedText(row.description[i], row.description_marks[i]);
+  }
+  return line + "</td>";
+}
+
+// What the results are for, escaped: "for “q”", "new since 1997-03-01", or both.
+std::string ForWhat(const SiteQuery& query) {
+  std::string out;
+  if (!query.q.empty()) out = "for &#8220;" + HtmlEscape(query.q) + "&#8221;";
+  if (query.since) {
+    if (!out.empty()) out += " ";
+    out += "dated " + DayText(query.since->day) + " or later";
+  }
+  return out;
+}
+
 // The lang attribute of an area's part of the page, where its language is not the page's.
 std::string LangAttribute(const SiteArea& area, const PageFrame& frame) {
   if (frame.site == nullptr || area.lang == frame.site->lang) return "";
   return " lang=\"" + HtmlEscape(area.lang) + "\"";
 }
 
-void WriteAreaTable(AnswerOutput& out, const PageFrame& frame, const AreaOutcome& area,
-                    std::string_view q) {
+void WriteAreaTable(AnswerOutput& out, const PageFrame& frame, const AreaOutcome& area) {
   const std::string id = "area-" + area.area->id;
   const std::string title = HtmlEscape(area.area->title);
   out.Line("<section aria-labelledby=\"" + id + "\"" + LangAttribute(*area.area, frame) + ">");
   out.Line("<h2 id=\"" + id + "\"><a href=\"" + HtmlEscape(area.area->url) + "\">" + title +
            "</a></h2>");
   out.Line("<table>");
-  out.Line("<caption>" + Count(area.matches, "file", "files") + " in " + title + " for &#8220;" +
-           HtmlEscape(q) + "&#8221;</caption>");
+  const std::string shown = area.shown.size() < area.matches
+                                ? std::to_string(area.shown.size()) + " of " +
+                                      Count(area.matches, "file", "files")
+                                : Count(area.matches, "file", "files");
+  out.Line("<caption>" + shown + " in " + title + " " + ForWhat(frame.query) + "</caption>");
   out.Line(
       "<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Date</th>"
       "<th scope=\"col\">Size</th><th scope=\"col\">Description</th></tr></thead>");
   out.Line("<tbody>");
-  for (const ShownRow& row : area.shown) {
-    std::string line = "<tr><td class=\"name\">";
-    if (row.link) {
-      line += "<a href=\"" + HtmlEscape(*row.link) + "\">" + MarkedText(row.name, row.name_marks) +
-              "</a>";
-    } else {
-      line += MarkedText(row.name, row.name_marks);
-    }
-    line += "</td><td class=\"date\">" + HtmlEscape(row.date) + "</td><td class=\"size\">" +
-            HtmlEscape(row.size) + "</td><td class=\"desc\">";
-    for (std::size_t i = 0; i < row.description.size(); ++i) {
-      if (i != 0) line += "<br>";
-      line += MarkedText(row.description[i], row.description_marks[i]);
-    }
-    line += "</td></tr>";
-    out.Line(std::move(line));
+  for (const ShownRow& row : area.shown) out.Line("<tr>" + RowCells(row) + "</tr>");
+  out.Line("</tbody>");
+  out.Line("</table>");
+  out.Line("</section>");
+}
+
+std::string_view SortWords(SortOrder sort) {
+  switch (sort) {
+    case SortOrder::kNew:
+      return "newest first";
+    case SortOrder::kName:
+      return "by name";
+    case SortOrder::kSize:
+      return "largest first";
+    case SortOrder::kPage:
+      break;
+  }
+  return "";
+}
+
+// The one table of a sorted answer, over all areas, with the area of each row.
+void WriteSortedTable(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome) {
+  out.Line("<section aria-labelledby=\"sorted\">");
+  out.Line("<h2 id=\"sorted\">Results " + std::string(SortWords(frame.query.sort)) + "</h2>");
+  out.Line("<table>");
+  out.Line("<caption>" + Count(outcome.total, "file", "files") + " " + ForWhat(frame.query) +
+           ", " + std::string(SortWords(frame.query.sort)) + "</caption>");
+  out.Line(
+      "<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Name</th>"
+      "<th scope=\"col\">Date</th><th scope=\"col\">Size</th>"
+      "<th scope=\"col\">Description</th></tr></thead>");
+  out.Line("<tbody>");
+  for (const ShownRow& row : outcome.sorted) {
+    out.Line("<tr" + LangAttribute(*row.area, frame) + "><td class=\"area\"><a href=\"" +
+             HtmlEscape(row.area->url) + "\">" + HtmlEscape(row.area->title) + "</a></td>" +
+             RowCells(row) + "</tr>");
   }
   out.Line("</tbody>");
   out.Line("</table>");
   out.Line("</section>");
 }
 
+// The query as titles show it: q, or the day a what's-new list counts from.
+std::string QueryTitle(const SiteQuery& query) {
+  if (!query.q.empty() || !query.since) return query.q;
+  return "Files dated " + DayText(query.since->day) + " or later";
+}
+
+// Where the page stands among the pages ("Results 101\u2013200 of 290") and links to the
+// first, previous, next and last page; above the rows, the next page comes first, so that
+// the keyboard meets it before the rows.
+void WritePaging(AnswerOutput& out, const SiteQuery& query, std::size_t total, std::size_t pages,
+                 bool above) {
+  const std::size_t first = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage + 1;
+  const std::size_t last = std::min(total, first + kResultsPerPage - 1);
+  if (pages <= 1) return;
+  out.Line(std::string("<nav class=\"pages\" aria-label=\"Result pages") +
+           (above ? "" : ", again") + "\">");
+  out.Line("<p>Results " + std::to_string(first) + "\xE2\x80\x93" + std::to_string(last) +
+           " of " + std::to_string(total) + " (page " + std::to_string(query.page) + " of " +
+           std::to_string(pages) + ")</p>");
+  std::vector<std::string> links;
+  const auto link = [&](std::string_view rel, std::uint32_t page, std::string_view text) {
+    links.push_back("<a" + (rel.empty() ? std::string() : " rel=\"" + std::string(rel) + "\"") +
+                    " href=\"" + SelfLink(query, page) + "\">" + std::string(text) + "</a>");
+  };
+  const auto page_count = static_cast<std::uint32_t>(pages);
+  if (above && query.page < page_count) link("next", query.page + 1, "Next page");
+  if (query.page > 1) link("", 1, "First page");
+  if (query.page > 1) link("prev", query.page - 1, "Previous page");
+  if (!above && query.page < page_count) link("next", query.page + 1, "Next page");
+  if (query.page < page_count) link("", page_count, "Last page");
+  std::string line = "<ul>";
+  for (const std::string& item : links) line += "<li>" + item + "</li>";
+  out.Line(line + "</ul>");
+  out.Line("</nav>");
+}
+
 }  // namespace
 
 void WriteSearchPage(AnswerOutput& out, const PageFrame& frame) {
-  WriteHead(out, frame, "Search " + SiteTitle(frame));
+  WriteHead(out, frame, "Search " + SiteTitle(frame),
+            std::string(kWhatsNew) + "&amp;format=atom");
   out.Line("<h1>Search " + HtmlEscape(SiteTitle(frame)) + "</h1>");
   WriteForm(out, frame);
+  out.Line("<p class=\"new\"><a href=\"" + std::string(kWhatsNew) +
+           "\">New in the last 30 days</a></p>");
   WriteTail(out);
 }
 
 void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome) {
   const SiteQuery& query = frame.query;
-  WriteHead(out, frame, query.q + " \xE2\x80\x93 " + SiteTitle(frame));
+  WriteHead(out, frame, QueryTitle(query) + " \xE2\x80\x93 " + SiteTitle(frame),
+            FeedLink(query));
   out.Line("<h1>Search " + HtmlEscape(SiteTitle(frame)) + "</h1>");
   WriteForm(out, frame);
-  const std::string q = HtmlEscape(query.q);
   if (outcome.total == 0) {
     out.Line("<h2>No file found</h2>");
-    out.Line("<p class=\"count\">No file found for &#8220;" + q + "&#8221;.</p>");
+    out.Line("<p class=\"count\">No file found " + ForWhat(query) + ".</p>");
     out.Line("<p>Try fewer words, another area, or check the spelling.</p>");
     WriteSkipped(out, outcome);
     WriteTail(out);
@@ -192,8 +305,12 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
   }
   std::size_t with_matches = 0;
   for (const AreaOutcome& area : outcome.areas) with_matches += area.matches != 0;
-  out.Line("<p class=\"count\">" + Count(outcome.total, "file", "files") + " found for &#8220;" +
-           q + "&#8221; in " + Count(with_matches, "area", "areas") + ".</p>");
+  out.Line("<p class=\"count\">" + Count(outcome.total, "file", "files") + " found " +
+           ForWhat(query) + " in " + Count(with_matches, "area", "areas") + ".</p>");
+  if (query.since) {
+    out.Line("<p class=\"since\">Counting from " + DayText(query.since->day) +
+             " (UTC): files dated that day or later.</p>");
+  }
   WriteSkipped(out, outcome);
   const std::size_t pages = (outcome.total + kResultsPerPage - 1) / kResultsPerPage;
   if (query.page > pages) {
@@ -202,27 +319,22 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
     WriteTail(out);
     return;
   }
-  for (const AreaOutcome& area : outcome.areas) {
-    if (!area.shown.empty()) WriteAreaTable(out, frame, area, query.q);
-  }
-  if (pages > 1) {
-    out.Line("<nav aria-label=\"Result pages\">");
-    out.Line("<p>Page " + std::to_string(query.page) + " of " + std::to_string(pages) + "</p>");
-    if (query.page > 1) {
-      out.Line("<a rel=\"prev\" href=\"" + SelfLink(query, query.page - 1) +
-               "\">Previous page</a>");
+  WritePaging(out, query, outcome.total, pages, true);
+  if (query.sort != SortOrder::kPage) {
+    WriteSortedTable(out, frame, outcome);
+  } else {
+    for (const AreaOutcome& area : outcome.areas) {
+      if (!area.shown.empty()) WriteAreaTable(out, frame, area);
     }
-    if (query.page < pages) {
-      out.Line("<a rel=\"next\" href=\"" + SelfLink(query, query.page + 1) + "\">Next page</a>");
-    }
-    out.Line("</nav>");
   }
+  WritePaging(out, query, outcome.total, pages, false);
   WriteTail(out);
 }
 
 void WriteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
                     std::string_view sentence, const SearchOutcome* outcome) {
-  WriteHead(out, frame, std::string(heading) + " \xE2\x80\x93 " + SiteTitle(frame));
+  const std::string asked = frame.query.q.empty() ? "" : frame.query.q + " \xE2\x80\x93 ";
+  WriteHead(out, frame, asked + std::string(heading) + " \xE2\x80\x93 " + SiteTitle(frame));
   out.Line("<h1>" + HtmlEscape(heading) + "</h1>");
   out.Line("<p>" + HtmlEscape(sentence) + "</p>");
   if (outcome != nullptr) WriteSkipped(out, *outcome);

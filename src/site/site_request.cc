@@ -166,7 +166,12 @@ class SiteRequest {
       out_.Send(io_, Status::kOk, AnswerKind::kOpenSearch, false);
     }
 
-    if (query_.terms.empty()) {
+    if (query_.since && query_.since->relative) {
+      const Day today = DayOfUnixTime(platform_.UnixTimeNow());
+      query_.since->day = today - static_cast<Day>(query_.since->days_back);
+    }
+
+    if (query_.terms.empty() && !query_.since) {
       if (json_) {
         WriteJsonResults(out_, query_, chosen_, Empty());
         out_.Send(io_, Status::kOk, AnswerKind::kJson, false);

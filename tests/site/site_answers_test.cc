@@ -352,7 +352,9 @@ TEST_F(SiteSearch, ResultsPage) {
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
              "<title>tear \xE2\x80\x93 Retro &amp; Co</title>",
              "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
-             "title=\"Retro &amp; Co\" href=\"?format=opensearch\">"}) +
+             "title=\"Retro &amp; Co\" href=\"?format=opensearch\">",
+             "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"Retro &amp; Co "
+             "feed\" href=\"?q=tear&amp;area=utils&amp;format=atom\">"}) +
       "<style>" + Stylesheet() + "</style>\r\n" +
       Lines({"</head>", "<body>", "<header>",
              "<p class=\"site\"><a href=\"?\">Retro &amp; Co</a></p>", "</header>", "<main>",
