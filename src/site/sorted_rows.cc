@@ -12,7 +12,8 @@ RowKey KeyOf(SortOrder order, std::optional<Day> day, std::optional<std::uint64_
     case SortOrder::kNew:
       key.missing = !day;
       // Days from year 1 on are above -2^31; shifted, they keep their order unsigned.
-      if (day) key.value = static_cast<std::uint64_t>(static_cast<std::int64_t>(*day) + (1ll << 31));
+      if (day)
+        key.value = static_cast<std::uint64_t>(static_cast<std::int64_t>(*day) + (1ll << 31));
       break;
     case SortOrder::kSize:
       key.missing = !size;
