@@ -38,6 +38,9 @@ struct AreaOutcome {
   // The area's matches, counted; only those on the page shown are kept.
   std::size_t matches = 0;
   std::vector<ShownRow> shown;
+  // With two or more terms, while no row matched all of them: for each term, the rows
+  // that hold it on its own.
+  std::vector<std::size_t> term_counts;
   // Passed over: why, for the operator.
   bool skipped = false;
   std::string reason;
@@ -51,6 +54,9 @@ struct SearchOutcome {
   // With a sort other than page: the page's rows of all areas, in sorted order (the areas'
   // own `shown` stay empty).
   std::vector<ShownRow> sorted;
+  // With two or more terms and no match: for each term, the rows of the areas searched
+  // that hold it on its own (and pass `since`).
+  std::vector<std::size_t> term_counts;
   bool AllSkipped() const;
 };
 

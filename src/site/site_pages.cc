@@ -94,27 +94,47 @@ void WriteForm(AnswerOutput& out, const PageFrame& frame) {
   const SiteQuery& query = frame.query;
   out.Line("<form method=\"get\" action=\"?\" accept-charset=\"UTF-8\" role=\"search\">");
   out.Line("<div class=\"fields\">");
+  out.Line("<span class=\"field field-q\">");
   out.Line("<label for=\"q\">Search for</label>");
   out.Line("<input type=\"search\" id=\"q\" name=\"q\" value=\"" + HtmlEscape(query.q) +
            "\" aria-describedby=\"help\">");
+  out.Line("</span>");
+  out.Line("<span class=\"field\">");
   out.Line("<label for=\"area\">in</label>");
   out.Line("<select id=\"area\" name=\"area\">");
   const std::string chosen = ChosenArea(query);
+  const bool several = query.areas.size() >= 2;
   auto option = [&](std::string_view value, std::string_view text, bool selected) {
     out.Line("<option value=\"" + HtmlEscape(value) + "\"" + (selected ? " selected" : "") + ">" +
              HtmlEscape(text) + "</option>");
   };
-  option("all", "All areas", chosen == "all");
+  // Several areas: the first one stands for them in the choice, the others ride along in
+  // hidden fields, so that searching again keeps them all ("All areas" still wins).
+  if (several) {
+    option(query.areas.front(), "these " + std::to_string(query.areas.size()) + " areas", true);
+  }
+  option("all", "All areas", !several && chosen == "all");
   if (frame.site != nullptr) {
-    for (const SiteArea& area : frame.site->areas) option(area.id, area.title, chosen == area.id);
+    for (const SiteArea& area : frame.site->areas) {
+      option(area.id, area.title, !several && chosen == area.id);
+    }
   }
   out.Line("</select>");
+  if (several) {
+    for (std::size_t i = 1; i < query.areas.size(); ++i) {
+      out.Line("<input type=\"hidden\" name=\"area\" value=\"" + HtmlEscape(query.areas[i]) +
+               "\">");
+    }
+  }
+  out.Line("</span>");
+  out.Line("<span class=\"field\">");
   out.Line("<label for=\"in\">looking at</label>");
   out.Line("<select id=\"in\" name=\"in\">");
   option("all", "names and descriptions", query.in == SearchIn::kAll);
   option("desc", "descriptions", query.in == SearchIn::kDesc);
   option("name", "names", query.in == SearchIn::kName);
   out.Line("</select>");
+  out.Line("</span>");
   out.Line("<button type=\"submit\">Search</button>");
   out.Line("</div>");
   out.Line(
@@ -130,20 +150,28 @@ void WriteTail(AnswerOutput& out) {
 }
 
 void WriteSkipped(AnswerOutput& out, const SearchOutcome& outcome) {
-  bool any = false;
-  for (const AreaOutcome& area : outcome.areas) any = any || area.skipped;
-  if (!any) return;
+  std::size_t skipped = 0;
+  for (const AreaOutcome& area : outcome.areas) skipped += area.skipped;
+  if (skipped == 0) return;
   out.Line("<section class=\"notice\" aria-labelledby=\"skipped\">");
   out.Line("<h2 id=\"skipped\">Not searched</h2>");
   if (outcome.limit_reached) {
     out.Line("<p>This search read as much as one search may; some areas were left out.</p>");
   }
+  // More than three: a count, and the titles folded away.
+  const bool folded = skipped > 3;
+  if (folded) {
+    out.Line("<details>");
+    out.Line("<summary>" + std::to_string(skipped) + " areas could not be searched</summary>");
+  }
   out.Line("<ul>");
   for (const AreaOutcome& area : outcome.areas) {
-    if (area.skipped)
-      out.Line("<li>" + HtmlEscape(area.area->title) + " could not be searched.</li>");
+    if (!area.skipped) continue;
+    out.Line("<li>" + HtmlEscape(area.area->title) + (folded ? "" : " could not be searched.") +
+             "</li>");
   }
   out.Line("</ul>");
+  if (folded) out.Line("</details>");
   out.Line("</section>");
 }
 
@@ -241,6 +269,29 @@ void WriteSortedTable(AnswerOutput& out, const PageFrame& frame, const SearchOut
   out.Line("</section>");
 }
 
+// With two or more terms and no match: each term on its own, with the files that hold it
+// (a link to that search alone), or the words that no file holds.
+void WriteTermCounts(AnswerOutput& out, const SiteQuery& query, const SearchOutcome& outcome) {
+  if (outcome.term_counts.size() != query.terms.size() || query.terms.size() < 2) return;
+  out.Line("<p>No file holds all of these together. On their own:</p>");
+  out.Line("<ul class=\"terms\">");
+  for (std::size_t i = 0; i < query.terms.size(); ++i) {
+    const QueryTerm& term = query.terms[i];
+    const std::string shown =
+        term.phrase ? "&#8220;" + HtmlEscape(term.typed) + "&#8221;" : HtmlEscape(term.typed);
+    const std::size_t count = outcome.term_counts[i];
+    if (count == 0) {
+      out.Line("<li>" + shown + ": no file</li>");
+      continue;
+    }
+    SiteQuery alone = query;
+    alone.q = term.phrase ? "\"" + term.typed + "\"" : term.typed;
+    out.Line("<li><a href=\"" + SelfLink(alone, 1) + "\">" + shown + "</a>: " +
+             Count(count, "file", "files") + "</li>");
+  }
+  out.Line("</ul>");
+}
+
 // The query as titles show it: q, or the day a what's-new list counts from.
 std::string QueryTitle(const SiteQuery& query) {
   if (!query.q.empty() || !query.since) return query.q;
@@ -298,7 +349,13 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
   if (outcome.total == 0) {
     out.Line("<h2>No file found</h2>");
     out.Line("<p class=\"count\">No file found " + ForWhat(query) + ".</p>");
+    WriteTermCounts(out, query, outcome);
     out.Line("<p>Try fewer words, another area, or check the spelling.</p>");
+    if (!query.areas.empty()) {
+      SiteQuery everywhere = query;
+      everywhere.areas.clear();
+      out.Line("<p><a href=\"" + SelfLink(everywhere, 1) + "\">Search all areas</a></p>");
+    }
     WriteSkipped(out, outcome);
     WriteTail(out);
     return;

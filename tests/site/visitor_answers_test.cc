@@ -325,5 +325,109 @@ TEST_F(VisitorAnswers, AnswersNotModifiedUntilAListingChanges) {
                   .stdout_bytes.starts_with("Content-Type: text/html"));
 }
 
+TEST_F(VisitorAnswers, RefusalsKeepTheQuery) {
+  for (const std::string query :
+       {"q=caf%C3%A9+%3Cb%3E&in=x", "q=caf%C3%A9+%3Cb%3E&page=0", "q=caf%C3%A9+%3Cb%3E&format=xml",
+        "q=caf%C3%A9+%3Cb%3E&q=other"}) {
+    const std::string body = Body(Get(query));
+    EXPECT_NE(body.find("<title>caf\xC3\xA9 &lt;b&gt; \xE2\x80\x93 The search could not be read"),
+              std::string::npos)
+        << query << body;
+    EXPECT_NE(body.find("value=\"caf\xC3\xA9 &lt;b&gt;\""), std::string::npos) << query;
+  }
+  const std::string long_q = "q=" + std::string(501, 'x');
+  EXPECT_NE(Body(Get(long_q)).find("value=\"" + std::string(501, 'x') + "\""), std::string::npos);
+}
+
+TEST_F(VisitorAnswers, SeveralAreasStayChosen) {
+  const std::string body = Body(Get("q=zip&area=mdy&area=ymd"));
+  EXPECT_NE(body.find("<select id=\"area\" name=\"area\">\r\n"
+                      "<option value=\"mdy\" selected>these 2 areas</option>\r\n"
+                      "<option value=\"all\">All areas</option>\r\n"
+                      "<option value=\"ymd\">Y &amp; M</option>\r\n"
+                      "<option value=\"dmy\">D</option>\r\n"
+                      "<option value=\"mdy\">M</option>\r\n"
+                      "</select>\r\n"
+                      "<input type=\"hidden\" name=\"area\" value=\"ymd\">\r\n"),
+            std::string::npos)
+      << body;
+}
+
+TEST_F(VisitorAnswers, NoMatchNamesEachTermOnItsOwn) {
+  const std::string body = Body(Get("q=one+%22no+day%22+nowhere&area=ymd"));
+  EXPECT_NE(body.find("<p>No file holds all of these together. On their own:</p>\r\n"
+                      "<ul class=\"terms\">\r\n"
+                      "<li><a href=\"?q=one&amp;area=ymd\">one</a>: 1 file</li>\r\n"
+                      "<li><a href=\"?q=%22no+day%22&amp;area=ymd\">&#8220;no day&#8221;</a>: "
+                      "1 file</li>\r\n"
+                      "<li>nowhere: no file</li>\r\n"
+                      "</ul>\r\n"
+                      "<p>Try fewer words, another area, or check the spelling.</p>\r\n"
+                      "<p><a href=\"?q=one+%22no+day%22+nowhere\">Search all areas</a></p>\r\n"),
+            std::string::npos)
+      << body;
+}
+
+TEST_F(VisitorAnswers, MoreThanThreeAreasPassedOverFoldAway) {
+  std::string site = "title = S\n";
+  for (int i = 0; i < 5; ++i) {
+    site += "[area a" + std::to_string(i) + "]\ntitle = Missing " + std::to_string(i) +
+            "\nlisting = areas/none" + std::to_string(i) + ".htm\nurl = /x\n";
+  }
+  site += "[area ymd]\ntitle = Y\nlisting = areas/ymd.htm\nurl = /areas/ymd.htm\n";
+  dir_.Write("many.conf", site);
+  const std::string body = Body(Get("q=zip", {{"AREASEARCH_SITE", "many.conf"}}));
+  EXPECT_NE(body.find("<details>\r\n<summary>5 areas could not be searched</summary>\r\n<ul>\r\n"
+                      "<li>Missing 0</li>\r\n"),
+            std::string::npos)
+      << body;
+}
+
+TEST_F(VisitorAnswers, PagingSaysWhereThePageStands) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 250; ++i) {
+    std::string name = std::to_string(i);
+    name.insert(0, 1, 'f').append(".zip");
+    rows.push_back({name, "2000-01-01", "1", "x"});
+  }
+  dir_.Write("areas/ymd.htm", Listing(rows));
+  const std::string body = Body(Get("q=zip&page=2"));
+  const std::string nav_top =
+      "<nav class=\"pages\" aria-label=\"Result pages\">\r\n"
+      "<p>Results 101\xE2\x80\x93"
+      "200 of 256 (page 2 of 3)</p>\r\n"
+      "<ul><li><a rel=\"next\" href=\"?q=zip&amp;page=3\">Next page</a></li>"
+      "<li><a href=\"?q=zip\">First page</a></li>"
+      "<li><a rel=\"prev\" href=\"?q=zip\">Previous page</a></li>"
+      "<li><a href=\"?q=zip&amp;page=3\">Last page</a></li></ul>\r\n</nav>\r\n";
+  const std::size_t top = body.find(nav_top);
+  EXPECT_NE(top, std::string::npos) << body;
+  EXPECT_LT(top, body.find("<table>"));
+  EXPECT_NE(body.find("<caption>100 of 250 files in Y &amp; M for &#8220;zip&#8221;</caption>"),
+            std::string::npos);
+  EXPECT_NE(body.find("<nav class=\"pages\" aria-label=\"Result pages, again\">\r\n"
+                      "<p>Results 101\xE2\x80\x93"
+                      "200 of 256 (page 2 of 3)</p>\r\n"
+                      "<ul><li><a href=\"?q=zip\">First page</a></li>"
+                      "<li><a rel=\"prev\" href=\"?q=zip\">Previous page</a></li>"
+                      "<li><a rel=\"next\" href=\"?q=zip&amp;page=3\">Next page</a></li>"
+                      "<li><a href=\"?q=zip&amp;page=3\">Last page</a></li></ul>"),
+            std::string::npos);
+}
+
+TEST_F(VisitorAnswers, SearchPageLinksWhatsNewAndPagesCarryTheirLanguage) {
+  dir_.Write("lang.conf",
+             "title = S\nlang = pt-BR\naddress = http://h\n[area ymd]\ntitle = Y\n"
+             "listing = areas/ymd.htm\nurl = /y\n");
+  const std::string body = Body(Get("", {{"AREASEARCH_SITE", "lang.conf"}}));
+  EXPECT_NE(body.find("<html lang=\"pt-BR\">"), std::string::npos);
+  EXPECT_NE(body.find("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"S feed\" "
+                      "href=\"?since=30d&amp;sort=new&amp;format=atom\">"),
+            std::string::npos);
+  EXPECT_NE(body.find("<p class=\"new\"><a href=\"?since=30d&amp;sort=new\">New in the last 30 "
+                      "days</a></p>"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace areasearch::testing
