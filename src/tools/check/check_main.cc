@@ -9,6 +9,7 @@
 #include "site/url.h"
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
+#include "tools/check/site_dates_check.h"
 #include "tools/command_line.h"
 #include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
@@ -59,8 +60,13 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
     if (!out.empty()) out.push_back('\n');
     out.append(areasearch::FormatCheckText(reports));
   }
+  const areasearch::SiteDatesReport dates =
+      areasearch::CheckSiteDates(platform, site_path, file.reading.site);
+  if (!dates.lines.empty()) out.push_back('\n');
+  for (const std::string& line : dates.lines) out.append(line).push_back('\n');
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
-  const int listings = areasearch::CheckExitCode(reports);
+  int listings = areasearch::CheckExitCode(reports);
+  if (dates.warned && listings == 0) listings = 1;
   return file.error_lines.empty() || listings == 2 ? listings : 1;
 }
 
