@@ -5,8 +5,8 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
-#include "site/references.h"
 #include "site/fold.h"
+#include "site/references.h"
 #include "site/row_text.h"
 #include "site/sorted_rows.h"
 #include "site/url.h"

@@ -64,8 +64,8 @@ void WriteJsonResults(AnswerOutput& out, const SiteQuery& query,
   json += ", \"in\": " + JsonString(SearchInName(query.in));
   json += ", \"sort\": " +
           (query.sort_given ? JsonString(SortOrderName(query.sort)) : std::string("null"));
-  json += ", \"since\": " +
-          (query.since ? JsonString(DayText(query.since->day)) : std::string("null"));
+  json +=
+      ", \"since\": " + (query.since ? JsonString(DayText(query.since->day)) : std::string("null"));
   json += ", \"areas\": " + JsonList(chosen, [](const SiteArea* a) { return JsonString(a->id); });
   json += ", \"total\": " + std::to_string(outcome.total);
   json += ", \"page\": " + std::to_string(query.page);

@@ -61,7 +61,10 @@ TEST(Fold, MakesWhatVisitorsTakeForTheSameWordsEqual) {
       {"Turkish dotless i as i", "\xC4\xB1L\xC4\xB1K ILIK", "ilik ilik"},
       {"Russian yo as ye", "\xD1\x91\xD0\xBB\xD0\xBA\xD0\xB0 \xD0\x81",
        "\xD0\xB5\xD0\xBB\xD0\xBA\xD0\xB0 \xD0\xB5"},
-      {"guillemets as double quotes", "\xC2\xAB" "caf\xC3\xA9\xC2\xBB", "\"cafe\""},
+      {"guillemets as double quotes",
+       "\xC2\xAB"
+       "caf\xC3\xA9\xC2\xBB",
+       "\"cafe\""},
       {"not UTF-8: one U+FFFD a byte", "a\xFF\xC3", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"superscript two", "x\xC2\xB2", "x2"},
       {"empty", "", ""},

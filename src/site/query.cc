@@ -59,9 +59,8 @@ std::optional<SinceDay> SinceNamed(std::string_view value) {
   SinceDay since;
   since.text = std::string(value);
   const auto digits = [](std::string_view run) {
-    return !run.empty() && std::all_of(run.begin(), run.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
+    return !run.empty() &&
+           std::all_of(run.begin(), run.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (value.size() == 10 && value[4] == '-' && value[7] == '-' && digits(value.substr(0, 4)) &&
       digits(value.substr(5, 2)) && digits(value.substr(8, 2))) {

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 namespace areasearch {
@@ -26,7 +26,7 @@ struct SinceDay {
   // Days since 1970-01-01; for a relative one, set by the caller from today's date.
   std::int32_t day = 0;
   std::uint32_t days_back = 0;  // when relative: 1 to kMaxDaysBack
-  std::string text;  // as given ("1997-03-01", "30d")
+  std::string text;             // as given ("1997-03-01", "30d")
 };
 
 // One word or phrase of the query.
@@ -39,16 +39,16 @@ struct QueryTerm {
 // Why a query string is refused with 400.
 enum class QueryProblem {
   kNone,
-  kTooLong,       // QUERY_STRING over kMaxQueryString bytes
-  kRepeated,      // q, in, page or format given twice
-  kBadIn,         // in other than all, desc, name
-  kBadPage,       // page other than 1 to 9 digits without a leading zero
-  kBadFormat,     // format other than html, json, opensearch, atom
-  kBadSort,       // sort other than page, new, name, size
-  kBadSince,      // since other than YYYY-MM-DD (a day that exists) or 1d to 36500d
-  kSortedPastEnd, // page past kMaxSortedPage with a sort other than page
-  kQueryTooLong,  // q over kMaxQ bytes after decoding
-  kTooManyTerms,  // more than kMaxTerms words and phrases
+  kTooLong,        // QUERY_STRING over kMaxQueryString bytes
+  kRepeated,       // q, in, page, format, sort or since given twice
+  kBadIn,          // in other than all, desc, name
+  kBadPage,        // page other than 1 to 9 digits without a leading zero
+  kBadFormat,      // format other than html, json, opensearch, atom
+  kBadSort,        // sort other than page, new, name, size
+  kBadSince,       // since other than YYYY-MM-DD (a day that exists) or 1d to 36500d
+  kSortedPastEnd,  // page past kMaxSortedPage with a sort other than page
+  kQueryTooLong,   // q over kMaxQ bytes after decoding
+  kTooManyTerms,   // more than kMaxTerms words and phrases
 };
 
 inline constexpr std::size_t kMaxQueryString = 4096;
@@ -86,8 +86,8 @@ struct QueryDecoding {
 // Decodes QUERY_STRING (absent counts as empty): split at "&", each part at its first "=";
 // in a name or a value "+" is a blank and "%" with two hexadecimal digits (either case) the
 // byte; any other "%" stays. Names are compared as bytes. Parameters other than q, area, in,
-// page, format, sort and since are passed over without further decoding. The checks follow the order of
-// QueryProblem's list, except that a second format never counts for `json`.
+// page, format, sort and since are passed over without further decoding. The checks follow the
+// order of QueryProblem's list, except that a second format never counts for `json`.
 QueryDecoding DecodeSiteQuery(std::string_view query_string);
 
 // The terms of an already decoded q (UTF-8): folded, split at blanks into words; a '"' at

@@ -34,7 +34,7 @@ struct Site {
   std::string short_title;  // as given; empty when not given (see SiteShortName)
   std::string address;      // scheme, host and port, no trailing "/"; empty when not given
   std::uint64_t max_bytes = kDefaultMaxBytes;
-  std::string lang = "en";  // the language tag of its pages
+  std::string lang = "en";      // the language tag of its pages
   std::vector<SiteArea> areas;  // in file order, at least one when there are no errors
 };
 

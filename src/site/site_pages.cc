@@ -67,8 +67,7 @@ std::string ChosenArea(const SiteQuery& query) {
 void WriteHead(AnswerOutput& out, const PageFrame& frame, std::string_view title,
                std::string_view feed = {}) {
   out.Line("<!DOCTYPE html>");
-  out.Line("<html lang=\"" + HtmlEscape(frame.site != nullptr ? frame.site->lang : "en") +
-           "\">");
+  out.Line("<html lang=\"" + HtmlEscape(frame.site != nullptr ? frame.site->lang : "en") + "\">");
   out.Line("<head>");
   out.Line("<meta charset=\"utf-8\">");
   out.Line("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
@@ -218,10 +217,10 @@ void WriteAreaTable(AnswerOutput& out, const PageFrame& frame, const AreaOutcome
   out.Line("<h2 id=\"" + id + "\"><a href=\"" + HtmlEscape(area.area->url) + "\">" + title +
            "</a></h2>");
   out.Line("<table>");
-  const std::string shown = area.shown.size() < area.matches
-                                ? std::to_string(area.shown.size()) + " of " +
-                                      Count(area.matches, "file", "files")
-                                : Count(area.matches, "file", "files");
+  const std::string shown =
+      area.shown.size() < area.matches
+          ? std::to_string(area.shown.size()) + " of " + Count(area.matches, "file", "files")
+          : Count(area.matches, "file", "files");
   out.Line("<caption>" + shown + " in " + title + " " + ForWhat(frame.query) + "</caption>");
   out.Line(
       "<thead><tr><th scope=\"col\">Name</th><th scope=\"col\">Date</th>"
@@ -252,8 +251,8 @@ void WriteSortedTable(AnswerOutput& out, const PageFrame& frame, const SearchOut
   out.Line("<section aria-labelledby=\"sorted\">");
   out.Line("<h2 id=\"sorted\">Results " + std::string(SortWords(frame.query.sort)) + "</h2>");
   out.Line("<table>");
-  out.Line("<caption>" + Count(outcome.total, "file", "files") + " " + ForWhat(frame.query) +
-           ", " + std::string(SortWords(frame.query.sort)) + "</caption>");
+  out.Line("<caption>" + Count(outcome.total, "file", "files") + " " + ForWhat(frame.query) + ", " +
+           std::string(SortWords(frame.query.sort)) + "</caption>");
   out.Line(
       "<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Name</th>"
       "<th scope=\"col\">Date</th><th scope=\"col\">Size</th>"
@@ -286,8 +285,8 @@ void WriteTermCounts(AnswerOutput& out, const SiteQuery& query, const SearchOutc
     }
     SiteQuery alone = query;
     alone.q = term.phrase ? "\"" + term.typed + "\"" : term.typed;
-    out.Line("<li><a href=\"" + SelfLink(alone, 1) + "\">" + shown + "</a>: " +
-             Count(count, "file", "files") + "</li>");
+    out.Line("<li><a href=\"" + SelfLink(alone, 1) + "\">" + shown +
+             "</a>: " + Count(count, "file", "files") + "</li>");
   }
   out.Line("</ul>");
 }
@@ -308,8 +307,8 @@ void WritePaging(AnswerOutput& out, const SiteQuery& query, std::size_t total, s
   if (pages <= 1) return;
   out.Line(std::string("<nav class=\"pages\" aria-label=\"Result pages") +
            (above ? "" : ", again") + "\">");
-  out.Line("<p>Results " + std::to_string(first) + "\xE2\x80\x93" + std::to_string(last) +
-           " of " + std::to_string(total) + " (page " + std::to_string(query.page) + " of " +
+  out.Line("<p>Results " + std::to_string(first) + "\xE2\x80\x93" + std::to_string(last) + " of " +
+           std::to_string(total) + " (page " + std::to_string(query.page) + " of " +
            std::to_string(pages) + ")</p>");
   std::vector<std::string> links;
   const auto link = [&](std::string_view rel, std::uint32_t page, std::string_view text) {
@@ -331,8 +330,7 @@ void WritePaging(AnswerOutput& out, const SiteQuery& query, std::size_t total, s
 }  // namespace
 
 void WriteSearchPage(AnswerOutput& out, const PageFrame& frame) {
-  WriteHead(out, frame, "Search " + SiteTitle(frame),
-            std::string(kWhatsNew) + "&amp;format=atom");
+  WriteHead(out, frame, "Search " + SiteTitle(frame), std::string(kWhatsNew) + "&amp;format=atom");
   out.Line("<h1>Search " + HtmlEscape(SiteTitle(frame)) + "</h1>");
   WriteForm(out, frame);
   out.Line("<p class=\"new\"><a href=\"" + std::string(kWhatsNew) +
@@ -342,8 +340,7 @@ void WriteSearchPage(AnswerOutput& out, const PageFrame& frame) {
 
 void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome) {
   const SiteQuery& query = frame.query;
-  WriteHead(out, frame, QueryTitle(query) + " \xE2\x80\x93 " + SiteTitle(frame),
-            FeedLink(query));
+  WriteHead(out, frame, QueryTitle(query) + " \xE2\x80\x93 " + SiteTitle(frame), FeedLink(query));
   out.Line("<h1>Search " + HtmlEscape(SiteTitle(frame)) + "</h1>");
   WriteForm(out, frame);
   if (outcome.total == 0) {

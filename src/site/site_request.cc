@@ -198,8 +198,7 @@ class SiteRequest {
       newest.page = 1;
       const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, newest);
       TellSkipped(outcome);
-      WriteAtomFeed(out_, site_, query_,
-                    FeedPlace{script_name_, query_string_}, outcome);
+      WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
       out_.Send(io_, Status::kOk, AnswerKind::kAtom, false);
     }
 

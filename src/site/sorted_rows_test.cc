@@ -22,8 +22,8 @@ TEST(SortedRows, OrdersEachWayWithTiesInTheOrderMet) {
   EXPECT_TRUE(ComesBefore(SortOrder::kNew, old, undated));
   EXPECT_TRUE(ComesBefore(SortOrder::kNew, recent, recent_too));
   EXPECT_FALSE(ComesBefore(SortOrder::kNew, recent_too, recent));
-  EXPECT_TRUE(ComesBefore(SortOrder::kNew, KeyOf(SortOrder::kNew, DayOf(1, 1, 1), {}, "", 9),
-                          undated));
+  EXPECT_TRUE(
+      ComesBefore(SortOrder::kNew, KeyOf(SortOrder::kNew, DayOf(1, 1, 1), {}, "", 9), undated));
 
   const RowKey big = KeyOf(SortOrder::kSize, std::nullopt, 5000, "", 5);
   const RowKey small = KeyOf(SortOrder::kSize, std::nullopt, 5, "", 4);
