@@ -251,7 +251,11 @@ void WriteSortedTable(AnswerOutput& out, const PageFrame& frame, const SearchOut
   out.Line("<section aria-labelledby=\"sorted\">");
   out.Line("<h2 id=\"sorted\">Results " + std::string(SortWords(frame.query.sort)) + "</h2>");
   out.Line("<table>");
-  out.Line("<caption>" + Count(outcome.total, "file", "files") + " " + ForWhat(frame.query) + ", " +
+  const std::string shown =
+      outcome.sorted.size() < outcome.total
+          ? std::to_string(outcome.sorted.size()) + " of " + Count(outcome.total, "file", "files")
+          : Count(outcome.total, "file", "files");
+  out.Line("<caption>" + shown + " " + ForWhat(frame.query) + ", " +
            std::string(SortWords(frame.query.sort)) + "</caption>");
   out.Line(
       "<thead><tr><th scope=\"col\">Area</th><th scope=\"col\">Name</th>"

@@ -415,6 +415,29 @@ TEST_F(VisitorAnswers, PagingSaysWhereThePageStands) {
             std::string::npos);
 }
 
+TEST_F(VisitorAnswers, SortedPagesPastTheFirstHundred) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 250; ++i) {
+    std::string name = std::to_string(1000 + i);
+    name.insert(0, 1, 'f').append(".zip");
+    rows.push_back({name, "2000-01-01", std::to_string(i), "x"});
+  }
+  dir_.Write("areas/ymd.htm", Listing(rows));
+  const std::string body = Body(Get("q=f1&sort=size&page=2"));
+  EXPECT_NE(body.find("<caption>100 of 250 files for &#8220;f1&#8221;, largest first</caption>"),
+            std::string::npos)
+      << body;
+  // Largest first: page 2 holds sizes 149 down to 50.
+  EXPECT_LT(body.find(">f1149.zip<"), body.find(">f1050.zip<"));
+  EXPECT_EQ(body.find(">f1150.zip<"), std::string::npos);
+  EXPECT_EQ(body.find(">f1049.zip<"), std::string::npos);
+  const std::string json = Body(Get("q=f1&sort=size&page=3&format=json"));
+  const std::vector<std::string> names = NamesAndDays(json);
+  ASSERT_EQ(names.size(), 50u);
+  EXPECT_EQ(names.front(), "f1049.zip 2000-01-01");
+  EXPECT_EQ(names.back(), "f1000.zip 2000-01-01");
+}
+
 TEST_F(VisitorAnswers, SearchPageLinksWhatsNewAndPagesCarryTheirLanguage) {
   dir_.Write("lang.conf",
              "title = S\nlang = pt-BR\naddress = http://h\n[area ymd]\ntitle = Y\n"
