@@ -423,15 +423,15 @@ TEST_F(VisitorAnswers, SortedPagesPastTheFirstHundred) {
     rows.push_back({name, "2000-01-01", std::to_string(i), "x"});
   }
   dir_.Write("areas/ymd.htm", Listing(rows));
-  const std::string body = Body(Get("q=f1&sort=size&page=2"));
-  EXPECT_NE(body.find("<caption>100 of 250 files for &#8220;f1&#8221;, largest first</caption>"),
+  const std::string body = Body(Get("q=zip&area=ymd&sort=size&page=2"));
+  EXPECT_NE(body.find("<caption>100 of 250 files for &#8220;zip&#8221;, largest first</caption>"),
             std::string::npos)
       << body;
   // Largest first: page 2 holds sizes 149 down to 50.
-  EXPECT_LT(body.find(">f1149.zip<"), body.find(">f1050.zip<"));
-  EXPECT_EQ(body.find(">f1150.zip<"), std::string::npos);
-  EXPECT_EQ(body.find(">f1049.zip<"), std::string::npos);
-  const std::string json = Body(Get("q=f1&sort=size&page=3&format=json"));
+  EXPECT_LT(body.find(">f1149."), body.find(">f1050."));
+  EXPECT_EQ(body.find(">f1150."), std::string::npos);
+  EXPECT_EQ(body.find(">f1049."), std::string::npos);
+  const std::string json = Body(Get("q=zip&area=ymd&sort=size&page=3&format=json"));
   const std::vector<std::string> names = NamesAndDays(json);
   ASSERT_EQ(names.size(), 50u);
   EXPECT_EQ(names.front(), "f1049.zip 2000-01-01");
