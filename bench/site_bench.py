@@ -68,7 +68,8 @@ def main():
         f.write("title = Bench\n")
         for path in listings:
             shape = os.path.basename(path).split(".")[0]
-            f.write("[area %s]\ntitle = %s\nlisting = %s\nurl = /%s.htm\n" % (
+            # make_listing writes its dates as MM-DD-YY.
+            f.write("[area %s]\ntitle = %s\nlisting = %s\nurl = /%s.htm\ndates = mdy\n" % (
                 shape, shape, os.path.basename(path), shape))
     total_size = sum(os.path.getsize(p) for p in listings)
 
@@ -103,6 +104,7 @@ def main():
             "peak": peak_memory([program], site_env, results),
             "rounds": rounds,
         }
+    out["sorted"] = sorted_case(program, site_file, results, rounds)
     with open(os.path.join(results, "site.json"), "w") as f:
         json.dump(out, f, indent=1)
     print()
@@ -117,6 +119,37 @@ def main():
         print("| %s | %.1f ms | %.1f ms | %.2f | <= %.1f | %.1f MB | %.3f |" % (
             kind, m["site_ms"], m["classic_ms"], m["ratio"], targets[kind], m["peak"] / 1e6,
             m["peak"] / total_size))
+    m = out["sorted"]
+    print()
+    print("What's new over the three areas, every row dated within 100 years, sorted against "
+          "the same search in page order:")
+    print()
+    print("| search | sorted | page order | ratio | target | peak memory | target |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    print("| since=36500d&sort=new | %.1f ms | %.1f ms | %.2f | <= 1.5 | %.1f MB | <= 16 MB |" % (
+        m["sorted_ms"], m["plain_ms"], m["ratio"], m["peak"] / 1e6))
+
+
+def sorted_case(program, site_file, results, rounds):
+    """The what's-new list sorted newest first against the same list in page order, in paired
+    rounds (the order reversed every second round), and the sorted run's peak memory."""
+    def env(query):
+        return {"REQUEST_METHOD": "GET", "QUERY_STRING": query, "AREASEARCH_SITE": site_file}
+    sorted_run = ([program], env("since=36500d&sort=new"), None)
+    plain_run = ([program], env("since=36500d"), None)
+    run_once(*sorted_run)
+    run_once(*plain_run)
+    sorted_walls, plain_walls = [], []
+    for r in range(rounds):
+        pair = (sorted_run, plain_run) if r % 2 == 0 else (plain_run, sorted_run)
+        for run in pair:
+            (sorted_walls if run is sorted_run else plain_walls).append(run_once(*run))
+    return {
+        "sorted_ms": statistics.median(sorted_walls) * 1000,
+        "plain_ms": statistics.median(plain_walls) * 1000,
+        "ratio": statistics.median(a / b for a, b in zip(sorted_walls, plain_walls)),
+        "peak": peak_memory([program], sorted_run[1], results),
+    }
 
 
 main()

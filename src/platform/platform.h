@@ -131,6 +131,20 @@ class Platform {
   // when all of it exists.
   virtual ResolvedPath ResolveExisting(std::string_view path) = 0;
 
+  // A file's modification time and size, as one look at its attributes
+  // gives them, without opening it.
+  struct FileStamp {
+    std::int64_t modified_seconds = 0;  // since 1970-01-01T00:00:00Z
+    std::uint32_t modified_nanoseconds = 0;
+    std::uint64_t size = 0;
+  };
+  // The stamp of the file at the path as built; nothing when there is no
+  // such file or its attributes cannot be read.
+  virtual std::optional<FileStamp> StampOf(std::string_view path) = 0;
+
+  // The time now, in seconds since 1970-01-01T00:00:00Z.
+  virtual std::int64_t UnixTimeNow() = 0;
+
   // The value of an environment variable; empty when it is unset.
   virtual std::string EnvironmentValue(const char* name) = 0;
 

@@ -320,6 +320,23 @@ class PosixPlatform final : public Platform {
     return resolved;
   }
 
+  std::optional<FileStamp> StampOf(std::string_view path) override {
+    const std::string mapped = FileSystemPath(path);
+    struct stat info;
+    if (stat(mapped.empty() ? "." : mapped.c_str(), &info) != 0) return std::nullopt;
+    FileStamp stamp;
+    stamp.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
+    stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return stamp;
+  }
+
+  std::int64_t UnixTimeNow() override {
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
+    return static_cast<std::int64_t>(now.tv_sec);
+  }
+
   std::string EnvironmentValue(const char* name) override {
     return std::string(EnvironmentView(name));
   }

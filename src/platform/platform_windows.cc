@@ -256,6 +256,13 @@ class WindowsPlatform final : public Platform {
     return entry;
   }
 
+  // A file time as 100-nanosecond ticks since 1970-01-01T00:00:00Z.
+  static std::int64_t UnixTicks(FILETIME time) {
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return static_cast<std::int64_t>(ticks) - 116444736000000000LL;
+  }
+
   // The path as Windows opens it (absolute; "." and ".." taken away as text,
   // as the file API does), with its links resolved.
   ResolvedPath ResolveExisting(std::string_view path) override {
@@ -284,6 +291,25 @@ class WindowsPlatform final : public Platform {
       resolved.path = std::move(*name);
     }
     return resolved;
+  }
+
+  std::optional<FileStamp> StampOf(std::string_view path) override {
+    if (NamesDevice(path) || HasColonPastDrive(path)) return std::nullopt;
+    const std::string given(path.empty() ? "." : path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(given.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    FileStamp stamp;
+    const std::int64_t ticks = UnixTicks(data.ftLastWriteTime);
+    stamp.modified_seconds = ticks / 10000000;
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(ticks % 10000000) * 100;
+    stamp.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return stamp;
+  }
+
+  std::int64_t UnixTimeNow() override {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return UnixTicks(now) / 10000000;
   }
 
   std::string EnvironmentValue(const char* name) override { return ReadEnvironment(name); }

@@ -52,6 +52,8 @@ class PlatformWrapper : public Platform {
   ResolvedPath ResolveExisting(std::string_view path) override {
     return target_.ResolveExisting(path);
   }
+  std::optional<FileStamp> StampOf(std::string_view path) override { return target_.StampOf(path); }
+  std::int64_t UnixTimeNow() override { return target_.UnixTimeNow(); }
 
   std::string EnvironmentValue(const char* name) override { return target_.EnvironmentValue(name); }
 

@@ -12,6 +12,8 @@ std::string_view StatusLine(Status status) {
   switch (status) {
     case Status::kOk:
       return "";
+    case Status::kNotModified:
+      return "Status: 304 Not Modified";
     case Status::kBadRequest:
       return "Status: 400 Bad Request";
     case Status::kNotFound:
@@ -41,10 +43,16 @@ std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noinde
     case AnswerKind::kOpenSearch:
       lines.emplace_back("Content-Type: application/opensearchdescription+xml");
       break;
+    case AnswerKind::kAtom:
+      lines.emplace_back("Content-Type: application/atom+xml; charset=utf-8");
+      break;
+    case AnswerKind::kNone:
+      break;
   }
   lines.emplace_back("X-Content-Type-Options: nosniff");
   lines.emplace_back("Referrer-Policy: same-origin");
-  lines.emplace_back(status == Status::kOk ? "Cache-Control: no-cache" : "Cache-Control: no-store");
+  lines.emplace_back(static_cast<int>(status) < 400 ? "Cache-Control: no-cache"
+                                                    : "Cache-Control: no-store");
   if (kind == AnswerKind::kHtml && noindex) lines.emplace_back("X-Robots-Tag: noindex");
   return lines;
 }
@@ -54,9 +62,15 @@ void AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex
     io.EmitLine(line);
     io.IoCheck(kEmitSiteHeader);
   }
+  // Validators belong to answers that can be kept: 200 and 304.
+  const bool keepable = status == Status::kOk || status == Status::kNotModified;
+  for (const std::string& line : keepable ? headers_ : std::vector<std::string>()) {
+    io.EmitLine(line);
+    io.IoCheck(kEmitSiteHeader);
+  }
   io.EmitLine("");
   io.IoCheck(kEmitSiteHeader);
-  if (!head_) {
+  if (!head_ && kind != AnswerKind::kNone) {
     for (const std::string& line : body_) {
       io.EmitLine(line);
       io.IoCheck(kEmitSiteBody);

@@ -9,9 +9,16 @@
 
 namespace areasearch::site {
 
-enum class Status { kOk = 200, kBadRequest = 400, kNotFound = 404, kServerError = 500 };
+enum class Status {
+  kOk = 200,
+  kNotModified = 304,
+  kBadRequest = 400,
+  kNotFound = 404,
+  kServerError = 500
+};
 
-enum class AnswerKind { kHtml, kJson, kOpenSearch };
+// kNone: an answer without a body (304).
+enum class AnswerKind { kHtml, kJson, kOpenSearch, kAtom, kNone };
 
 // The header lines of an answer: the Status line (for every status but 200),
 // its type, and the headers every site-search answer carries. `noindex` adds
@@ -25,12 +32,15 @@ class AnswerOutput final {
   explicit AnswerOutput(bool head) : head_(head) {}
 
   void Line(std::string text) { body_.push_back(std::move(text)); }
+  // A header line sent after the usual ones (Last-Modified, ETag).
+  void Header(std::string line) { headers_.push_back(std::move(line)); }
   // Writes the header and, but for HEAD, the body, then ends the process
   // with exit code 0.
   [[noreturn]] void Send(TextIo& io, Status status, AnswerKind kind, bool noindex);
 
  private:
   bool head_;
+  std::vector<std::string> headers_;
   std::vector<std::string> body_;
 };
 

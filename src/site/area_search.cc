@@ -5,8 +5,12 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
+#include "site/fold.h"
+#include "site/references.h"
 #include "site/row_link.h"
 #include "site/row_text.h"
+#include "site/sorted_rows.h"
+#include "site/url.h"
 #include "text/text_io.h"
 
 namespace areasearch::site {
@@ -144,14 +148,19 @@ bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string
 // keeps those on the page shown.
 class RowCollector final : public EntrySink {
  public:
+  // `single_terms`, when not empty, holds each term of the query alone: the rows that hold
+  // each are counted while no row matched them all.
   RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
-               AreaOutcome& outcome)
+               AreaOutcome& outcome, SortedRows<ShownRow>* sorted,
+               const std::vector<std::vector<QueryTerm>>& single_terms)
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
+        single_terms_(single_terms),
         total_(total),
         outcome_(outcome),
         links_(area.url),
+        sorted_(sorted),
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
         shown_end_(shown_begin_ + kResultsPerPage) {}
 
@@ -161,38 +170,93 @@ class RowCollector final : public EntrySink {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
-    if (!MayMatch(query_.terms, raw_lines_, untagged_)) return;
+    const bool counting = !single_terms_.empty() && total_ == 0;
+    built_ = false;
+    const bool full =
+        MayMatch(query_.terms, raw_lines_, untagged_) && Build(row) && matcher_.Matches(text_);
+    if (!full) {
+      if (counting) CountTerms(row);
+      return;
+    }
+    const std::optional<Day> day = ReadDay(text_.date, area_.dates);
+    if (query_.since && (!day || *day < query_.since->day)) {
+      if (counting) CountTerms(row);
+      return;
+    }
+    const std::size_t index = total_++;
+    ++outcome_.matches;
+    if (sorted_ != nullptr) {
+      if (query_.sort == SortOrder::kName) FoldInto(text_.name, folded_name_);
+      RowKey key = KeyOf(query_.sort, day,
+                         query_.sort == SortOrder::kSize ? ReadByteSize(text_.size) : std::nullopt,
+                         query_.sort == SortOrder::kName ? folded_name_ : std::string(), index);
+      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(row, day));
+      return;
+    }
+    if (index < shown_begin_ || index >= shown_end_) return;
+    outcome_.shown.push_back(Shown(row, day));
+  }
+
+ private:
+  // Makes the row's texts, once a row; gives true.
+  bool Build(const ListingRow& row) {
+    if (built_) return true;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
     }
-    if (!matcher_.Matches(text_)) return;
-    const std::size_t index = total_++;
-    ++outcome_.matches;
-    if (index < shown_begin_ || index >= shown_end_) return;
+    built_ = true;
+    return true;
+  }
 
+  // Counts the row for each term it holds on its own, when it passes `since`.
+  void CountTerms(const ListingRow& row) {
+    if (single_matchers_.empty()) {
+      for (const std::vector<QueryTerm>& terms : single_terms_) {
+        single_matchers_.emplace_back(terms, query_.in);
+      }
+      outcome_.term_counts.assign(single_terms_.size(), 0);
+    }
+    std::optional<bool> passes;
+    for (std::size_t i = 0; i < single_terms_.size(); ++i) {
+      if (!MayMatch(single_terms_[i], raw_lines_, untagged_)) continue;
+      Build(row);
+      if (!passes) {
+        const std::optional<Day> day = ReadDay(text_.date, area_.dates);
+        passes = !query_.since || (day && *day >= query_.since->day);
+      }
+      if (*passes && single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
+    }
+  }
+
+  ShownRow Shown(const ListingRow& row, std::optional<Day> day) {
     ShownRow shown;
+    shown.area = &area_;
     matcher_.MarkRow(text_, marks_);
     shown.name = text_.name;
     shown.name_marks = marks_.name;
     shown.link = links_.Link(row.target);
     shown.date = text_.date;
+    shown.day = day;
     shown.size = text_.size;
     shown.description.assign(
         text_.description.begin(),
         text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
     shown.description_marks = marks_.description;
     shown.description_marks.resize(text_.description_count);
-    outcome_.shown.push_back(std::move(shown));
+    return shown;
   }
 
- private:
   const SiteArea& area_;
   const SiteQuery& query_;
   RowMatcher matcher_;
+  const std::vector<std::vector<QueryTerm>>& single_terms_;
+  std::vector<RowMatcher> single_matchers_;
+  bool built_ = false;
   std::size_t& total_;
   AreaOutcome& outcome_;
   RowLinker links_;
+  SortedRows<ShownRow>* sorted_;  // nullptr in page order
   const std::size_t shown_begin_;
   const std::size_t shown_end_;
   RowTextBuilder builder_;
@@ -200,6 +264,7 @@ class RowCollector final : public EntrySink {
   RowMarks marks_;
   std::vector<std::string_view> raw_lines_;
   std::string untagged_;
+  std::string folded_name_;
 };
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
@@ -242,6 +307,13 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
   TextIo io(policy);
   io.TurnOnConsoleSwitch();
   SearchOutcome outcome;
+  const std::size_t first_shown = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage;
+  std::optional<SortedRows<ShownRow>> sorted;
+  if (query.sort != SortOrder::kPage) sorted.emplace(query.sort, first_shown + kResultsPerPage);
+  std::vector<std::vector<QueryTerm>> single_terms;
+  if (query.terms.size() >= 2) {
+    for (const QueryTerm& term : query.terms) single_terms.push_back({term});
+  }
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
@@ -268,8 +340,11 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       continue;
     }
     reading.StartArea();
-    RowCollector rows(*area, query, outcome.total, result);
+    RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
+                      single_terms);
     const std::size_t count = ReadListing(policy, io, path, rows).rows;
+    const bool passed_over = reading.over_budget() || reading.error() != 0 || count == 0;
+    if (sorted) sorted->EndArea(!passed_over);
     if (reading.over_budget()) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;
@@ -277,6 +352,16 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       skip("listing " + path + " cannot be read: " + ErrorText(reading.error()));
     } else if (count == 0) {
       skip("listing " + path + " has no rows");
+    }
+  }
+  if (sorted) outcome.sorted = sorted->Take(first_shown, first_shown + kResultsPerPage);
+  if (!single_terms.empty() && outcome.total == 0) {
+    outcome.term_counts.assign(single_terms.size(), 0);
+    for (const AreaOutcome& area : outcome.areas) {
+      if (area.skipped) continue;
+      for (std::size_t i = 0; i < area.term_counts.size(); ++i) {
+        outcome.term_counts[i] += area.term_counts[i];
+      }
     }
   }
   return outcome;

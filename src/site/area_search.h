@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "site/matcher.h"
 #include "site/query.h"
+#include "site/row_dates.h"
 #include "site/site_file.h"
 
 namespace areasearch::site {
@@ -19,11 +20,13 @@ inline constexpr std::size_t kResultsPerPage = 100;
 
 // A matching row on the page shown, its texts as shown.
 struct ShownRow {
+  const SiteArea* area = nullptr;
   std::string name;
   std::vector<Mark> name_marks;
   // The row's link; nothing where the page shows its name without one.
   std::optional<std::string> link;
   std::string date;
+  std::optional<Day> day;  // the day its date names, in its area's order
   std::string size;
   std::vector<std::string> description;
   std::vector<std::vector<Mark>> description_marks;
@@ -35,6 +38,9 @@ struct AreaOutcome {
   // The area's matches, counted; only those on the page shown are kept.
   std::size_t matches = 0;
   std::vector<ShownRow> shown;
+  // With two or more terms, while no row matched all of them: for each term, the rows
+  // that hold it on its own.
+  std::vector<std::size_t> term_counts;
   // Passed over: why, for the operator.
   bool skipped = false;
   std::string reason;
@@ -45,6 +51,12 @@ struct SearchOutcome {
   std::size_t total = 0;
   // The areas passed over because max_bytes was reached.
   bool limit_reached = false;
+  // With a sort other than page: the page's rows of all areas, in sorted order (the areas'
+  // own `shown` stay empty).
+  std::vector<ShownRow> sorted;
+  // With two or more terms and no match: for each term, the rows of the areas searched
+  // that hold it on its own (and pass `since`).
+  std::vector<std::size_t> term_counts;
   bool AllSkipped() const;
 };
 
@@ -53,7 +65,8 @@ struct SearchOutcome {
 std::string ListingPathOf(std::string_view site_file, std::string_view listing);
 
 // Reads each chosen area's listing once, in the order given, and keeps the
-// matching rows of page `query.page`; every listing lies inside the allowed
+// matching rows (dated on or after query.since's day, where given) of page
+// `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed
 // root, and at most site.max_bytes bytes of listings are read. A listing
 // that cannot be read is passed over, with its reason.
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,

@@ -1,5 +1,7 @@
 #include "site/data_answers.h"
 
+#include "site/row_dates.h"
+
 namespace areasearch::site {
 namespace {
 
@@ -15,8 +17,8 @@ std::string JsonList(const Items& items, Each each) {
   return out + "]";
 }
 
-// SCRIPT_NAME as a URL path: every byte that a path cannot hold as it is
-// percent-encoded.
+}  // namespace
+
 std::string PathEncode(std::string_view path) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -34,8 +36,6 @@ std::string PathEncode(std::string_view path) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string JsonString(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -62,26 +62,34 @@ void WriteJsonResults(AnswerOutput& out, const SiteQuery& query,
   json += ", \"terms\": " +
           JsonList(query.terms, [](const QueryTerm& t) { return JsonString(t.typed); });
   json += ", \"in\": " + JsonString(SearchInName(query.in));
+  json += ", \"sort\": " +
+          (query.sort_given ? JsonString(SortOrderName(query.sort)) : std::string("null"));
+  json +=
+      ", \"since\": " + (query.since ? JsonString(DayText(query.since->day)) : std::string("null"));
   json += ", \"areas\": " + JsonList(chosen, [](const SiteArea* a) { return JsonString(a->id); });
   json += ", \"total\": " + std::to_string(outcome.total);
   json += ", \"page\": " + std::to_string(query.page);
   json += ", \"per_page\": " + std::to_string(kResultsPerPage);
   json += ", \"results\": [";
   bool first = true;
+  const auto add = [&](const ShownRow& row) {
+    if (!first) json += ", ";
+    first = false;
+    json += "{\"area\": " + JsonString(row.area->id);
+    json += ", \"area_title\": " + JsonString(row.area->title);
+    json += ", \"name\": " + JsonString(row.name);
+    json += ", \"url\": " + (row.link ? JsonString(*row.link) : std::string("null"));
+    json += ", \"date\": " + JsonString(row.date);
+    json += ", \"day\": " + (row.day ? JsonString(DayText(*row.day)) : std::string("null"));
+    json += ", \"size\": " + JsonString(row.size);
+    json += ", \"description\": " +
+            JsonList(row.description, [](const std::string& l) { return JsonString(l); });
+    json += "}";
+  };
   for (const AreaOutcome& area : outcome.areas) {
-    for (const ShownRow& row : area.shown) {
-      if (!first) json += ", ";
-      first = false;
-      json += "{\"area\": " + JsonString(area.area->id);
-      json += ", \"name\": " + JsonString(row.name);
-      json += ", \"url\": " + (row.link ? JsonString(*row.link) : std::string("null"));
-      json += ", \"date\": " + JsonString(row.date);
-      json += ", \"size\": " + JsonString(row.size);
-      json += ", \"description\": " +
-              JsonList(row.description, [](const std::string& l) { return JsonString(l); });
-      json += "}";
-    }
+    for (const ShownRow& row : area.shown) add(row);
   }
+  for (const ShownRow& row : outcome.sorted) add(row);
   json += "], \"skipped\": [";
   first = true;
   for (const AreaOutcome& area : outcome.areas) {

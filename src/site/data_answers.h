@@ -21,6 +21,10 @@ void WriteJsonError(AnswerOutput& out, std::string_view sentence);
 // The OpenSearch 1.1 description; the site has an address.
 void WriteOpenSearch(AnswerOutput& out, const Site& site, std::string_view script_name);
 
+// SCRIPT_NAME as a URL path: every byte that a path cannot hold as it is
+// percent-encoded.
+std::string PathEncode(std::string_view path);
+
 // Text as a JSON string, quotes included: only '"', '\' and U+0000 to U+001F
 // escaped.
 std::string JsonString(std::string_view text);

@@ -12,11 +12,12 @@ namespace areasearch {
 // order: compatibility decomposition (NFKD), full case folding (CaseFolding.txt status C and
 // F, never T), NFKD again; then the combining marks U+0300-036F, 1AB0-1AFF, 1DC0-1DFF,
 // 20D0-20FF and FE20-FE2F dropped where they follow a Latin or Greek letter (through other
-// such marks); ø→o, ł→l, đ→d, ħ→h, æ→ae, œ→oe, þ→th; ‘ ’ ʼ → ' and “ ” „ → "; every run of
-// White_Space characters as one blank (U+0020). Blanks at the ends are kept (as one blank
-// each); callers trim where they need to. Bytes that are not well-formed UTF-8 fold to
-// U+FFFD, one per byte. The tables come from the Unicode Character Database at build time
-// (kUnicodeVersion) and are the same on every build.
+// such marks); ø→o, ł→l, đ→d, ħ→h, æ→ae, œ→oe, þ→th, ı→i, ё→е (the precomposed letter);
+// ‘ ’ ʼ → ' and “ ” „ « » → "; every run of White_Space characters as one
+// blank (U+0020). Blanks at the ends are kept (as one blank each); callers trim where they
+// need to. Bytes that are not well-formed UTF-8 fold to U+FFFD, one per byte. The tables
+// come from the Unicode Character Database at build time (kUnicodeVersion) and are the
+// same on every build.
 //
 // So "Köln", "KÖLN" and "koln" fold alike, "Straße" to "strasse", "ＺＩＰ" to "zip",
 // while "が" keeps its mark and stays apart from "か".

@@ -6,6 +6,7 @@
 #include "site/ascii.h"
 #include "site/code_pages.h"
 #include "site/fold.h"
+#include "site/row_dates.h"
 
 namespace areasearch {
 namespace {
@@ -41,6 +42,47 @@ std::optional<AnswerFormat> AnswerFormatNamed(std::string_view value) {
   if (value == "html") return AnswerFormat::kHtml;
   if (value == "json") return AnswerFormat::kJson;
   if (value == "opensearch") return AnswerFormat::kOpenSearch;
+  if (value == "atom") return AnswerFormat::kAtom;
+  return std::nullopt;
+}
+
+std::optional<SortOrder> SortOrderNamed(std::string_view value) {
+  if (value == "page") return SortOrder::kPage;
+  if (value == "new") return SortOrder::kNew;
+  if (value == "name") return SortOrder::kName;
+  if (value == "size") return SortOrder::kSize;
+  return std::nullopt;
+}
+
+// "YYYY-MM-DD" naming a day that exists, or 1 to 36500 (no leading zero) and "d".
+std::optional<SinceDay> SinceNamed(std::string_view value) {
+  SinceDay since;
+  since.text = std::string(value);
+  const auto digits = [](std::string_view run) {
+    return !run.empty() &&
+           std::all_of(run.begin(), run.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (value.size() == 10 && value[4] == '-' && value[7] == '-' && digits(value.substr(0, 4)) &&
+      digits(value.substr(5, 2)) && digits(value.substr(8, 2))) {
+    const auto number = [&](std::size_t at, std::size_t n) {
+      int v = 0;
+      for (std::size_t i = at; i < at + n; ++i) v = v * 10 + (value[i] - '0');
+      return v;
+    };
+    const std::optional<Day> day = DayOf(number(0, 4), number(5, 2), number(8, 2));
+    if (!day) return std::nullopt;
+    since.day = *day;
+    return since;
+  }
+  if (value.size() >= 2 && value.size() <= 6 && value.back() == 'd' && value[0] != '0' &&
+      digits(value.substr(0, value.size() - 1))) {
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i + 1 < value.size(); ++i) n = n * 10 + (value[i] - '0');
+    if (n > kMaxDaysBack) return std::nullopt;
+    since.relative = true;
+    since.days_back = n;
+    return since;
+  }
   return std::nullopt;
 }
 
@@ -100,7 +142,7 @@ std::vector<QueryTerm> SplitTerms(std::string_view q) {
 QueryDecoding DecodeSiteQuery(std::string_view query_string) {
   QueryDecoding result;
   SiteQuery& query = result.query;
-  std::optional<std::string> q, in, page, format;
+  std::optional<std::string> q, in, page, format, sort, since;
   bool repeated = false;
   bool every_area = false;
   const auto take = [&](std::optional<std::string>& slot, std::string value) {
@@ -131,6 +173,10 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
       take(page, FormDecode(raw_value));
     } else if (name == "format") {
       take(format, FormDecode(raw_value));
+    } else if (name == "sort") {
+      take(sort, FormDecode(raw_value));
+    } else if (name == "since") {
+      take(since, FormDecode(raw_value));
     } else if (name == "area") {
       std::string id = FormDecode(raw_value);
       if (id.empty() || id == "all") {
@@ -147,6 +193,8 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
     result.problem = problem;
     return result;
   };
+  // q as UTF-8 first, so that a refusal still shows it.
+  if (q) AppendAsUtf8(*q, CodePage::kWindows1252, query.q);
   if (query_string.size() > kMaxQueryString) return refuse(QueryProblem::kTooLong);
   if (repeated) return refuse(QueryProblem::kRepeated);
   if (in) {
@@ -164,10 +212,21 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
     if (!named) return refuse(QueryProblem::kBadFormat);
     query.format = *named;
   }
-  if (q) {
-    if (q->size() > kMaxQ) return refuse(QueryProblem::kQueryTooLong);
-    AppendAsUtf8(*q, CodePage::kWindows1252, query.q);
+  if (sort) {
+    const auto named = SortOrderNamed(*sort);
+    if (!named) return refuse(QueryProblem::kBadSort);
+    query.sort = *named;
+    query.sort_given = true;
   }
+  if (since) {
+    auto named = SinceNamed(*since);
+    if (!named) return refuse(QueryProblem::kBadSince);
+    query.since = std::move(*named);
+  }
+  if (query.sort != SortOrder::kPage && query.page > kMaxSortedPage) {
+    return refuse(QueryProblem::kSortedPastEnd);
+  }
+  if (q && q->size() > kMaxQ) return refuse(QueryProblem::kQueryTooLong);
   query.terms = SplitTerms(query.q);
   if (query.terms.size() > kMaxTerms) return refuse(QueryProblem::kTooManyTerms);
   return result;
@@ -211,10 +270,26 @@ std::string_view AnswerFormatName(AnswerFormat format) {
       return "json";
     case AnswerFormat::kOpenSearch:
       return "opensearch";
+    case AnswerFormat::kAtom:
+      return "atom";
     case AnswerFormat::kHtml:
       break;
   }
   return "html";
+}
+
+std::string_view SortOrderName(SortOrder sort) {
+  switch (sort) {
+    case SortOrder::kNew:
+      return "new";
+    case SortOrder::kName:
+      return "name";
+    case SortOrder::kSize:
+      return "size";
+    case SortOrder::kPage:
+      break;
+  }
+  return "page";
 }
 
 }  // namespace areasearch

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "site/row_dates.h"
+
 namespace areasearch {
 namespace {
 
@@ -130,12 +132,56 @@ TEST(SiteQuery, RefusesWithTheFirstProblem) {
       {"q of 500 bytes once decoded", escaped_longest, QueryProblem::kNone, false},
       {"17 words", seventeen, QueryProblem::kTooManyTerms, false},
       {"16 phrases", sixteen, QueryProblem::kNone, false},
+      {"atom", "format=atom", QueryProblem::kNone, false},
+      {"sort twice", "sort=new&sort=new", QueryProblem::kRepeated, false},
+      {"since twice", "since=1d&since=2d", QueryProblem::kRepeated, false},
+      {"each sort", "sort=page&x=1", QueryProblem::kNone, false},
+      {"sort new", "sort=new", QueryProblem::kNone, false},
+      {"sort name", "sort=name", QueryProblem::kNone, false},
+      {"sort size", "sort=size", QueryProblem::kNone, false},
+      {"bad sort", "sort=date", QueryProblem::kBadSort, false},
+      {"empty sort", "sort=", QueryProblem::kBadSort, false},
+      {"sort is case-sensitive", "sort=NEW", QueryProblem::kBadSort, false},
+      {"since a day", "since=2000-02-29", QueryProblem::kNone, false},
+      {"since a day that does not exist", "since=1999-02-29", QueryProblem::kBadSince, false},
+      {"since a short day", "since=2000-2-29", QueryProblem::kBadSince, false},
+      {"since 1d", "since=1d", QueryProblem::kNone, false},
+      {"since 36500d", "since=36500d", QueryProblem::kNone, false},
+      {"since 36501d", "since=36501d", QueryProblem::kBadSince, false},
+      {"since 0d", "since=0d", QueryProblem::kBadSince, false},
+      {"since 07d", "since=07d", QueryProblem::kBadSince, false},
+      {"since d", "since=d", QueryProblem::kBadSince, false},
+      {"since 7D", "since=7D", QueryProblem::kBadSince, false},
+      {"since empty", "since=", QueryProblem::kBadSince, false},
+      {"page 100 sorted", "sort=new&page=100", QueryProblem::kNone, false},
+      {"page 101 sorted", "sort=name&page=101", QueryProblem::kSortedPastEnd, false},
+      {"page 101 in page order", "sort=page&page=101", QueryProblem::kNone, false},
+      {"bad sort, JSON", "format=json&sort=x", QueryProblem::kBadSort, true},
   };
   for (const auto& c : kCases) {
     const QueryDecoding decoding = DecodeSiteQuery(c.query_string);
     EXPECT_EQ(decoding.problem, c.problem) << c.name;
     EXPECT_EQ(decoding.json, c.json) << c.name;
   }
+}
+
+TEST(DecodeSiteQuery, TakesSortAndSince) {
+  const QueryDecoding absolute = DecodeSiteQuery("since=1997-03-01&sort=size");
+  ASSERT_EQ(absolute.problem, QueryProblem::kNone);
+  EXPECT_EQ(absolute.query.sort, SortOrder::kSize);
+  EXPECT_TRUE(absolute.query.sort_given);
+  ASSERT_TRUE(absolute.query.since);
+  EXPECT_FALSE(absolute.query.since->relative);
+  EXPECT_EQ(absolute.query.since->day, *DayOf(1997, 3, 1));
+  EXPECT_EQ(absolute.query.since->text, "1997-03-01");
+  const QueryDecoding relative = DecodeSiteQuery("since=30d");
+  ASSERT_EQ(relative.problem, QueryProblem::kNone);
+  EXPECT_EQ(relative.query.sort, SortOrder::kPage);
+  EXPECT_FALSE(relative.query.sort_given);
+  ASSERT_TRUE(relative.query.since);
+  EXPECT_TRUE(relative.query.since->relative);
+  EXPECT_EQ(relative.query.since->days_back, 30u);
+  EXPECT_FALSE(DecodeSiteQuery("q=a").query.since);
 }
 
 TEST(SplitTerms, FindsWordsAndPhrases) {

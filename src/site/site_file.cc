@@ -194,11 +194,25 @@ enum Setting {
   kUrl,
   kCharset,
   kAliases,
+  kLang,
+  kDates,
   kSettings
 };
 
 constexpr std::array<std::string_view, kSettings> kSettingNames = {
-    "title", "short_title", "address", "max_bytes", "listing", "url", "charset", "aliases"};
+    "title", "short_title", "address", "max_bytes", "listing",
+    "url",   "charset",     "aliases", "lang",      "dates"};
+
+// A language tag as pages carry it: 1 to 35 of ASCII letters, digits and "-".
+bool IsLanguageTag(std::string_view value) {
+  if (value.empty() || value.size() > 35) return false;
+  for (const char c : value) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) {
+      return false;
+    }
+  }
+  return true;
+}
 
 class SiteFileReader final {
  public:
@@ -338,7 +352,7 @@ class SiteFileReader final {
     if (skipping_) return;
     std::size_t setting = 0;
     while (setting < kSettings && kSettingNames[setting] != name) ++setting;
-    const bool site_setting = setting <= kMaxBytes;
+    const bool site_setting = setting <= kMaxBytes || setting == kLang;
     const bool area_setting = setting == kTitle || setting >= kListing;
     if (setting == kSettings || (in_area_ ? !area_setting : !site_setting)) {
       Error(number,
@@ -412,6 +426,16 @@ class SiteFileReader final {
         if (!problem.empty()) return bad(problem);
         return;
       }
+      case kLang:
+        if (!IsLanguageTag(value)) return bad("a language tag: 1 to 35 letters, digits and -");
+        (in_area_ ? area_.lang : site.lang) = std::string(value);
+        return;
+      case kDates: {
+        const auto order = DateOrderNamed(value);
+        if (!order) return bad("ymd, mdy or dmy");
+        area_.dates = *order;
+        return;
+      }
       default:
         return;
     }
@@ -435,6 +459,7 @@ class SiteFileReader final {
         complete = false;
       }
     }
+    if (area_.lang.empty()) area_.lang = reading_.site.lang;
     if (complete) reading_.site.areas.push_back(std::move(area_));
   }
 

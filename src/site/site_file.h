@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "site/code_pages.h"
+#include "site/row_dates.h"
 
 namespace areasearch {
 
 inline constexpr std::size_t kMaxAreas = 1000;
-inline constexpr std::uint64_t kDefaultMaxBytes = 256ull << 20;
+inline constexpr std::uint64_t kDefaultMaxBytes = 1ull << 30;
 
 // One `[area ID]` section of a site file.
 struct SiteArea {
@@ -25,6 +26,8 @@ struct SiteArea {
   // Other IDs that name this area too (old IDs kept for bookmarks), each as an ID, none of
   // them another area's ID or alias.
   std::vector<std::string> aliases;
+  std::string lang;  // its language tag; the site's when not given
+  DateOrder dates = DateOrder::kYmd;
   std::size_t line = 0;  // the line of its [area ID] header
 };
 
@@ -34,6 +37,7 @@ struct Site {
   std::string short_title;  // as given; empty when not given (see SiteShortName)
   std::string address;      // scheme, host and port, no trailing "/"; empty when not given
   std::uint64_t max_bytes = kDefaultMaxBytes;
+  std::string lang = "en";      // the language tag of its pages
   std::vector<SiteArea> areas;  // in file order, at least one when there are no errors
 };
 

@@ -34,7 +34,10 @@ TEST(SiteFile, ReadsTheSample) {
   EXPECT_EQ(site.title, "Retro Roost downloads");
   EXPECT_EQ(site.short_title, "Retro Roost");
   EXPECT_EQ(site.address, "https://files.example.org");
-  EXPECT_EQ(site.max_bytes, 256u << 20);
+  EXPECT_EQ(site.max_bytes, 1u << 30);
+  EXPECT_EQ(site.lang, "en");
+  EXPECT_EQ(site.areas[0].lang, "en");
+  EXPECT_EQ(site.areas[0].dates, DateOrder::kYmd);
   ASSERT_EQ(site.areas.size(), 3u);
   EXPECT_EQ(site.areas[0].id, "utils");
   EXPECT_EQ(site.areas[0].line, 6u);
@@ -126,6 +129,13 @@ TEST(SiteFile, ReadsValues) {
        "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4",
        true},
       {"short_title =", false},
+      {"lang = de", true},
+      {"lang = pt-BR", true},
+      {"lang = 12345678901234567890123456789012345", true},
+      {"lang = 123456789012345678901234567890123456", false},
+      {"lang = en_US", false},
+      {"lang =", false},
+      {"dates = dmy", false},  // an area's setting
   };
   for (const auto& c : kCases) {
     const std::string file = std::string("title = T\n")
@@ -184,6 +194,13 @@ TEST(SiteFile, ReadsAreaValues) {
       {"aliases = x x", false},
       {"aliases =", false},
       {"charset = koi8-r", false},
+      {"lang = el", true},
+      {"lang = \"de\"", false},
+      {"dates = ymd", true},
+      {"dates = mdy", true},
+      {"dates = dmy", true},
+      {"dates = DMY", false},
+      {"dates = iso", false},
   };
   for (const auto& c : kCases) {
     const std::string_view name = c.setting.substr(0, c.setting.find(' '));
@@ -198,6 +215,19 @@ TEST(SiteFile, ReadsAreaValues) {
       EXPECT_EQ(reading.errors[0].line, 3u) << c.setting;
     }
   }
+}
+
+TEST(SiteFile, TakesTheLanguageAndTheDateOrder) {
+  const SiteFileReading reading = ReadSiteFile(
+      "title = T\nlang = de\n[area a]\ntitle = A\nlisting = a\nurl = /a\ndates = dmy\n"
+      "[area b]\ntitle = B\nlisting = b\nurl = /b\nlang = el\ndates = mdy\n",
+      false);
+  ASSERT_TRUE(reading.errors.empty()) << reading.errors[0].message;
+  EXPECT_EQ(reading.site.lang, "de");
+  EXPECT_EQ(reading.site.areas[0].lang, "de");
+  EXPECT_EQ(reading.site.areas[0].dates, DateOrder::kDmy);
+  EXPECT_EQ(reading.site.areas[1].lang, "el");
+  EXPECT_EQ(reading.site.areas[1].dates, DateOrder::kMdy);
 }
 
 TEST(SiteFile, NamesEveryErrorWithItsLine) {

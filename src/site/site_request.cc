@@ -6,8 +6,11 @@
 
 #include "site/answer_output.h"
 #include "site/area_search.h"
+#include "site/atom_feed.h"
+#include "site/conditional_answer.h"
 #include "site/data_answers.h"
 #include "site/query.h"
+#include "site/row_dates.h"
 #include "site/site_file.h"
 #include "site/site_pages.h"
 
@@ -88,7 +91,11 @@ std::string_view ProblemSentence(QueryProblem problem) {
     case QueryProblem::kBadIn:
     case QueryProblem::kBadPage:
     case QueryProblem::kBadFormat:
+    case QueryProblem::kBadSort:
+    case QueryProblem::kBadSince:
       return "The search request holds a value that is not one of its choices.";
+    case QueryProblem::kSortedPastEnd:
+      return "A sorted search shows at most 100 pages.";
     case QueryProblem::kQueryTooLong:
       return "The search text is longer than 500 bytes.";
     case QueryProblem::kTooManyTerms:
@@ -104,13 +111,19 @@ std::string_view ProblemLine(QueryProblem problem) {
     case QueryProblem::kTooLong:
       return "request refused: QUERY_STRING is longer than 4096 bytes";
     case QueryProblem::kRepeated:
-      return "request refused: q, in, page or format given twice";
+      return "request refused: q, in, page, format, sort or since given twice";
     case QueryProblem::kBadIn:
       return "request refused: in is not all, desc or name";
     case QueryProblem::kBadPage:
       return "request refused: page is not 1 to 9 digits without a leading zero";
     case QueryProblem::kBadFormat:
-      return "request refused: format is not html, json or opensearch";
+      return "request refused: format is not html, json, opensearch or atom";
+    case QueryProblem::kBadSort:
+      return "request refused: sort is not page, new, name or size";
+    case QueryProblem::kBadSince:
+      return "request refused: since is not a day as YYYY-MM-DD or 1d to 36500d";
+    case QueryProblem::kSortedPastEnd:
+      return "request refused: page is past 100 under a sort";
     case QueryProblem::kQueryTooLong:
       return "request refused: q is longer than 500 bytes";
     case QueryProblem::kTooManyTerms:
@@ -132,7 +145,9 @@ class SiteRequest {
 
   [[noreturn]] void Answer() {
     // Decoded first, so that any error can be answered in the format asked for.
-    QueryDecoding decoding = DecodeSiteQuery(platform_.EnvironmentValue("QUERY_STRING"));
+    query_string_ = platform_.EnvironmentValue("QUERY_STRING");
+    script_name_ = platform_.EnvironmentValue("SCRIPT_NAME");
+    QueryDecoding decoding = DecodeSiteQuery(query_string_);
     const QueryProblem problem = decoding.problem;
     query_ = std::move(decoding.query);
     json_ = decoding.json;
@@ -171,17 +186,39 @@ class SiteRequest {
         Refuse(Status::kNotFound, "", "Not found",
                "This site offers no search description for browsers.");
       }
-      WriteOpenSearch(out_, site_, platform_.EnvironmentValue("SCRIPT_NAME"));
+      WriteOpenSearch(out_, site_, script_name_);
       out_.Send(io_, Status::kOk, AnswerKind::kOpenSearch, false);
     }
 
-    if (query_.terms.empty()) {
+    const bool atom = query_.format == AnswerFormat::kAtom;
+    if (atom && site_.address.empty()) {
+      TellOperator(io_, "no Atom feed: the site file sets no address");
+      Refuse(Status::kNotFound, "", "Not found", "This site offers no feed.");
+    }
+
+    const bool by_day = query_.since && query_.since->relative;
+    const Day today = DayOfUnixTime(platform_.UnixTimeNow());
+    if (by_day) query_.since->day = today - static_cast<Day>(query_.since->days_back);
+    AnswerIfNotModified(site_file, by_day ? today : -1);
+
+    if (query_.terms.empty() && !query_.since && !atom) {
       if (json_) {
         WriteJsonResults(out_, query_, chosen_, Empty());
         out_.Send(io_, Status::kOk, AnswerKind::kJson, false);
       }
       WriteSearchPage(out_, frame_);
       out_.Send(io_, Status::kOk, AnswerKind::kHtml, false);
+    }
+
+    if (atom) {
+      // The feed: the first page, newest first, whatever sort was asked for.
+      SiteQuery newest = query_;
+      newest.sort = SortOrder::kNew;
+      newest.page = 1;
+      const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, newest);
+      TellSkipped(outcome);
+      WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
+      out_.Send(io_, Status::kOk, AnswerKind::kAtom, false);
     }
 
     const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, query_);
@@ -250,6 +287,25 @@ class SiteRequest {
     }
   }
 
+  // Takes the stamps of the site file and of the chosen listings (no listing is opened)
+  // and adds Last-Modified and ETag to the answer; ends the request with 304 where the
+  // request's validators match. `day` is today's day when the answer changes with it,
+  // else -1: then only If-None-Match can match.
+  void AnswerIfNotModified(const std::string& site_file, std::int64_t day) {
+    std::vector<std::optional<Platform::FileStamp>> stamps;
+    stamps.push_back(platform_.StampOf(site_file));
+    for (const SiteArea* area : chosen_) {
+      stamps.push_back(platform_.StampOf(ListingPathOf(site_file, area->listing)));
+    }
+    const Validators validators = MakeValidators(stamps, query_string_, day);
+    out_.Header("Last-Modified: " + validators.last_modified);
+    out_.Header("ETag: " + validators.etag);
+    if (NotModified(validators, platform_.EnvironmentValue("HTTP_IF_NONE_MATCH"),
+                    platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0)) {
+      out_.Send(io_, Status::kNotModified, AnswerKind::kNone, false);
+    }
+  }
+
   void TellSkipped(const SearchOutcome& outcome) {
     std::size_t told = 0;
     std::size_t more = 0;
@@ -274,6 +330,8 @@ class SiteRequest {
   PageFrame frame_;
   bool json_ = false;
   std::vector<const SiteArea*> chosen_;
+  std::string query_string_;
+  std::string script_name_;
 };
 
 }  // namespace

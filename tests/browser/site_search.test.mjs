@@ -4,8 +4,13 @@
 // passes the pages' Content-Security-Policy, and axe-core (injected in a context that
 // bypasses that policy, for this test only) finds nothing serious or critical on any page at
 // 390 and 1280 px, light and dark; no page scrolls sideways at 390 px.
+// The what's-new list and sorted searches are held to the same checks, and from 768 px up
+// every label stays on the line of its control.
 // Run from this directory with `node --test`.
 //   AREASEARCH_PROGRAM    the built program (default: build/src/areasearch of the checkout)
+//   AREASEARCH_SCREENSHOTS  when set, a directory where the what's-new page and a sorted
+//                         search are saved at 390 and 1280 px, light and dark (the pictures
+//                         of docs/site-search.md)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
@@ -36,6 +41,12 @@ const specialRows = [
   ['K%C3%B6ln.zip', 'Stadtplan von K&ouml;ln'],
 ];
 const pagingRows = Array.from({ length: 150 }, (_, i) => [`page${i}.zip`, `paging row ${i}`]);
+// A third area of files dated back from today, every fifth day: six in the last 30 days.
+function daysAgo(n) {
+  return new Date(Date.now() - n * 86400000).toISOString().slice(0, 10);
+}
+const freshRows = Array.from({ length: 10 }, (_, i) => [`fresh${i * 5}.zip`, daysAgo(i * 5),
+  `${(i + 1) * 300} K`, `A new upload, ${i * 5} days old`]);
 
 let workdir;
 let browser;
@@ -55,9 +66,19 @@ before(async () => {
   }
   lines.push('</TABLE>', '</BODY>', '</HTML>');
   writeFileSync(path.join(docroot, 'areas/mixed.htm'), lines.join('\r\n') + '\r\n');
+  const fresh = ['<HTML>', '<BODY>', '<TABLE>', '<TR>'];
+  mkdirSync(path.join(docroot, 'areas/fresh'));
+  for (const [name, date, size, description] of freshRows) {
+    fresh.push('<TD ALIGN=LEFT>', `<A HREF="fresh/${name}" >${name}</A>`,
+      `<TD ALIGN=CENTER>${date}`, `<TD ALIGN=RIGHT>${size}`, '<TD ALIGN=LEFT>', description, '<TR>');
+    writeFileSync(path.join(docroot, 'areas/fresh', name), `the bytes of ${name}\n`);
+  }
+  fresh.push('</TABLE>', '</BODY>', '</HTML>');
+  writeFileSync(path.join(docroot, 'areas/fresh.htm'), fresh.join('\r\n') + '\r\n');
   const siteFile = path.join(workdir, 'site.conf');
   writeFileSync(siteFile, readFileSync(path.join(repo, 'examples/site.conf'), 'utf8') +
-    '\n[area mixed]\ntitle = Mixed bag\nlisting = htdocs/areas/mixed.htm\nurl = /areas/mixed.htm\n');
+    '\n[area mixed]\ntitle = Mixed bag\nlisting = htdocs/areas/mixed.htm\nurl = /areas/mixed.htm\n' +
+    '\n[area fresh]\ntitle = New uploads\nlisting = htdocs/areas/fresh.htm\nurl = /areas/fresh.htm\n');
 
   server = spawn('python3', [path.join(repo, 'tests/servers/harness.py'), 'serve', 'lighttpd',
     program, '--port', '0', '--site-search', '--docroot', docroot, '--site-file', siteFile,
@@ -133,7 +154,8 @@ test('typed searches find rows by "+", "\'", "&" and an accent; links download t
 test('axe-core finds nothing serious or critical; no sideways scrolling at 390 px',
   { timeout: 240000 }, async () => {
     const pages = ['', '?q=editor', '?q=paging', '?q=nothing+at+all', '?q=x&in=everything',
-      '?q=x&area=nope'];
+      '?q=x&area=nope', '?since=30d&sort=new', '?q=paging&sort=name&page=2',
+      '?q=zip&sort=size&area=utils&area=fresh', '?q=editor+nowhere&area=utils'];
     for (const width of [390, 1280]) {
       for (const colorScheme of ['light', 'dark']) {
         const context = await browser.newContext({
@@ -151,6 +173,64 @@ test('axe-core finds nothing serious or critical; no sideways scrolling at 390 p
           const [scroll, client] = await page.evaluate(() =>
             [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
           assert.ok(scroll <= client, `${where} scrolls sideways: ${scroll} > ${client}`);
+        }
+        await context.close();
+      }
+    }
+  });
+
+test("the what's-new link lists the last 30 days newest first, with each row's area",
+  { timeout: 120000 }, async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(base);
+    await Promise.all([page.waitForNavigation(), page.click('text=New in the last 30 days')]);
+    assert.deepEqual(await names(page),
+      ['fresh0.zip', 'fresh5.zip', 'fresh10.zip', 'fresh15.zip', 'fresh20.zip', 'fresh25.zip',
+        'fresh30.zip']);
+    assert.deepEqual(await page.$$eval('td.area', (cells) => [...new Set(cells.map((c) =>
+      c.textContent))]), ['New uploads']);
+    assert.match(await page.textContent('.since'), new RegExp(`Counting from ${daysAgo(30)}`));
+    // Sorted by size across the areas chosen, and the form keeps both areas.
+    await page.goto(base + '?q=zip&sort=size&area=fresh&area=utils');
+    assert.equal((await names(page))[0], 'fresh45.zip');
+    assert.equal(await page.$eval('#area option:checked', (o) => o.textContent), 'these 2 areas');
+    await Promise.all([page.waitForNavigation(), page.click('button[type="submit"]')]);
+    assert.match(page.url(), /area=fresh&area=utils/);
+    await context.close();
+  });
+
+test('from 768 px up every label stays on the line of its control', { timeout: 120000 },
+  async () => {
+    for (const width of [768, 1024, 1280]) {
+      const context = await browser.newContext({ viewport: { width, height: 900 } });
+      const page = await context.newPage();
+      await page.goto(base + '?q=editor');
+      const apart = await page.$$eval('label[for]', (labels) => labels.map((label) => {
+        const control = document.getElementById(label.htmlFor);
+        const a = label.getBoundingClientRect();
+        const b = control.getBoundingClientRect();
+        return Math.abs((a.top + a.bottom) / 2 - (b.top + b.bottom) / 2) > b.height / 2
+          ? label.htmlFor : null;
+      }).filter(Boolean));
+      assert.deepEqual(apart, [], `labels off their control's line at ${width} px`);
+      await context.close();
+    }
+  });
+
+test('the pictures of the guide', { skip: !process.env.AREASEARCH_SCREENSHOTS, timeout: 120000 },
+  async () => {
+    const out = process.env.AREASEARCH_SCREENSHOTS;
+    mkdirSync(out, { recursive: true });
+    const shots = [['whats-new', '?since=30d&sort=new'], ['sorted', '?q=zip&sort=size'],
+      ['results', '?q=editor']];
+    for (const width of [390, 1280]) {
+      for (const colorScheme of ['light', 'dark']) {
+        const context = await browser.newContext({ viewport: { width, height: 800 }, colorScheme });
+        const page = await context.newPage();
+        for (const [name, query] of shots) {
+          await page.goto(base + query);
+          await page.screenshot({ path: path.join(out, `site-search-${name}-${width}-${colorScheme}.png`) });
         }
         await context.close();
       }

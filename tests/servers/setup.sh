@@ -15,7 +15,7 @@ before=$(server_processes)
 # Also what the Debian system set-ups use (system_test.sh), so that their parallel runs
 # never meet at apt's lock.
 need_packages python3 dpkg-dev file lintian lighttpd apache2 nginx fcgiwrap chromium chromium-driver \
-  spawn-fcgi iproute2 util-linux curl
+  spawn-fcgi iproute2 util-linux curl python3-feedparser
 command -v npm >/dev/null || need_packages nodejs npm
 started=$(comm -13 <(echo "$before") <(server_processes) | tr '\n' ' ')
 if [ -n "${started// /}" ]; then

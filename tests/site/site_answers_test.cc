@@ -130,8 +130,28 @@ class SiteSearch : public ::testing::Test {
     }
     // Standard input is never read: a request body here would change nothing.
     run.stdin_bytes = "t=zip&a=A&f=utils.htm&b=%2F&r=areas";
-    return RunProgram(run);
+    ProgramResult result = RunProgram(run);
+    validators_ = TakeValidators(result.stdout_bytes);
+    return result;
   }
+
+  // Takes the Last-Modified and ETag lines out of an answer's header, so that the rest can
+  // be compared byte for byte; gives them as they were, in order.
+  static std::string TakeValidators(std::string& answer) {
+    const std::size_t end = answer.find("\r\n\r\n");
+    std::string taken;
+    for (const std::string_view name : {"Last-Modified: ", "ETag: "}) {
+      const std::size_t at = answer.find("\r\n" + std::string(name));
+      if (at == std::string::npos || end == std::string::npos || at > end) continue;
+      const std::size_t line_end = answer.find("\r\n", at + 2);
+      taken += answer.substr(at + 2, line_end - at);
+      answer.erase(at, line_end - at);
+    }
+    return taken;
+  }
+
+  // The validators of the last answer: "Last-Modified: …\r\nETag: …\r\n", or empty.
+  std::string validators_;
 
   FixtureDir dir_;
 };
@@ -166,7 +186,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a&q=b",
        {},
        Header(400, "html", true),
-       "site search: request refused: q, in, page or format given twice\n"},
+       "site search: request refused: q, in, page, format, sort or since given twice\n"},
       {"bad in",
        "q=a&in=everything",
        {},
@@ -181,7 +201,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a&format=xml",
        {},
        Header(400, "html", true),
-       "site search: request refused: format is not html, json or opensearch\n"},
+       "site search: request refused: format is not html, json, opensearch or atom\n"},
       {"too many terms",
        "q=a+b+c+d+e+f+g+h+i+j+k+l+m+n+o+p+q",
        {},
@@ -272,43 +292,48 @@ TEST_F(SiteSearch, JsonAnswers) {
   };
   const Case cases[] = {
       {"a word with an accent, folded, found as the page writes it", "q=koln&format=json",
-       "{\"query\": \"koln\", \"terms\": [\"koln\"], \"in\": \"all\", \"areas\": [\"utils\", "
-       "\"demos\"], \"total\": 1, \"page\": 1, \"per_page\": 100, \"results\": [{\"area\": "
-       "\"utils\", \"name\": \"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", "
-       "\"date\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
+       "{\"query\": \"koln\", \"terms\": [\"koln\"], \"in\": \"all\", \"sort\": null, \"since\": "
+       "null, \"areas\": [\"utils\", \"demos\"], \"total\": 1, \"page\": 1, \"per_page\": 100, "
+       "\"results\": [{\"area\": \"utils\", \"area_title\": \"Utilities\", \"name\": "
+       "\"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", \"date\": \"1997-03-01\", "
+       "\"day\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
        "C++ & friends\", \"don't forget\"]}], \"skipped\": []}\r\n"},
       {"C++, don't and a phrase over two lines",
        "q=c%2B%2B+DON%27T+%22friends+don%27t%22&format=json&area=utils",
-       "{\"query\": \"c++ DON'T \\\"friends don't\\\"\", \"terms\": [\"c++\", \"DON'T\", "
-       "\"friends don't\"], \"in\": \"all\", \"areas\": [\"utils\"], \"total\": 1, \"page\": 1, "
-       "\"per_page\": 100, \"results\": [{\"area\": \"utils\", \"name\": \"K\xC3\xB6ln.zip\", "
-       "\"url\": \"/files/utils/K%C3%B6ln.zip\", \"date\": \"1997-03-01\", \"size\": \"1234\", "
-       "\"description\": [\"Maps of K\xC3\xB6ln for C++ & friends\", \"don't forget\"]}], "
-       "\"skipped\": []}\r\n"},
+       "{\"query\": \"c++ DON'T \\\"friends don't\\\"\", \"terms\": [\"c++\", \"DON'T\", \"friends "
+       "don't\"], \"in\": \"all\", \"sort\": null, \"since\": null, \"areas\": [\"utils\"], "
+       "\"total\": 1, \"page\": 1, \"per_page\": 100, \"results\": [{\"area\": \"utils\", "
+       "\"area_title\": \"Utilities\", \"name\": \"K\xC3\xB6ln.zip\", \"url\": "
+       "\"/files/utils/K%C3%B6ln.zip\", \"date\": \"1997-03-01\", \"day\": \"1997-03-01\", "
+       "\"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for C++ & friends\", \"don't "
+       "forget\"]}], \"skipped\": []}\r\n"},
       {"a windows-1252 query and a windows-1252 page", "q=ZO%CB&format=json",
-       "{\"query\": \"ZO\xC3\x8B\", \"terms\": [\"ZO\xC3\x8B\"], \"in\": \"all\", \"areas\": "
-       "[\"utils\", \"demos\"], \"total\": 1, \"page\": 1, \"per_page\": 100, \"results\": "
-       "[{\"area\": \"demos\", \"name\": \"zoe.zip\", \"url\": \"/areas/zoe.zip\", \"date\": "
+       "{\"query\": \"ZO\xC3\x8B\", \"terms\": [\"ZO\xC3\x8B\"], \"in\": \"all\", \"sort\": null, "
+       "\"since\": null, \"areas\": [\"utils\", \"demos\"], \"total\": 1, \"page\": 1, "
+       "\"per_page\": 100, \"results\": [{\"area\": \"demos\", \"area_title\": \"Demos\", "
+       "\"name\": \"zoe.zip\", \"url\": \"/areas/zoe.zip\", \"date\": \"1998-05-06\", \"day\": "
        "\"1998-05-06\", \"size\": \"77\", \"description\": [\"Zo\xC3\xAB demo\"]}], \"skipped\": "
        "[]}\r\n"},
       {"names only", "q=zip&in=name&format=json",
-       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"name\", \"areas\": [\"utils\", "
-       "\"demos\"], \"total\": 3, \"page\": 1, \"per_page\": 100, \"results\": [{\"area\": "
-       "\"utils\", \"name\": \"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", "
-       "\"date\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
-       "C++ & friends\", \"don't forget\"]}, {\"area\": \"utils\", \"name\": \"zip.exe\", \"url\": "
-       "\"/files/utils/zip.exe\", \"date\": \"1996-01-02\", \"size\": \"99\", \"description\": "
-       "[\"rip & tear\"]}, {\"area\": \"demos\", \"name\": \"zoe.zip\", \"url\": "
-       "\"/areas/zoe.zip\", \"date\": \"1998-05-06\", \"size\": \"77\", \"description\": [\"Zo\xC3"
-       "\xAB demo\"]}], \"skipped\": []}\r\n"},
+       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"name\", \"sort\": null, \"since\": "
+       "null, \"areas\": [\"utils\", \"demos\"], \"total\": 3, \"page\": 1, \"per_page\": 100, "
+       "\"results\": [{\"area\": \"utils\", \"area_title\": \"Utilities\", \"name\": "
+       "\"K\xC3\xB6ln.zip\", \"url\": \"/files/utils/K%C3%B6ln.zip\", \"date\": \"1997-03-01\", "
+       "\"day\": \"1997-03-01\", \"size\": \"1234\", \"description\": [\"Maps of K\xC3\xB6ln for "
+       "C++ & friends\", \"don't forget\"]}, {\"area\": \"utils\", \"area_title\": \"Utilities\", "
+       "\"name\": \"zip.exe\", \"url\": \"/files/utils/zip.exe\", \"date\": \"1996-01-02\", "
+       "\"day\": \"1996-01-02\", \"size\": \"99\", \"description\": [\"rip & tear\"]}, {\"area\": "
+       "\"demos\", \"area_title\": \"Demos\", \"name\": \"zoe.zip\", \"url\": \"/areas/zoe.zip\", "
+       "\"date\": \"1998-05-06\", \"day\": \"1998-05-06\", \"size\": \"77\", \"description\": "
+       "[\"Zo\xC3\xAB demo\"]}], \"skipped\": []}\r\n"},
       {"past the last page", "q=zip&page=2&format=json",
-       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"all\", \"areas\": [\"utils\", "
-       "\"demos\"], \"total\": 3, \"page\": 2, \"per_page\": 100, \"results\": [], \"skipped\": "
-       "[]}\r\n"},
+       "{\"query\": \"zip\", \"terms\": [\"zip\"], \"in\": \"all\", \"sort\": null, \"since\": "
+       "null, \"areas\": [\"utils\", \"demos\"], \"total\": 3, \"page\": 2, \"per_page\": 100, "
+       "\"results\": [], \"skipped\": []}\r\n"},
       {"no terms: an empty result", "q=%22+%22&format=json",
-       "{\"query\": \"\\\" \\\"\", \"terms\": [], \"in\": \"all\", \"areas\": [\"utils\", "
-       "\"demos\"], \"total\": 0, \"page\": 1, \"per_page\": 100, \"results\": [], \"skipped\": "
-       "[]}\r\n"},
+       "{\"query\": \"\\\" \\\"\", \"terms\": [], \"in\": \"all\", \"sort\": null, \"since\": "
+       "null, \"areas\": [\"utils\", \"demos\"], \"total\": 0, \"page\": 1, \"per_page\": 100, "
+       "\"results\": [], \"skipped\": []}\r\n"},
       {"an error", "q=a&area=nope&format=json", "{\"error\": \"No such area.\"}\r\n"},
   };
   for (const Case& c : cases) {
@@ -344,20 +369,26 @@ TEST_F(SiteSearch, ResultsPage) {
   const std::string form_head = Lines({
       "<form method=\"get\" action=\"?\" accept-charset=\"UTF-8\" role=\"search\">",
       "<div class=\"fields\">",
+      "<span class=\"field field-q\">",
       "<label for=\"q\">Search for</label>",
       "<input type=\"search\" id=\"q\" name=\"q\" value=\"tear\" aria-describedby=\"help\">",
+      "</span>",
+      "<span class=\"field\">",
       "<label for=\"area\">in</label>",
       "<select id=\"area\" name=\"area\">",
       "<option value=\"all\">All areas</option>",
       "<option value=\"utils\" selected>Utilities</option>",
       "<option value=\"demos\">Demos</option>",
       "</select>",
+      "</span>",
+      "<span class=\"field\">",
       "<label for=\"in\">looking at</label>",
       "<select id=\"in\" name=\"in\">",
       "<option value=\"all\" selected>names and descriptions</option>",
       "<option value=\"desc\">descriptions</option>",
       "<option value=\"name\">names</option>",
       "</select>",
+      "</span>",
       "<button type=\"submit\">Search</button>",
       "</div>",
       "<p id=\"help\" class=\"help\">All words must appear; put a phrase in double quotes. "
@@ -370,7 +401,9 @@ TEST_F(SiteSearch, ResultsPage) {
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">",
              "<title>tear \xE2\x80\x93 Retro &amp; Co</title>",
              "<link rel=\"search\" type=\"application/opensearchdescription+xml\" "
-             "title=\"Retro &amp; Co\" href=\"?format=opensearch\">"}) +
+             "title=\"Retro &amp; Co\" href=\"?format=opensearch\">",
+             "<link rel=\"alternate\" type=\"application/atom+xml\" title=\"Retro &amp; Co "
+             "feed\" href=\"?q=tear&amp;area=utils&amp;format=atom\">"}) +
       "<style>" + Stylesheet() + "</style>\r\n" +
       Lines({"</head>", "<body>", "<header>",
              "<p class=\"site\"><a href=\"?\">Retro &amp; Co</a></p>", "</header>", "<main>",

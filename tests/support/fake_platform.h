@@ -27,6 +27,8 @@ class FakePlatform final : public Platform {
     // A FIFO, a device or a socket: neither a regular file nor a directory.
     bool is_special = false;
     int local_year = 2024;
+    // Its modification time, in seconds since 1970-01-01T00:00:00Z.
+    std::int64_t modified_seconds = 0;
     // The very file that standard input reads.
     bool is_standard_input = false;
     int open_error = 0;
@@ -56,6 +58,9 @@ class FakePlatform final : public Platform {
   std::vector<std::string> notes;
   std::vector<std::string> failures;
   std::vector<std::string> opened_paths;
+  std::vector<std::string> stamped_paths;
+  // The clock: seconds since 1970-01-01T00:00:00Z.
+  std::int64_t now = 0;
   // Every path handed to FindFirst and to ResolveExisting, in order: the
   // calls of the file system a path caused.
   std::vector<std::string> searched_paths;
@@ -173,6 +178,17 @@ class FakePlatform final : public Platform {
     }
     return {ResolvedPath::Outcome::kMissing, ""};
   }
+
+  // A file's stamp: its modification time and the size of its content; every
+  // path asked for is kept in stamped_paths.
+  std::optional<FileStamp> StampOf(std::string_view path) override {
+    stamped_paths.emplace_back(path);
+    auto it = files.find(std::string(path));
+    if (it == files.end()) return std::nullopt;
+    return FileStamp{it->second.modified_seconds, 0, it->second.content.size()};
+  }
+
+  std::int64_t UnixTimeNow() override { return now; }
 
   std::string EnvironmentValue(const char* name) override {
     auto it = environment.find(name);

@@ -49,6 +49,22 @@ pitfalls() { grep ': warning: ' "$1" | grep -v -e 'the first "\." of the listing
   fail "check --site does not find the pitfalls check finds"
 grep -qF '../fixtures/clean.htm:9: row: Name "editor.zip", Date "12-01-97", Size "1234567", Link "/areas/files/editor.zip", 1 description line' "$out" ||
   fail "check --site does not show site search's link"
+# Then what site search makes of each area's dates: the clean area's day-month-year dates
+# read as its "dates = dmy" says, the upper area's not in the default year-month-day order.
+tail -n 4 "$out" >"$work/dates"
+printf '%s\n' "" "area clean: 3 of 3 rows have a date read as dmy" \
+  "area upper: 0 of 3 rows have a date read as ymd" \
+  'area upper: warning: fewer than 9 in 10 rows have a date that site search reads as ymd (the row "editor.zip" has the date "12-01-97"): such rows never show in a what'"'"'s-new list and sort last by date; if the page writes its dates in another order, set "dates = mdy" or "dates = dmy" in the area'"'"'s section' |
+  cmp -s - "$work/dates" || fail "check --site: the dates lines: $(cat "$work/dates")"
+
+# Listings that together hold more than max_bytes.
+printf 'title = T\nmax_bytes = 100\n[area a]\ntitle = A\nlisting = %s\nurl = /a\ndates = dmy\n' \
+  "$here/fixtures/clean.htm" >"$work/small.conf"
+run "$check" --site "$work/small.conf"
+[ "$code" = 1 ] || fail "check --site small.conf: exit code $code, want 1"
+size=$(wc -c <"$here/fixtures/clean.htm")
+grep -qxF "warning: the listings hold $size bytes together, more than max_bytes (100): every search of all areas leaves out the areas past it; raise max_bytes in the site file" "$out" ||
+  fail "check --site small.conf: $(tail -n 2 "$out")"
 
 # Every error of a site file with its line, then the good areas' listings.
 run "$check" --site errors.conf

@@ -21,8 +21,10 @@ DROPPED_MARKS = [(0x0300, 0x036F), (0x1AB0, 0x1AFF), (0x1DC0, 0x1DFF), (0x20D0, 
                  (0xFE20, 0xFE2F)]
 # Letters a visitor writes without their stroke or as two letters, and typographic quotes.
 REPLACED = {0x00F8: "o", 0x0142: "l", 0x0111: "d", 0x0127: "h", 0x00E6: "ae", 0x0153: "oe",
-            0x00FE: "th", 0x2018: "'", 0x2019: "'", 0x02BC: "'", 0x201C: '"', 0x201D: '"',
-            0x201E: '"'}
+            0x00FE: "th", 0x0131: "i", 0x2018: "'", 0x2019: "'", 0x02BC: "'", 0x201C: '"',
+            0x201D: '"', 0x201E: '"', 0x00AB: '"', 0x00BB: '"'}
+# Letters read as another before they are decomposed: Russian writes ё as е in most texts.
+REPLACED_WHOLE = {0x0401: "\u0435", 0x0451: "\u0435"}
 BLOCK = 64
 HANGUL_FIRST, HANGUL_LAST = 0xAC00, 0xD7A3
 
@@ -121,6 +123,7 @@ def unicode_tables(ucd, output):
         return result
 
     def fold(codes):
+        codes = [ord(r) for c in codes for r in REPLACED_WHOLE.get(c, chr(c))]
         for _ in range(4):
             step = nfkd(codes)
             step = [f for c in step for f in folding.get(c, [c])]

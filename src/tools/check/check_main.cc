@@ -9,6 +9,7 @@
 #include "site/url.h"
 #include "tools/check/check_printers.h"
 #include "tools/check/listing_check.h"
+#include "tools/check/site_dates_check.h"
 #include "tools/command_line.h"
 #include "tools/site_file_reading.h"
 #include "tools/tool_output.h"
@@ -69,7 +70,11 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
         platform, areasearch::AreaListingPath(site_path, area.listing), options));
     reports.back().site_file.assign(site_path);
   }
-  const int listings = areasearch::CheckExitCode(reports);
+  // The dates of each area and the bytes of all listings against max_bytes.
+  const areasearch::SiteDatesReport dates =
+      areasearch::CheckSiteDates(platform, site_path, file.reading.site);
+  int listings = areasearch::CheckExitCode(reports);
+  if (dates.warned && listings == 0) listings = 1;
   const int code = file.error_lines.empty() || listings == 2 ? listings : 1;
   std::string out;
   if (format == Format::kJson) {
@@ -82,6 +87,8 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
       out.append(format == Format::kSummary ? areasearch::FormatCheckSummary(reports)
                                             : areasearch::FormatCheckText(reports));
     }
+    if (!dates.lines.empty()) out.push_back('\n');
+    for (const std::string& line : dates.lines) out.append(line).push_back('\n');
   }
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
   return code;

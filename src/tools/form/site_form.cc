@@ -57,6 +57,11 @@ std::string MakeSiteSearchForm(const Site& site, std::string_view action, bool p
   line(
       "<p>All words must appear; put a phrase in double quotes. Letter case and accents are "
       "ignored.</p>");
+  // The what's-new list: every area's files of the last 30 days, newest first.
+  const std::string_view joiner = action.find('?') == std::string_view::npos ? "?" : "&";
+  line("<p><a href=\"" +
+       MarkupText(std::string(action) + std::string(joiner) + "since=30d&sort=new") +
+       "\">New in the last 30 days</a></p>");
   line("</form>");
   if (page) {
     line("<ul>");
