@@ -55,6 +55,35 @@ def owners(paths):
     return found
 
 
+def unquoted(text):
+    """`text` with its comments and what its quotes hold blanked out, so that a ";" or "|" in
+    a message starts no command: all of a single-quoted string; in a double-quoted one every
+    byte but a "$(" and the command it starts. The quotes' state runs on across lines."""
+    out, quote = [], None
+    for i, c in enumerate(text):
+        if quote == "#":
+            if c == "\n":
+                quote = None
+            out.append(c if c == "\n" else " ")
+        elif quote == "'":
+            out.append("\n" if c == "\n" else " ")
+            if c == "'":
+                quote = None
+        elif quote == '"':
+            if c == '"' and text[i - 1] != "\\":
+                quote = None
+            out.append(c if c in '"\n' or (c == "(" and text[i - 1] == "$") or
+                       (c == "$" and text[i + 1:i + 2] == "(") else " ")
+        else:
+            if c in "'\"" and text[i - 1:i] != "\\":
+                quote = c
+            elif c == "#" and text[i - 1:i] in ("", " ", "\t", "\n", ";"):
+                quote = c
+                c = " "
+            out.append(c)
+    return "".join(out)
+
+
 def commands_of(script):
     """The command words of a shell script, less the functions it defines."""
     with open(script, encoding="utf-8", errors="replace") as f:
@@ -62,7 +91,7 @@ def commands_of(script):
     defined = set(re.findall(r"^\s*([A-Za-z_][A-Za-z0-9_-]*)\s*\(\)", text, re.M))
     words = set()
     heredoc = None
-    for line in text.split("\n"):
+    for line in unquoted(text).split("\n"):
         if heredoc:
             if line.strip() == heredoc:
                 heredoc = None

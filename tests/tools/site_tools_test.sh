@@ -44,7 +44,7 @@ same site_check.txt "check --site site.conf"
 # The pages' pitfalls are the ones check finds in them; the rows show site search's texts
 # and links instead of the classic ones.
 (cd "$here/site" && "$check" ../fixtures/clean.htm ../fixtures/lower_case.htm) >"$work/direct"
-pitfalls() { grep ': warning: ' "$1" | grep -v -e 'the first "\." of the listing path' -e 'site search links'; }
+pitfalls() { grep ': warning: ' "$1" | grep -v -e 'the first "\." of the listing path' -e 'site search links' -e '^area '; }
 [ "$(pitfalls "$work/direct")" = "$(pitfalls "$out")" ] ||
   fail "check --site does not find the pitfalls check finds"
 grep -qF '../fixtures/clean.htm:9: row: Name "editor.zip", Date "12-01-97", Size "1234567", Link "/areas/files/editor.zip", 1 description line' "$out" ||

@@ -87,8 +87,14 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
       out.append(format == Format::kSummary ? areasearch::FormatCheckSummary(reports)
                                             : areasearch::FormatCheckText(reports));
     }
-    if (!dates.lines.empty()) out.push_back('\n');
-    for (const std::string& line : dates.lines) out.append(line).push_back('\n');
+    // A summary keeps to one line a page: of the dates it shows only the warnings.
+    bool first = true;
+    for (const std::string& line : dates.lines) {
+      if (format == Format::kSummary && line.find("warning: ") == std::string::npos) continue;
+      if (first && format == Format::kText) out.push_back('\n');
+      first = false;
+      out.append(line).push_back('\n');
+    }
   }
   if (areasearch::WriteToolOutput(platform, out) != 0) return 2;
   return code;
