@@ -30,11 +30,10 @@ class AreaReadingPlatform final : public PlatformWrapper {
   }
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
     if (handle == kFailedHandle || error_ != 0 || over_budget_) return {0, 0};
-    if (read_ >= budget_) {
-      over_budget_ = true;
-      return {0, 0};
-    }
-    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, budget_ - read_ + 1));
+    // One byte past the budget is asked for, so that a listing that ends
+    // exactly at it is read whole: only a byte past it is over.
+    const std::uint64_t room = budget_ - read_;
+    if (room < size) size = static_cast<std::size_t>(room) + 1;
     ReadResult result = PlatformWrapper::ReadFile(handle, buffer, size);
     if (result.error != 0) {
       error_ = result.error;

@@ -478,6 +478,22 @@ TEST_F(SiteSearch, MaxBytes) {
             "over\n");
 }
 
+// Listings that end exactly at max_bytes are read whole: only a byte past it
+// is over. Twenty areas of one page, max_bytes ten pages: ten are searched.
+TEST_F(SiteSearch, MaxBytesReachedExactly) {
+  std::string site = "title = T\nmax_bytes = " + std::to_string(10 * kDemosPage.size()) + "\n";
+  for (int i = 0; i < 20; ++i) {
+    site += "[area d" + std::to_string(i) + "]\ntitle = D\nlisting = areas/demos.htm\nurl = /d\n";
+  }
+  dir_.Write("site.conf", site);
+  const ProgramResult result = Get("q=zoe&format=json");
+  EXPECT_NE(result.stdout_bytes.find("\"total\": 10,"), std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("\"skipped\": [\"d10\", \"d11\", \"d12\", \"d13\", \"d14\", "
+                                     "\"d15\", \"d16\", \"d17\", \"d18\", \"d19\"]}"),
+            std::string::npos)
+      << result.stdout_bytes;
+}
+
 // The classic request is answered byte for byte the same with site search on:
 // a POST, and a GET while AREASEARCH_SITE is unset or empty.
 TEST_F(SiteSearch, ClassicRequestUnchanged) {
