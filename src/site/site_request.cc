@@ -213,7 +213,8 @@ class SiteRequest {
   // none (or "all", or an empty one).
   void ChooseAreas() {
     const bool every = query_.areas.empty();
-    for (const std::string& id : query_.areas) {
+    // An unknown ID is refused wherever it stands, beside "all" or an empty one too.
+    for (const std::string& id : query_.named_areas) {
       if (FindArea(site_, id) == nullptr) {
         TellOperator(io_, "request refused: no area " + id + " in the site file");
         Refuse(Status::kNotFound, "No such area.", "No such area",
