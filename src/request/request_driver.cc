@@ -39,6 +39,15 @@ std::string NotThereLine(const ListingVerdict& verdict, std::string_view directo
          std::string(sixth) + "\"), which the program reads as part of the directory";
 }
 
+// The operator's line for a request without five fields. A GET or a HEAD
+// brings no form at all: it was meant for site search, which is off.
+std::string NoFiveFieldsLine(Platform& platform) {
+  const std::string method = platform.EnvironmentValue("REQUEST_METHOD");
+  if (method != "GET" && method != "HEAD") return "request has no five fields";
+  return "request has no five fields: it came by " + method +
+         ", and site search is not switched on (AREASEARCH_SITE names no site file)";
+}
+
 // Everything one run keeps from its start to its end.
 struct RunState {
   explicit RunState(Platform& system)
@@ -89,7 +98,7 @@ struct RunState {
 
   FormValues& form = run.form;
   if (!DecodeForm(run.RequestLine, form)) {
-    io.TellOperator("request has no five fields");
+    io.TellOperator(NoFiveFieldsLine(platform));
     WriteErrorPage(io, run.FoundFiles);
   }
 

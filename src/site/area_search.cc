@@ -52,6 +52,10 @@ class AreaReadingPlatform final : public PlatformWrapper {
   int CloseFile(Handle handle) override {
     return handle == kFailedHandle ? 0 : PlatformWrapper::CloseFile(handle);
   }
+  // The reader's own note (a listing that vanished) is a line of site search.
+  void ShowNote(std::string_view text) override {
+    PlatformWrapper::ShowNote("site search: " + std::string(text));
+  }
 
   // Starts an area: its errors are its own.
   void StartArea() { error_ = 0; }

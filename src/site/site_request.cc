@@ -189,8 +189,9 @@ class SiteRequest {
   static SearchOutcome Empty() { return SearchOutcome(); }
 
   [[noreturn]] void TellSiteFile(const std::string& line) {
-    // The site file's own line, as the operator's check tool writes it.
-    io_.TellOperator(line);
+    // The site file's own line, as the operator's check tool writes it,
+    // behind the word every line of site search begins with.
+    TellOperator(io_, line);
     Unavailable();
   }
 

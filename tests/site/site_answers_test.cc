@@ -221,17 +221,17 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a",
        {{"AREASEARCH_SITE", "missing.conf"}},
        Header(500, "html", true),
-       "missing.conf:0: cannot be opened (error 2)\n"},
+       "site search: missing.conf:0: cannot be opened (error 2)\n"},
       {"site file unreadable",
        "q=a",
        {{"AREASEARCH_SITE", "areas"}},
        Header(500, "html", true),
-       "areas:0: cannot be opened (error 5)\n"},
+       "site search: areas:0: cannot be opened (error 5)\n"},
       {"site file wrong",
        "q=a&format=json",
        {{"AREASEARCH_SITE", "wrong.conf"}},
        Header(500, "json"),
-       "wrong.conf:3: unknown setting \"colour\" for the site\n"},
+       "site search: wrong.conf:3: unknown setting \"colour\" for the site\n"},
       {"no root under a server",
        "q=a",
        {{"AREASEARCH_ROOT", "<unset>"}, {"GATEWAY_INTERFACE", "CGI/1.1"}},
@@ -441,7 +441,7 @@ TEST_F(SiteSearch, AreasPassedOver) {
   const std::string root = resolved + dir_.PathOf("areas");
   EXPECT_EQ(result.stderr_bytes,
             "site search: area gone: listing areas/gone.htm is missing; passed over\n"
-            "site search: area out: outside.htm refused: " +
+            "site search: area out: listing outside.htm refused: " +
                 resolved + dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
                 "; passed over\n");
 
@@ -533,6 +533,31 @@ TEST_F(SiteSearch, ClassicRequestUnchanged) {
   }
 }
 
+// A GET or HEAD while site search is off gets the classic search-error page,
+// the very bytes a POST without its fields gets; the operator's line says
+// what came and what is off.
+TEST_F(SiteSearch, GetWhileSiteSearchIsOff) {
+  const auto run = [&](const std::string& method) {
+    ProgramRequest request;
+    request.program = AREASEARCH_EXE;
+    request.working_directory = dir_.path();
+    request.environment = {{"REQUEST_METHOD", method}, {"QUERY_STRING", "q=zip"}};
+    return RunProgram(request);
+  };
+  const ProgramResult post = run("POST");
+  EXPECT_EQ(post.stderr_bytes, "request has no five fields\n");
+  EXPECT_EQ(post.stdout_bytes.substr(0, 25), "Content-type: text/html\r\n");
+  for (const std::string method : {"GET", "HEAD"}) {
+    SCOPED_TRACE(method);
+    const ProgramResult result = run(method);
+    EXPECT_EQ(result.stdout_bytes, post.stdout_bytes);
+    EXPECT_EQ(result.exit_code, post.exit_code);
+    EXPECT_EQ(result.stderr_bytes, "request has no five fields: it came by " + method +
+                                       ", and site search is not switched on (AREASEARCH_SITE "
+                                       "names no site file)\n");
+  }
+}
+
 // Control bytes and bytes above 126 in the operator's lines are written as \xNN.
 TEST_F(SiteSearch, OperatorLinesEscaped) {
   const ProgramResult result = Get("q=a&area=g%C3%A9%0A");
@@ -540,7 +565,7 @@ TEST_F(SiteSearch, OperatorLinesEscaped) {
             "site search: request refused: no area g\\xc3\\xa9\\x0a in the site file\n");
   dir_.Write("bad.conf", "title = T\n\n[area x]\ntitle = \xFF\n");
   const ProgramResult bad = Get("q=a", {{"AREASEARCH_SITE", "bad.conf"}});
-  EXPECT_EQ(bad.stderr_bytes, "bad.conf:4: the line is not UTF-8\n");
+  EXPECT_EQ(bad.stderr_bytes, "site search: bad.conf:4: the line is not UTF-8\n");
 }
 
 }  // namespace
