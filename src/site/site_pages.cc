@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "site/bidi_controls.h"
 #include "site/query.h"
 #include "site/site_style.h"
+#include "site/utf8.h"
 
 namespace areasearch::site {
 namespace {
@@ -21,17 +23,43 @@ std::string SelfLink(const SiteQuery& query, std::uint32_t page) {
   return HtmlEscape(link);
 }
 
-std::string MarkedText(std::string_view text, const std::vector<Mark>& marks) {
+// A file name escaped for HTML, with each bidi control shown as its code point
+// ("<U+202E>"). Inside <bdi> a right-to-left override would still turn round
+// the rest of the name ("invoice<U+202E>gpj.exe" would read "invoiceexe.jpg"),
+// so the controls are shown instead of obeyed: the name reads as its bytes
+// are. The cell already keeps the name from reordering what stands around it.
+std::string NameEscape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code;
+    const std::size_t length = DecodeUtf8(text, at, code);
+    if (IsBidiControl(code)) {
+      out += HtmlEscape(text.substr(plain, at - plain));
+      out += "&lt;U+";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+      out += "&gt;";
+      plain = at + length;
+    }
+    at += length;
+  }
+  out += HtmlEscape(text.substr(plain));
+  return out;
+}
+
+std::string MarkedText(std::string_view text, const std::vector<Mark>& marks,
+                       std::string (*escape)(std::string_view) = HtmlEscape) {
   std::string out;
   std::size_t at = 0;
   for (const Mark& mark : marks) {
-    out += HtmlEscape(text.substr(at, mark.begin - at));
+    out += escape(text.substr(at, mark.begin - at));
     out += "<mark>";
-    out += HtmlEscape(text.substr(mark.begin, mark.end - mark.begin));
+    out += escape(text.substr(mark.begin, mark.end - mark.begin));
     out += "</mark>";
     at = mark.end;
   }
-  out += HtmlEscape(text.substr(at));
+  out += escape(text.substr(at));
   return out;
 }
 
@@ -140,10 +168,10 @@ void WriteAreaTable(AnswerOutput& out, const AreaOutcome& area, std::string_view
   for (const ShownRow& row : area.shown) {
     std::string line = "<tr><td class=\"name\">";
     if (row.link) {
-      line += "<a href=\"" + HtmlEscape(*row.link) + "\">" + MarkedText(row.name, row.name_marks) +
-              "</a>";
+      line += "<a href=\"" + HtmlEscape(*row.link) + "\">" +
+              MarkedText(row.name, row.name_marks, NameEscape) + "</a>";
     } else {
-      line += MarkedText(row.name, row.name_marks);
+      line += MarkedText(row.name, row.name_marks, NameEscape);
     }
     line += "</td><td class=\"date\">" + HtmlEscape(row.date) + "</td><td class=\"size\">" +
             HtmlEscape(row.size) + "</td><td class=\"desc\">";

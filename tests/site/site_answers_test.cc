@@ -397,6 +397,33 @@ TEST_F(SiteSearch, Marks) {
             std::string::npos);
 }
 
+// A name's bidi controls are shown as their code points, not obeyed: a
+// right-to-left override cannot make "invoice\u202Egpj.exe" read
+// "invoiceexe.jpg". JSON gives the name as it is.
+TEST_F(SiteSearch, BidiControlsInNamesAreShown) {
+  dir_.Write(
+      "areas/demos.htm",
+      Lines({"<TABLE>", "<TR>", "<TD ALIGN=LEFT>", "<A HREF=\"invoice%E2%80%AEgpj.exe\" >x</A>",
+             "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
+             "an invoice \xE2\x80\x8Fhere", "<TR>", "<TD ALIGN=LEFT>",
+             "<A HREF=\"a%D8%9Cb%E2%81%A6c%E2%81%A9.zip\" >y</A>", "<TD ALIGN=CENTER>1998-05-06",
+             "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>", "an invoice too", "<TR>", "</TABLE>"}));
+  const ProgramResult result = Get("q=invoice&area=demos");
+  EXPECT_NE(result.stdout_bytes.find(
+                "<td class=\"name\"><a href=\"/areas/invoice%E2%80%AEgpj.exe\"><mark>invoice</mark>"
+                "&lt;U+202E&gt;gpj.exe</a></td>"),
+            std::string::npos)
+      << result.stdout_bytes;
+  EXPECT_NE(result.stdout_bytes.find("<a href=\"/areas/a%D8%9Cb%E2%81%A6c%E2%81%A9.zip\">a&lt;U+"
+                                     "061C&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;.zip</a>"),
+            std::string::npos);
+  // Descriptions are shown as they are.
+  EXPECT_NE(result.stdout_bytes.find("an <mark>invoice</mark> \xE2\x80\x8Fhere</td>"),
+            std::string::npos);
+  const ProgramResult json = Get("q=invoice&area=demos&format=json");
+  EXPECT_NE(json.stdout_bytes.find("\"name\": \"invoice\xE2\x80\xAEgpj.exe\""), std::string::npos);
+}
+
 TEST_F(SiteSearch, NoFileFound) {
   const ProgramResult result = Get("q=%3Cnothing%3E");
   EXPECT_NE(result.stdout_bytes.find("<h2>No file found</h2>\r\n<p class=\"count\">No file found "
