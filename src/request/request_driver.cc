@@ -18,10 +18,9 @@
 namespace areasearch {
 namespace {
 
-// The driver's check sites, and the failure of a run that ran out of memory.
+// The driver's check sites.
 constexpr CheckSite kReadRequest{0x00401010};
 constexpr CheckSite kEmitHeader{0x00401020};
-constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory", CheckSite{0x00405010}};
 
 // The operator's line for a listing that is not there. A form that sends a
 // field after the fifth (a named submit button) makes the directory carry

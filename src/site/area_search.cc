@@ -245,11 +245,13 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing) 
 }
 
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                          std::string_view failure_answer) {
   AreaReadingPlatform reading(platform, site.max_bytes);
   AccessPolicy policy(reading);
   TextIo io(policy);
   io.TurnOnConsoleSwitch();
+  io.ReplaceFailureReport(failure_answer);
   SearchOutcome outcome;
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();

@@ -55,9 +55,11 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing);
 // Reads each chosen area's listing once, in the order given, and keeps the
 // matching rows of page `query.page`; every listing lies inside the allowed
 // root, and at most site.max_bytes bytes of listings are read. A listing
-// that cannot be read is passed over, with its reason.
+// that cannot be read is passed over, with its reason. A failure that ends
+// the run writes `failure_answer` (TextIo::ReplaceFailureReport).
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query);
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                          std::string_view failure_answer);
 
 }  // namespace areasearch::site
 

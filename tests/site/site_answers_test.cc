@@ -446,6 +446,47 @@ TEST_F(SiteSearch, RootThatDoesNotResolve) {
 }
 #endif
 
+// Memory running out while an area is read: 500 with site search's headers
+// and the page that says search is not available, never the bare failure
+// report; the operator's line is the failure report's, and the exit code 1.
+TEST_F(SiteSearch, MemoryRunningOutAnswers500) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+  if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
+  // One line of 256 MB before the table, which the reader must hold whole: a
+  // sparse file, so that it costs no disk.
+  std::filesystem::resize_file(dir_.PathOf("areas/demos.htm"), std::uintmax_t{256} << 20);
+  const auto run = [&](std::string query, std::string method) {
+    ProgramRequest request;
+    request.program = AREASEARCH_EXE;
+    request.working_directory = dir_.path();
+    request.environment = {{"REQUEST_METHOD", method},
+                           {"QUERY_STRING", query},
+                           {"AREASEARCH_SITE", "site.conf"},
+                           {"AREASEARCH_ROOT", "areas"}};
+    request.memory_limit = 96ull << 20;
+    request.timeout_seconds = 60;
+    return RunProgram(request);
+  };
+  // The page is the one a root that does not resolve gets.
+  const std::string page = Get("q=zip", {{"AREASEARCH_ROOT", "nonexistent"}}).stdout_bytes;
+  EXPECT_EQ(page.substr(0, Header(500, "html", true).size()), Header(500, "html", true));
+  const ProgramResult result = run("q=zip", "GET");
+  EXPECT_EQ(result.stdout_bytes, page);
+  EXPECT_EQ(result.stderr_bytes, "failure report EOutOfMemory at 00405010: Out of memory\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.signal, 0);
+
+  const ProgramResult json = run("q=zip&format=json", "GET");
+  EXPECT_EQ(json.stdout_bytes,
+            Header(500, "json") + "{\"error\": \"Search is not available.\"}\r\n");
+  EXPECT_EQ(json.exit_code, 1);
+  const ProgramResult head = run("q=zip", "HEAD");
+  EXPECT_EQ(head.stdout_bytes, Header(500, "html", true));
+  EXPECT_EQ(head.exit_code, 1);
+}
+
 // An area whose listing is missing or lies outside the allowed root is
 // passed over: the page and standard error say so, the others are searched.
 TEST_F(SiteSearch, AreasPassedOver) {
