@@ -2,6 +2,7 @@
 // 1,000 areas with good IDs; its errors come in line order where it stops at the first
 // (the program's case) the first of every error listed; the row texts and links of any
 // line keep their own bounds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,34 @@
 #include "site/row_text.h"
 #include "site/site_file.h"
 #include "site/url.h"
+
+namespace {
+
+// Where the host of a link starts: after "//" at its start or after its scheme; npos for a
+// path.
+std::size_t HostStart(std::string_view link) {
+  if (link.rfind("//", 0) == 0) return 2;
+  const std::size_t scheme = link.find("://");
+  return scheme == std::string_view::npos || link.front() == '/' ? std::string_view::npos
+                                                                 : scheme + 3;
+}
+
+// Whether the target, as the URL parser reads it (no C0 control or blank in front, tabs and
+// line ends removed), starts with two slashes, either of which may be a backslash.
+bool StartsWithTwoSlashes(std::string_view target) {
+  int slashes = 0;
+  bool started = false;
+  for (const char c : target) {
+    if (!started && static_cast<unsigned char>(c) <= 0x20) continue;
+    started = true;
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    if (c != '/' && c != '\\') return false;
+    if (++slashes == 2) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -65,12 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (const auto link = areasearch::ResolveLink("/areas/x.htm", line)) {
       FUZZ_CHECK(!link->empty());
-      for (const char c : *link) {
-        FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F);
-        FUZZ_CHECK(c != '"' && c != '<' && c != '>');
-      }
       FUZZ_CHECK(link->front() == '/' || link->rfind("http://", 0) == 0 ||
                  link->rfind("https://", 0) == 0);
+      // A host may hold '"' (the URL Standard allows it; every writer escapes it), a path, a
+      // query or a fragment never.
+      const std::size_t host = HostStart(*link);
+      const std::size_t host_end = host == std::string::npos
+                                       ? host
+                                       : std::min(link->find_first_of("/?#", host), link->size());
+      for (std::size_t i = 0; i < link->size(); ++i) {
+        const char c = (*link)[i];
+        FUZZ_CHECK(static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F);
+        FUZZ_CHECK(c != '<' && c != '>');
+        FUZZ_CHECK(c != '"' || (host != std::string::npos && i >= host && i < host_end));
+      }
+      // Under a path base a link names a host only where the target itself does.
+      if (link->rfind("//", 0) == 0) FUZZ_CHECK(StartsWithTwoSlashes(line));
     }
   }
   return 0;

@@ -23,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(query.page >= 1 && query.page <= 999999999);
   FUZZ_CHECK(decoding.json == (query.format == areasearch::AnswerFormat::kJson));
   for (const std::string& id : query.areas) FUZZ_CHECK(!id.empty() && id != "all");
+  // Every ID named stays to be checked; the chosen ones are all of them or none.
+  for (const std::string& id : query.named_areas) FUZZ_CHECK(!id.empty() && id != "all");
+  FUZZ_CHECK(query.areas.empty() || query.areas == query.named_areas);
   areasearch::FoldedText folded;
   for (const areasearch::QueryTerm& term : query.terms) {
     FUZZ_CHECK(!term.folded.empty());

@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // leaves it out. Every other search-error page has its one line that says
   // why; the other pages have none.
   if (vanishes && (code == 0 || !notes.empty())) {
-    FUZZ_CHECK(notes.size() == 1 && notes[0] == EscapeForLog(path + " not found"));
+    FUZZ_CHECK(notes.size() == 1 && notes[0] == EscapeForLog("listing " + path + " not found"));
   } else if (page == ex::kErrorPage) {
     FUZZ_CHECK(notes.size() == (code == 0 ? 1u : notes.size()));
     FUZZ_CHECK(notes.size() <= 1);

@@ -34,16 +34,27 @@ report() {
 }
 trap report EXIT
 
-# Without a build, and without the programs the tests run, nothing else can run.
+# Records a stage that could not run: NAME WHY.
+skipped() {
+  failed=1
+  summary+=("$(printf '%-44s %-18s %4d s' "$1" "skipped: $2" 0)")
+}
+
+# Every stage runs even after one fails, but for the one that needs the
+# build in build/; the summary names each that failed.
 . scripts/lib/packages.sh
-stage "the tests' programs (${TEST_PACKAGES[*]})" need_packages "${TEST_PACKAGES[@]}" || exit 1
-stage "build (scripts/build.sh)" scripts/build.sh || exit 1
-stage "ctest: unit, boundary, tools, servers, package" \
-  ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+stage "the tests' programs (${TEST_PACKAGES[*]})" need_packages "${TEST_PACKAGES[@]}"
+if stage "build (scripts/build.sh)" scripts/build.sh; then
+  stage "ctest: unit, boundary, tools, servers, package" \
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure -j "$(nproc)"
+else
+  skipped "ctest: unit, boundary, tools, servers, package" "no build"
+fi
 stage "Windows build under wine (scripts/test-windows.sh)" bash scripts/test-windows.sh
 # A smoke run of the benchmarks: they still build and run; their figures mean nothing here.
 # The micro-benchmarks' quick look runs as docs/performance.md prints it.
 stage "benchmarks, smoke run (bench/run.sh --smoke)" bash -c 'bash bench/run.sh --smoke >/dev/null &&
   build-bench/bench/micro_benchmarks --benchmark_min_time=0.05 >/dev/null'
-stage "sanitizers and fuzz corpora (scripts/test-safety.sh)" bash scripts/test-safety.sh
+stage "sanitizers (scripts/test-safety.sh suite)" bash scripts/test-safety.sh suite
+stage "fuzz corpora (scripts/test-safety.sh fuzz)" bash scripts/test-safety.sh fuzz
 exit "$failed"

@@ -43,7 +43,10 @@ class ListingReader final {
 
   ListingRead Read(std::string_view path) {
     if (!policy_.FileIsThere(path)) {
-      std::string note(path);
+      // Begins with a word of the program's own, as every operator line
+      // does: the path is the visitor's.
+      std::string note = "listing ";
+      note.append(path);
       note += " not found";
       io_.TellOperator(note);
       return ListingRead{false, 0};

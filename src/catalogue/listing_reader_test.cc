@@ -182,7 +182,7 @@ TEST(LoadAllFiles, PageThatVanishedGivesANote) {
   TextIo io(policy);
   TFileObjList list;
   EXPECT_FALSE(LoadAllFiles(policy, io, list, "areas\\gone.htm\n"));
-  EXPECT_EQ(platform.notes, (std::vector<std::string>{"areas\\gone.htm\\x0a not found"}));
+  EXPECT_EQ(platform.notes, (std::vector<std::string>{"listing areas\\gone.htm\\x0a not found"}));
   EXPECT_TRUE(platform.opened_paths.empty());
 }
 

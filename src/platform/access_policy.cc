@@ -22,31 +22,32 @@ std::string AbsenceLine(const ListingVerdict& verdict) {
     case ListingAbsence::kTooLong:
       return "listing " + path + " is longer than " + std::to_string(kMaxListingPath) + " bytes";
     case ListingAbsence::kNoRoot:
-      return path +
+      return "listing " + path +
              " refused: no allowed root; set AREASEARCH_ROOT to the directory that holds the "
              "file areas";
     case ListingAbsence::kWildcard:
-      return path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
-             verdict.root;
+      return "listing " + path +
+             " refused: \"*\" and \"?\" are not allowed under the allowed root " + verdict.root;
     case ListingAbsence::kUnresolvable:
       if (verdict.detail == AbsenceDetail::kRootUnresolved) {
-        return path + " refused: the allowed root " + verdict.root +
+        return "listing " + path + " refused: the allowed root " + verdict.root +
                " does not resolve as written (a missing directory or a loop), so no listing "
                "is read";
       }
-      return path + " refused: it cannot be resolved inside the allowed root " + verdict.root;
+      return "listing " + path + " refused: it cannot be resolved inside the allowed root " +
+             verdict.root;
     case ListingAbsence::kOutsideRoot:
       if (verdict.detail == AbsenceDetail::kRootItself) {
-        return path + " refused: " + verdict.resolved_path +
+        return "listing " + path + " refused: " + verdict.resolved_path +
                " is the allowed root itself, not a listing" +
                (verdict.cut_at_nul ? " (a byte 0 ends the path there)" : "");
       }
       if (verdict.detail == AbsenceDetail::kOtherVolume) {
-        return path + " refused: it names another drive or share than the allowed root " +
-               verdict.root;
+        return "listing " + path +
+               " refused: it names another drive or share than the allowed root " + verdict.root;
       }
-      return path + " refused: " + verdict.resolved_path + " lies outside the allowed root " +
-             verdict.root;
+      return "listing " + path + " refused: " + verdict.resolved_path +
+             " lies outside the allowed root " + verdict.root;
     case ListingAbsence::kMissing:
       return "listing " + path + " is missing";
     case ListingAbsence::kDirectory:

@@ -55,7 +55,8 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
        "listing areas\\games.htm has a time outside 1980 to 2107 (year 2108)"},
       {"run by a server without a root",
        [](FakePlatform& p) { p.environment["GATEWAY_INTERFACE"] = "CGI/1.1"; }, kPage, A::kNoRoot,
-       "areas\\games.htm refused: no allowed root; set AREASEARCH_ROOT to the directory that "
+       "listing areas\\games.htm refused: no allowed root; set AREASEARCH_ROOT to the directory "
+       "that "
        "holds the file areas"},
       {"empty GATEWAY_INTERFACE is a shell",
        [](FakePlatform& p) { p.environment["GATEWAY_INTERFACE"] = ""; }, kPage, A::kNone, ""},
@@ -74,9 +75,10 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.files["areas\\g*.htm"];
        },
        "areas\\g*.htm", A::kWildcard,
-       "areas\\g*.htm refused: \"*\" and \"?\" are not allowed under the allowed root C:\\site"},
+       "listing areas\\g*.htm refused: \"*\" and \"?\" are not allowed under the allowed root "
+       "C:\\site"},
       {"wildcard in a directory under a root", UnderRoot, "are?s\\games.htm", A::kWildcard,
-       "are?s\\games.htm refused: \"*\" and \"?\" are not allowed under the allowed root "
+       "listing are?s\\games.htm refused: \"*\" and \"?\" are not allowed under the allowed root "
        "C:\\site"},
       {"outside the root",
        [](FakePlatform& p) {
@@ -84,9 +86,9 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.files["..\\secret.htm"];
        },
        "..\\secret.htm", A::kOutsideRoot,
-       "..\\secret.htm refused: C:\\secret.htm lies outside the allowed root C:\\site"},
+       "listing ..\\secret.htm refused: C:\\secret.htm lies outside the allowed root C:\\site"},
       {"missing outside the root", UnderRoot, "..\\none\\x.htm", A::kOutsideRoot,
-       "..\\none\\x.htm refused: C:\\none\\x.htm lies outside the allowed root C:\\site"},
+       "listing ..\\none\\x.htm refused: C:\\none\\x.htm lies outside the allowed root C:\\site"},
       {"missing inside the root", UnderRoot, "areas\\none.htm", A::kMissing,
        "listing areas\\none.htm is missing"},
       {"cannot be resolved",
@@ -95,14 +97,14 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.resolved["areas\\loop.htm"] = {Outcome::kUnresolvable, ""};
        },
        "areas\\loop.htm", A::kUnresolvable,
-       "areas\\loop.htm refused: it cannot be resolved inside the allowed root C:\\site"},
+       "listing areas\\loop.htm refused: it cannot be resolved inside the allowed root C:\\site"},
       {"a directory on the way cannot be resolved",
        [](FakePlatform& p) {
          UnderRoot(p);
          p.resolved["areas\\deep"] = {Outcome::kUnresolvable, ""};
        },
        "areas\\deep\\..\\games.htm", A::kUnresolvable,
-       "areas\\deep\\..\\games.htm refused: it cannot be resolved inside the allowed root "
+       "listing areas\\deep\\..\\games.htm refused: it cannot be resolved inside the allowed root "
        "C:\\site"},
       {"root that cannot be resolved",
        [](FakePlatform& p) {
@@ -110,7 +112,7 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.resolved["D:\\gone"] = {Outcome::kUnresolvable, ""};
        },
        kPage, A::kUnresolvable,
-       "areas\\games.htm refused: the allowed root D:\\gone does not resolve as written (a "
+       "listing areas\\games.htm refused: the allowed root D:\\gone does not resolve as written (a "
        "missing directory or a loop), so no listing is read"},
       // Taken as text, "none\..\.." would make the root the parent of C:\site.
       {"root with a missing directory and '..'",
@@ -119,19 +121,22 @@ TEST(JudgeListing, EveryReasonWithItsLine) {
          p.files["..\\secret.htm"];
        },
        "..\\secret.htm", A::kUnresolvable,
-       "..\\secret.htm refused: the allowed root C:\\site\\none\\..\\.. does not resolve as "
+       "listing ..\\secret.htm refused: the allowed root C:\\site\\none\\..\\.. does not resolve "
+       "as "
        "written (a missing directory or a loop), so no listing is read"},
       {"the root itself", UnderRoot, ".", A::kOutsideRoot,
-       ". refused: C:\\site is the allowed root itself, not a listing"},
+       "listing . refused: C:\\site is the allowed root itself, not a listing"},
       {"the root itself, the path cut at byte 0", UnderRoot, std::string(".\0\\games.htm", 12),
        A::kOutsideRoot,
-       ". refused: C:\\site is the allowed root itself, not a listing (a byte 0 ends the path "
+       "listing . refused: C:\\site is the allowed root itself, not a listing (a byte 0 ends the "
+       "path "
        "there)"},
       {"another share", UnderRoot, "\\\\evilhost\\share\\secret.htm", A::kOutsideRoot,
-       "\\\\evilhost\\share\\secret.htm refused: it names another drive or share than the "
+       "listing \\\\evilhost\\share\\secret.htm refused: it names another drive or share than the "
        "allowed root C:\\site"},
       {"another drive", UnderRoot, "D:\\site\\areas\\games.htm", A::kOutsideRoot,
-       "D:\\site\\areas\\games.htm refused: it names another drive or share than the allowed "
+       "listing D:\\site\\areas\\games.htm refused: it names another drive or share than the "
+       "allowed "
        "root C:\\site"},
       {"standard input", [](FakePlatform& p) { p.files[kPage].is_standard_input = true; }, kPage,
        A::kNotRegularFile, "listing areas\\games.htm is the program's own standard input"},

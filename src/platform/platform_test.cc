@@ -293,7 +293,7 @@ TEST_F(PlatformTest, AnotherShareUnderARootMakesNoCallOfTheFileSystem) {
     AccessPolicy policy(recording);
     const ListingVerdict verdict = policy.JudgeListing(path);
     EXPECT_EQ(verdict.absence, ListingAbsence::kOutsideRoot);
-    EXPECT_EQ(AbsenceLine(verdict), std::string(path) +
+    EXPECT_EQ(AbsenceLine(verdict), "listing " + std::string(path) +
                                         " refused: it names another drive or share than the "
                                         "allowed root " +
                                         verdict.root);

@@ -18,10 +18,9 @@
 namespace areasearch {
 namespace {
 
-// The driver's check sites, and the failure of a run that ran out of memory.
+// The driver's check sites.
 constexpr CheckSite kReadRequest{0x00401010};
 constexpr CheckSite kEmitHeader{0x00401020};
-constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory", CheckSite{0x00405010}};
 
 // The operator's line for a listing that is not there. A form that sends a
 // field after the fifth (a named submit button) makes the directory carry
@@ -37,6 +36,15 @@ std::string NotThereLine(const ListingVerdict& verdict, std::string_view directo
   }
   return "listing " + verdict.path + " is not there: the form sends a field after the fifth (\"" +
          std::string(sixth) + "\"), which the program reads as part of the directory";
+}
+
+// The operator's line for a request without five fields. A GET or a HEAD
+// brings no form at all: it was meant for site search, which is off.
+std::string NoFiveFieldsLine(Platform& platform) {
+  const std::string method = platform.EnvironmentValue("REQUEST_METHOD");
+  if (method != "GET" && method != "HEAD") return "request has no five fields";
+  return "request has no five fields: it came by " + method +
+         ", and site search is not switched on (AREASEARCH_SITE names no site file)";
 }
 
 // Everything one run keeps from its start to its end.
@@ -89,7 +97,7 @@ struct RunState {
 
   FormValues& form = run.form;
   if (!DecodeForm(run.RequestLine, form)) {
-    io.TellOperator("request has no five fields");
+    io.TellOperator(NoFiveFieldsLine(platform));
     WriteErrorPage(io, run.FoundFiles);
   }
 

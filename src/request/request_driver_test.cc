@@ -65,7 +65,7 @@ TEST(RunRequest, ListingThatVanishesGivesANoteAndTheErrorPage) {
   platform.vanish_after_finds[kChessPath] = 1;
   EXPECT_EQ(RunWith(platform, kChessRequest), 0);
   EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
-  EXPECT_EQ(platform.notes, std::vector<std::string>{kChessPath + " not found"});
+  EXPECT_EQ(platform.notes, std::vector<std::string>{"listing " + kChessPath + " not found"});
   EXPECT_TRUE(platform.opened_paths.empty());
 }
 
@@ -131,9 +131,10 @@ TEST(RunRequest, RefusedListingGivesTheNoteAndTheErrorPage) {
                              "C:\\srv\\areas\n\\games.htm"};
   EXPECT_EQ(RunWith(platform, "t=chess&a=Games&f=games.htm&b=&r=areas\n"), 0);
   EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
-  EXPECT_EQ(platform.notes, std::vector<std::string>{
-                                "areas\\x0a\\games.htm refused: C:\\srv\\areas\\x0a\\games.htm "
-                                "lies outside the allowed root C:\\srv\\site"});
+  EXPECT_EQ(platform.notes,
+            std::vector<std::string>{
+                "listing areas\\x0a\\games.htm refused: C:\\srv\\areas\\x0a\\games.htm "
+                "lies outside the allowed root C:\\srv\\site"});
 }
 
 // Only the last flush fails: the page did not arrive whole, so the run does

@@ -58,6 +58,7 @@ std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noinde
 }
 
 void AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex) {
+  io.ReplaceFailureReport({});
   for (const std::string& line : HeaderLines(status, kind, noindex)) {
     io.EmitLine(line);
     io.IoCheck(kEmitSiteHeader);
@@ -77,6 +78,17 @@ void AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex
     }
   }
   io.EndProcess(0);
+}
+
+std::string AnswerOutput::Text(Status status, AnswerKind kind, bool noindex) const {
+  std::string text;
+  for (const std::string& line : HeaderLines(status, kind, noindex))
+    text.append(line).append("\r\n");
+  text.append("\r\n");
+  if (!head_) {
+    for (const std::string& line : body_) text.append(line).append("\r\n");
+  }
+  return text;
 }
 
 std::string HtmlEscape(std::string_view text) {

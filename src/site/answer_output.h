@@ -35,8 +35,11 @@ class AnswerOutput final {
   // A header line sent after the usual ones (Last-Modified, ETag).
   void Header(std::string line) { headers_.push_back(std::move(line)); }
   // Writes the header and, but for HEAD, the body, then ends the process
-  // with exit code 0.
+  // with exit code 0. From its first byte on, a failure adds nothing to the
+  // answer (TextIo::ReplaceFailureReport).
   [[noreturn]] void Send(TextIo& io, Status status, AnswerKind kind, bool noindex);
+  // The bytes Send would write, each line ended by CR LF.
+  std::string Text(Status status, AnswerKind kind, bool noindex) const;
 
  private:
   bool head_;

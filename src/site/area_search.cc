@@ -33,11 +33,10 @@ class AreaReadingPlatform final : public PlatformWrapper {
   }
   ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
     if (handle == kFailedHandle || error_ != 0 || over_budget_) return {0, 0};
-    if (read_ >= budget_) {
-      over_budget_ = true;
-      return {0, 0};
-    }
-    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, budget_ - read_ + 1));
+    // One byte past the budget is asked for, so that a listing that ends
+    // exactly at it is read whole: only a byte past it is over.
+    const std::uint64_t room = budget_ - read_;
+    if (room < size) size = static_cast<std::size_t>(room) + 1;
     ReadResult result = PlatformWrapper::ReadFile(handle, buffer, size);
     if (result.error != 0) {
       error_ = result.error;
@@ -55,6 +54,10 @@ class AreaReadingPlatform final : public PlatformWrapper {
   }
   int CloseFile(Handle handle) override {
     return handle == kFailedHandle ? 0 : PlatformWrapper::CloseFile(handle);
+  }
+  // The reader's own note (a listing that vanished) is a line of site search.
+  void ShowNote(std::string_view text) override {
+    PlatformWrapper::ShowNote("site search: " + std::string(text));
   }
 
   // Starts an area: its errors are its own.
@@ -301,11 +304,13 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing) 
 }
 
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                          std::string_view failure_answer) {
   AreaReadingPlatform reading(platform, site.max_bytes);
   AccessPolicy policy(reading);
   TextIo io(policy);
   io.TurnOnConsoleSwitch();
+  io.ReplaceFailureReport(failure_answer);
   SearchOutcome outcome;
   const std::size_t first_shown = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage;
   std::optional<SortedRows<ShownRow>> sorted;

@@ -68,9 +68,11 @@ std::string ListingPathOf(std::string_view site_file, std::string_view listing);
 // matching rows (dated on or after query.since's day, where given) of page
 // `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed
 // root, and at most site.max_bytes bytes of listings are read. A listing
-// that cannot be read is passed over, with its reason.
+// that cannot be read is passed over, with its reason. A failure that ends
+// the run writes `failure_answer` (TextIo::ReplaceFailureReport).
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query);
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                          std::string_view failure_answer);
 
 }  // namespace areasearch::site
 

@@ -181,12 +181,13 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
       std::string id = FormDecode(raw_value);
       if (id.empty() || id == "all") {
         every_area = true;
-      } else if (std::find(query.areas.begin(), query.areas.end(), id) == query.areas.end()) {
-        query.areas.push_back(std::move(id));
+      } else if (std::find(query.named_areas.begin(), query.named_areas.end(), id) ==
+                 query.named_areas.end()) {
+        query.named_areas.push_back(std::move(id));
       }
     }
   }
-  if (every_area) query.areas.clear();
+  if (!every_area) query.areas = query.named_areas;
   result.json = format && *format == "json";
 
   const auto refuse = [&](QueryProblem problem) {

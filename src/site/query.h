@@ -65,6 +65,9 @@ struct SiteQuery {
   // The area IDs asked for, in the order given, each once (not checked against the site
   // file). Empty when every area is asked for: no `area`, or one that is empty or "all".
   std::vector<std::string> areas;
+  // Every area ID the request names, "all" and the empty one left out, in the order given,
+  // each once, even where `areas` is empty: each must be an area of the site file.
+  std::vector<std::string> named_areas;
   SearchIn in = SearchIn::kAll;
   std::uint32_t page = 1;  // 1 to 999,999,999
   AnswerFormat format = AnswerFormat::kHtml;

@@ -88,6 +88,25 @@ TEST(SiteQuery, ChoosesAreas) {
   }
 }
 
+// Every ID named stays to be checked, even beside one that asks for every area.
+TEST(SiteQuery, KeepsEveryNamedArea) {
+  static const struct {
+    std::string_view query_string;
+    std::vector<std::string> named;
+  } kCases[] = {
+      {"area=&area=nope", {"nope"}},
+      {"area=nope&area=all", {"nope"}},
+      {"area=all&area=utils&area=utils", {"utils"}},
+      {"area=", {}},
+  };
+  for (const auto& c : kCases) {
+    const QueryDecoding decoding = DecodeSiteQuery(c.query_string);
+    ASSERT_EQ(decoding.problem, QueryProblem::kNone) << c.query_string;
+    EXPECT_TRUE(decoding.query.areas.empty()) << c.query_string;
+    EXPECT_EQ(decoding.query.named_areas, c.named) << c.query_string;
+  }
+}
+
 TEST(SiteQuery, RefusesWithTheFirstProblem) {
   const std::string too_long = std::string("q=").append(4095, 'a');
   const std::string longest = std::string("x=").append(4094, 'a');

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "site/bidi_controls.h"
 #include "site/query.h"
 #include "site/row_dates.h"
 #include "site/site_style.h"
+#include "site/utf8.h"
 
 namespace areasearch::site {
 namespace {
@@ -37,17 +39,43 @@ std::string FeedLink(const SiteQuery& query) {
 
 constexpr std::string_view kWhatsNew = "?since=30d&amp;sort=new";
 
-std::string MarkedText(std::string_view text, const std::vector<Mark>& marks) {
+// A file name escaped for HTML, with each bidi control shown as its code point
+// ("<U+202E>"). Inside <bdi> a right-to-left override would still turn round
+// the rest of the name ("invoice<U+202E>gpj.exe" would read "invoiceexe.jpg"),
+// so the controls are shown instead of obeyed: the name reads as its bytes
+// are. The cell already keeps the name from reordering what stands around it.
+std::string NameEscape(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t plain = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t code;
+    const std::size_t length = DecodeUtf8(text, at, code);
+    if (IsBidiControl(code)) {
+      out += HtmlEscape(text.substr(plain, at - plain));
+      out += "&lt;U+";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+      out += "&gt;";
+      plain = at + length;
+    }
+    at += length;
+  }
+  out += HtmlEscape(text.substr(plain));
+  return out;
+}
+
+std::string MarkedText(std::string_view text, const std::vector<Mark>& marks,
+                       std::string (*escape)(std::string_view) = HtmlEscape) {
   std::string out;
   std::size_t at = 0;
   for (const Mark& mark : marks) {
-    out += HtmlEscape(text.substr(at, mark.begin - at));
+    out += escape(text.substr(at, mark.begin - at));
     out += "<mark>";
-    out += HtmlEscape(text.substr(mark.begin, mark.end - mark.begin));
+    out += escape(text.substr(mark.begin, mark.end - mark.begin));
     out += "</mark>";
     at = mark.end;
   }
-  out += HtmlEscape(text.substr(at));
+  out += escape(text.substr(at));
   return out;
 }
 
@@ -179,10 +207,10 @@ void WriteSkipped(AnswerOutput& out, const SearchOutcome& outcome) {
 std::string RowCells(const ShownRow& row) {
   std::string line = "<td class=\"name\">";
   if (row.link) {
-    line += "<a href=\"" + HtmlEscape(*row.link) + "\">" + MarkedText(row.name, row.name_marks) +
-            "</a>";
+    line += "<a href=\"" + HtmlEscape(*row.link) + "\">" +
+            MarkedText(row.name, row.name_marks, NameEscape) + "</a>";
   } else {
-    line += MarkedText(row.name, row.name_marks);
+    line += MarkedText(row.name, row.name_marks, NameEscape);
   }
   line += "</td><td class=\"date\">" + HtmlEscape(row.date) + "</td><td class=\"size\">" +
           HtmlEscape(row.size) + "</td><td class=\"desc\">";

@@ -1,6 +1,8 @@
 #include "site/site_request.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ constexpr std::size_t kMaxSiteFile = std::size_t{1} << 20;
 constexpr std::size_t kMaxSkippedLines = 10;
 
 constexpr std::string_view kUnavailable = "Search is not available.";
+constexpr std::string_view kUnavailableHeading = "Search is not available";
+constexpr std::string_view kUnavailableSentence =
+    "The search of this site is not working at the moment. Please try again later.";
 
 // TextIo::TellOperator writes every byte outside printable ASCII as \xNN.
 void TellOperator(TextIo& io, std::string_view line) {
@@ -140,10 +145,14 @@ class SiteRequest {
       : io_(io),
         platform_(platform),
         policy_(policy),
-        out_(platform_.EnvironmentValue("REQUEST_METHOD") == "HEAD"),
+        head_(platform_.EnvironmentValue("REQUEST_METHOD") == "HEAD"),
+        out_(head_),
         frame_{nullptr, query_} {}
 
   [[noreturn]] void Answer() {
+    // From the start, a failure (memory running out, an input or output
+    // error) answers 500 with the page that says search is not available.
+    KeepFailureAnswer();
     // Decoded first, so that any error can be answered in the format asked for.
     query_string_ = platform_.EnvironmentValue("QUERY_STRING");
     script_name_ = platform_.EnvironmentValue("SCRIPT_NAME");
@@ -165,6 +174,8 @@ class SiteRequest {
     }
     site_ = std::move(reading.site);
     frame_.site = &site_;
+    // Now with the site's title and areas, and the query, in its format.
+    KeepFailureAnswer();
 
     const std::string refusal = policy_.RootRefusal();
     if (!refusal.empty()) {
@@ -215,13 +226,15 @@ class SiteRequest {
       SiteQuery newest = query_;
       newest.sort = SortOrder::kNew;
       newest.page = 1;
-      const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, newest);
+      const SearchOutcome outcome =
+          SearchAreas(platform_, site_file, site_, chosen_, newest, failure_answer_);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
       out_.Send(io_, Status::kOk, AnswerKind::kAtom, false);
     }
 
-    const SearchOutcome outcome = SearchAreas(platform_, site_file, site_, chosen_, query_);
+    const SearchOutcome outcome =
+        SearchAreas(platform_, site_file, site_, chosen_, query_, failure_answer_);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
       if (json_) {
@@ -244,15 +257,33 @@ class SiteRequest {
  private:
   static SearchOutcome Empty() { return SearchOutcome(); }
 
+  // Makes the answer to a failure from what is known so far and hands it to
+  // the run's text files, to be written in place of the failure report. It is
+  // made before it is needed, so that memory running out later still finds
+  // it; a failure while it is made leaves the one before.
+  void KeepFailureAnswer() {
+    AnswerOutput out(head_);
+    std::string answer;
+    if (json_) {
+      WriteJsonError(out, kUnavailable);
+      answer = out.Text(Status::kServerError, AnswerKind::kJson, false);
+    } else {
+      WriteErrorPage(out, frame_, kUnavailableHeading, kUnavailableSentence);
+      answer = out.Text(Status::kServerError, AnswerKind::kHtml, true);
+    }
+    failure_answer_.swap(answer);
+    io_.ReplaceFailureReport(failure_answer_);
+  }
+
   [[noreturn]] void TellSiteFile(const std::string& line) {
-    // The site file's own line, as the operator's check tool writes it.
-    io_.TellOperator(line);
+    // The site file's own line, as the operator's check tool writes it,
+    // behind the word every line of site search begins with.
+    TellOperator(io_, line);
     Unavailable();
   }
 
   [[noreturn]] void Unavailable() {
-    Refuse(Status::kServerError, kUnavailable, "Search is not available",
-           "The search of this site is not working at the moment. Please try again later.");
+    Refuse(Status::kServerError, kUnavailable, kUnavailableHeading, kUnavailableSentence);
   }
 
   [[noreturn]] void Refuse(Status status, std::string_view json_sentence, std::string_view heading,
@@ -269,15 +300,18 @@ class SiteRequest {
   // none (or "all", or an empty one).
   void ChooseAreas() {
     const bool every = query_.areas.empty();
-    // The areas named, by their IDs or aliases; an alias is then shown as its area's ID.
-    std::vector<const SiteArea*> named;
-    for (std::string& id : query_.areas) {
-      named.push_back(FindArea(site_, id));
-      if (named.back() == nullptr) {
+    // An unknown ID is refused wherever it stands, beside "all" or an empty one too.
+    for (const std::string& id : query_.named_areas) {
+      if (FindArea(site_, id) == nullptr) {
         TellOperator(io_, "request refused: no area " + id + " in the site file");
         Refuse(Status::kNotFound, "No such area.", "No such area",
                "The search names an area this site does not have.");
       }
+    }
+    // The areas named, by their IDs or aliases; an alias is then shown as its area's ID.
+    std::vector<const SiteArea*> named;
+    for (std::string& id : query_.areas) {
+      named.push_back(FindArea(site_, id));
       id = named.back()->id;
     }
     for (const SiteArea& area : site_.areas) {
@@ -324,7 +358,10 @@ class SiteRequest {
   TextIo& io_;
   Platform& platform_;
   AccessPolicy& policy_;
+  const bool head_;
   AnswerOutput out_;
+  // The answer to a failure, kept from the start (KeepFailureAnswer).
+  std::string failure_answer_;
   SiteQuery query_;
   Site site_;
   PageFrame frame_;
@@ -345,7 +382,14 @@ bool IsSiteRequest(Platform& platform) {
 void RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io) {
   io.TurnOnConsoleSwitch();
   SiteRequest request(platform, policy, io);
-  request.Answer();
+  // Caught here, while the request still holds its answer to a failure.
+  try {
+    request.Answer();
+  } catch (const std::bad_alloc&) {
+    io.ReportFailure(kOutOfMemoryFailure);
+  } catch (const std::length_error&) {
+    io.ReportFailure(kOutOfMemoryFailure);
+  }
 }
 
 }  // namespace areasearch::site

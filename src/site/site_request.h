@@ -13,7 +13,10 @@ namespace areasearch::site {
 bool IsSiteRequest(Platform& platform);
 
 // Answers a site-search request from the environment alone (standard input
-// is never read) and ends the process with exit code 0. The site file is read
+// is never read) and ends the process with exit code 0; a failure (memory
+// running out, an input or output error) answers 500 with the page that says
+// search is not available, if no byte of the answer was written yet, and ends
+// it with exit code 1. The site file is read
 // through `platform`; `policy` (over `platform`) says whether any listing may
 // be read; the answer is written through `io`.
 [[noreturn]] void RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io);

@@ -268,6 +268,9 @@ std::string Serialize(const Url& url) {
   std::string out;
   if (!url.scheme.empty()) out.append(url.scheme).push_back(':');
   if (url.has_host) out.append("//").append(url.host);
+  // A path without a host whose first segment is empty would read as "//host/...": as the
+  // URL Standard's serializer does, "/." keeps it a path on the page's own host.
+  if (!url.has_host && url.path.size() > 1 && url.path[0].empty()) out.append("/.");
   for (const std::string& segment : url.path) out.append("/").append(segment);
   if (url.path.empty()) out.push_back('/');
   if (url.has_query) out.append("?").append(url.query);

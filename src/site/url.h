@@ -18,6 +18,10 @@ namespace areasearch {
 // The result is a link only when it is a path or an http or https URL: when the base is a
 // path the result stays a path ("/areas/x.zip"; never made absolute), a target with its own
 // http(s) scheme and host gives that URL, and "//host/x" under a path base stays "//host/x".
+// A path without a host whose first segment is empty ("..//host/x" under "/areas/") is
+// written with "/." before it ("/.//host/x"), as the URL Standard's serializer does, so that
+// it stays a path on the page's own host. A host holds anything but the Standard's forbidden
+// domain code points ('"', "'", "`" and "{" included, as browsers take them).
 // Nothing for any other scheme ("javascript:", "data:", "mailto:" ...), for a host the
 // parser would refuse or that is not ASCII, or for a base that is neither.
 std::optional<std::string> ResolveLink(std::string_view base, std::string_view target);

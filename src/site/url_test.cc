@@ -53,6 +53,28 @@ TEST(ResolveLink, ResolvesAsTheUrlParserDoes) {
       {"a bad port", "/a/", "http://h:99999/", std::nullopt},
       {"an empty host", "/a/", "http:///x", "http://x/"},
       {"a base that is no path", "utils.htm", "x", std::nullopt},
+      // A path that starts with an empty segment stays a path on the page's own host.
+      {"dot dot to an empty segment", "/areas/utils.htm", "..//evil.example/x.zip",
+       "/.//evil.example/x.zip"},
+      {"encoded dot dot to an empty segment", "/areas/utils.htm", "%2e%2e//evil.example/x.zip",
+       "/.//evil.example/x.zip"},
+      {"dot to an empty segment", "/areas/utils.htm", "/.//evil.example/x.zip",
+       "/.//evil.example/x.zip"},
+      {"dot to an empty segment, relative", "/", ".//evil.example/x.zip", "/.//evil.example/x.zip"},
+      {"backslashes to an empty segment", "/areas/", "..\\\\evil.example\\x", "/.//evil.example/x"},
+      {"a base with an empty segment", "/.//a/b.htm", "c.zip", "/.//a/c.zip"},
+      {"an empty first segment alone", "/a/", "../", "/"},
+      {"an http base keeps it", "https://files.example.org/areas/utils.htm",
+       "..//evil.example/x.zip", "https://files.example.org//evil.example/x.zip"},
+      // Hosts hold what the URL Standard allows them: not its forbidden domain code points.
+      {"a double quote in a host", "/a/", "//host\"x/", "//host\"x/"},
+      {"quotes and braces in a host", "/a/", "http://a'b`c{d}/", "http://a'b`c{d}/"},
+      {"an escaped double quote in a host", "/a/", "http://a%22b/", "http://a\"b/"},
+      {"a percent sign in a host", "/a/", "http://a%25b/", std::nullopt},
+      {"a caret in a host", "/a/", "http://a^b/", std::nullopt},
+      {"a bar in a host", "/a/", "http://a|b/", std::nullopt},
+      {"a control in a host", "/a/", "http://a%01b/", std::nullopt},
+      {"DEL in a host", "/a/", "http://a%7Fb/", std::nullopt},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ResolveLink(c.base, c.target), c.link) << c.name;

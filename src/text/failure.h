@@ -20,6 +20,11 @@ struct Failure {
   CheckSite site;
 };
 
+// Memory running out, wherever it happens: the drivers catch it and report
+// this.
+inline constexpr Failure kOutOfMemoryFailure{"EOutOfMemory", "Out of memory",
+                                             CheckSite{0x00405010}};
+
 }  // namespace areasearch
 
 #endif  // AREASEARCH_TEXT_FAILURE_H_

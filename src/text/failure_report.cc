@@ -106,7 +106,16 @@ void TextIo::ReportFailure(const Failure& failure) {
   if (!failure.message.empty() && failure.message.back() != '.') report.Add(".");
   if (console_switch_) {
     // A failure while the report is written is not reported again.
-    EmitLine(report.view());
+    if (!replaces_report_) {
+      EmitLine(report.view());
+    } else {
+      for (std::string_view rest = failure_lines_; !rest.empty();) {
+        const std::size_t end = rest.find("\r\n");
+        if (end == std::string_view::npos) break;
+        EmitLine(rest.substr(0, end));
+        rest.remove_prefix(end + 2);
+      }
+    }
     // The visitor's page says little; the error log says what failed and
     // where, and names the listing in hand.
     OperatorLine line;

@@ -89,6 +89,16 @@ class TextIo final {
   [[noreturn]] void ReportFailure(const Failure& failure);
   [[noreturn]] void EndProcess(int code);
 
+  // Lines (each ended by CR LF) that a failure writes to standard output in
+  // place of the report once the console switch is on: site search's answer
+  // to a failure, with its status and headers. The bytes must outlive the
+  // run; empty, nothing is written (an answer has begun, and nothing may
+  // follow its bytes). The classic request never sets it.
+  void ReplaceFailureReport(std::string_view lines) {
+    failure_lines_ = lines;
+    replaces_report_ = true;
+  }
+
   // Extra methods, for tests.
 
   // The error the last operation left, 0 when none.
@@ -133,6 +143,8 @@ class TextIo final {
   // The path of the named file being opened or open, as opened: the
   // listing a failure report names. Empty when none is in hand.
   std::string file_in_hand_;
+  std::string_view failure_lines_;
+  bool replaces_report_ = false;
 };
 
 }  // namespace areasearch

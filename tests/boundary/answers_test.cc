@@ -404,8 +404,8 @@ TEST(Boundary, AnotherShareUnderARootIsRefused) {
   EXPECT_EQ(result.stdout_bytes, kHeader + kErrorPage);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_FALSE(result.timed_out);
-  const std::string line =
-      "\\\\evilhost\\share\\secret.htm refused: " + std::string(kPlatform.other_share_refusal);
+  const std::string line = "listing \\\\evilhost\\share\\secret.htm refused: " +
+                           std::string(kPlatform.other_share_refusal);
   EXPECT_EQ(result.stderr_bytes.substr(0, line.size()), line);
   EXPECT_EQ(result.stderr_bytes.find('\n'), result.stderr_bytes.size() - 1);
 }

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,8 +22,12 @@ namespace {
 namespace ex = areasearch::expected;
 namespace fs = std::filesystem;
 
-constexpr int kMaxRuns = 150;
-constexpr auto kMaxTime = std::chrono::seconds(3);
+// The race is run until both of its sides were met this many times: runs
+// that read the page inside, and runs that found the link swapped out. On a
+// busy machine that takes more runs, never a failure; kMaxRuns only stops a
+// swapper that never gets to run.
+constexpr int kEachSide = 5;
+constexpr int kMaxRuns = 5000;
 
 // Runs the program directly, or in a mount namespace where /proc is an
 // empty file system.
@@ -66,6 +69,8 @@ struct RaceCount {
   int runs = 0;
   int inside = 0;
   int outside = 0;
+  // Runs that met the link swapped to the outside page: the search-error page.
+  int refused = 0;
 };
 
 RaceCount Race(bool without_proc) {
@@ -86,12 +91,12 @@ RaceCount Race(bool without_proc) {
   });
   RaceCount count;
   const ProgramRequest run = Request(dir, without_proc);
-  const auto start = std::chrono::steady_clock::now();
-  while (count.runs < kMaxRuns && std::chrono::steady_clock::now() - start < kMaxTime) {
+  while (count.runs < kMaxRuns && (count.inside < kEachSide || count.refused < kEachSide)) {
     ProgramResult result = RunProgram(run);
     ++count.runs;
     if (result.stdout_bytes.find("secret") != std::string::npos) ++count.outside;
     if (result.stdout_bytes.find("chess.zip") != std::string::npos) ++count.inside;
+    if (result.stdout_bytes == ex::kHeader + ex::kErrorPage) ++count.refused;
   }
   stop = true;
   swapper.join();
@@ -101,8 +106,9 @@ RaceCount Race(bool without_proc) {
 TEST(SwappedSymlink, NoOutsideByteWithProc) {
   RaceCount count = Race(false);
   EXPECT_EQ(count.outside, 0) << count.runs << " runs";
-  // The race was run: some requests got the inside page.
-  EXPECT_GT(count.inside, 0) << count.runs << " runs";
+  // The race was run: requests met both sides of the swap.
+  EXPECT_GE(count.inside, kEachSide) << count.runs << " runs";
+  EXPECT_GE(count.refused, kEachSide) << count.runs << " runs";
 }
 
 TEST(SwappedSymlink, NoOutsideByteWithoutProc) {
@@ -113,7 +119,8 @@ TEST(SwappedSymlink, NoOutsideByteWithoutProc) {
   }
   RaceCount count = Race(true);
   EXPECT_EQ(count.outside, 0) << count.runs << " runs";
-  EXPECT_GT(count.inside, 0) << count.runs << " runs";
+  EXPECT_GE(count.inside, kEachSide) << count.runs << " runs";
+  EXPECT_GE(count.refused, kEachSide) << count.runs << " runs";
 }
 
 }  // namespace

@@ -151,21 +151,23 @@ TEST(AllowedRoot, EscapesAreRefusedAndInsideWorks) {
       std::string path = ComposedPath(directory, listing);
       path = path.substr(0, path.find('\0'));
       if (c.outcome == O::kRefused) {
-        expected_err = path + " refused: " + Expand(c.resolved, real) +
+        expected_err = "listing " + path + " refused: " + Expand(c.resolved, real) +
                        " lies outside the allowed root " + Expand(c.resolved_root, real) + "\n";
       } else if (c.outcome == O::kRootItself) {
         expected_err =
-            path + " refused: " + Expand(c.resolved, real) +
+            "listing " + path + " refused: " + Expand(c.resolved, real) +
             " is the allowed root itself, not a listing" +
             (directory.find('\0') != std::string::npos ? " (a byte 0 ends the path there)" : "") +
             "\n";
       } else if (c.outcome == O::kNoSuchRoot) {
         // Named as given, since it resolves to nothing.
-        expected_err = path + " refused: the allowed root " + Expand(c.resolved_root, at) +
+        expected_err = "listing " + path + " refused: the allowed root " +
+                       Expand(c.resolved_root, at) +
                        " does not resolve as written (a missing directory or a loop), so no "
                        "listing is read\n";
       } else if (c.outcome == O::kWildcard) {
-        expected_err = path + " refused: \"*\" and \"?\" are not allowed under the allowed root " +
+        expected_err = "listing " + path +
+                       " refused: \"*\" and \"?\" are not allowed under the allowed root " +
                        Expand(c.resolved_root, real) + "\n";
       } else {
         expected_err = "listing " + path + " is missing\n";
@@ -193,10 +195,11 @@ TEST(AllowedRoot, RefusalLineEscapesControlBytes) {
   EXPECT_EQ(result.stdout_bytes, ex::kHeader + ex::kErrorPage);
   EXPECT_EQ(result.exit_code, 0);
   // Bytes above 127 too: 0x9B is a terminal escape on 8-bit terminals.
-  EXPECT_EQ(result.stderr_bytes, "site\\x0a\\..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm refused: " + real +
-                                     "/site\\x0a/..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm lies "
-                                     "outside the allowed root " +
-                                     real + "/site\n");
+  EXPECT_EQ(result.stderr_bytes,
+            "listing site\\x0a\\..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm refused: " + real +
+                "/site\\x0a/..\\x1b[2J\\x07\\x7f\\xc4\\x9b.htm lies "
+                "outside the allowed root " +
+                real + "/site\n");
 }
 
 // A named submit button after the fifth field is read as part of the

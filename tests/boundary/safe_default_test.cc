@@ -273,11 +273,11 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
   const RoadCase roads[] = {
       // 1. A server that passes no root.
       {"server without a root: the request body as listing", server, request("0", "/proc/self/fd"),
-       kRefused, "\\proc\\self\\fd\\0" + no_root},
+       kRefused, "listing \\proc\\self\\fd\\0" + no_root},
       {"server without a root: an endless device", server, request("zero", "/dev"), kRefused,
-       "\\dev\\zero" + no_root},
+       "listing \\dev\\zero" + no_root},
       {"server without a root: even a real page", server, request("games.htm", "site/areas"),
-       kRefused, "site\\areas\\games.htm" + no_root},
+       kRefused, "listing site\\areas\\games.htm" + no_root},
       {"shell without a root: the request body is no regular file",
        {},
        request("0", "/proc/self/fd"),
@@ -294,21 +294,23 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
        "listing site\\areas\\fifo.htm is not a regular file\n"},
       // 4. Wildcards inside the root.
       {"wildcard inside the root", root, request("gam*.htm", "site/areas"), kRefused,
-       "site\\areas\\gam*.htm refused: \"*\" and \"?\" are not allowed under the allowed root "
+       "listing site\\areas\\gam*.htm refused: \"*\" and \"?\" are not allowed under the allowed "
+       "root "
        "@/site\n"},
       {"wildcard for a dotfile", root, request(".?*", "site/areas"), kRefused,
-       "site\\areas\\.?* refused: \"*\" and \"?\" are not allowed under the allowed root @/site\n"},
+       "listing site\\areas\\.?* refused: \"*\" and \"?\" are not allowed under the allowed root "
+       "@/site\n"},
       // 5. A symlink to a path longer than the system's limit is resolved
       // all the same, never taken as written; one that cannot be resolved
       // at all is refused.
       {"symlink to a path longer than the limit", root, request("L/f.htm", "site/areas"), kRefused,
-       "site\\areas\\L\\f.htm refused: @/outside/" + first + "/" + second +
+       "listing site\\areas\\L\\f.htm refused: @/outside/" + first + "/" + second +
            "/f.htm lies outside the allowed root @/site\n"},
       {"'..' after such a symlink", root, request("L/../x.htm", "site/areas"), kRefused,
-       "site\\areas\\L\\..\\x.htm refused: @/outside/" + first + "/" +
+       "listing site\\areas\\L\\..\\x.htm refused: @/outside/" + first + "/" +
            second.substr(0, second.rfind('/')) + "/x.htm lies outside the allowed root @/site\n"},
       {"symlink loop", root, request("loop/x.htm", "site/areas"), kRefused,
-       "site\\areas\\loop\\x.htm refused: it cannot be resolved inside the allowed root "
+       "listing site\\areas\\loop\\x.htm refused: it cannot be resolved inside the allowed root "
        "@/site\n"},
       // The other causes of the search-error page, each with its line.
       {"time outside 1980 to 2107", root, request("old.htm", "site/areas"), kRefused,
@@ -316,7 +318,8 @@ TEST(SafeByDefault, EveryRoadIsRefusedWithItsLine) {
       {"longer than 259 bytes", root, request(std::string(250, 'n'), "site/areas"), kRefused,
        "listing site\\areas\\" + std::string(250, 'n') + " is longer than 259 bytes\n"},
       {"outside the root", root, request("secret.htm", "outside"), kRefused,
-       "outside\\secret.htm refused: @/outside/secret.htm lies outside the allowed root @/site\n"},
+       "listing outside\\secret.htm refused: @/outside/secret.htm lies outside the allowed root "
+       "@/site\n"},
       // Controls, still served.
       {"same-site post",
        with(

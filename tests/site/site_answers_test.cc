@@ -217,6 +217,16 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        {},
        Header(404, "html", true),
        "site search: request refused: no area games in the site file\n"},
+      {"unknown area beside an empty one",
+       "q=a&area=&area=nope",
+       {},
+       Header(404, "html", true),
+       "site search: request refused: no area nope in the site file\n"},
+      {"unknown area beside all",
+       "q=a&area=nope&area=all",
+       {},
+       Header(404, "html", true),
+       "site search: request refused: no area nope in the site file\n"},
       {"unknown area in json",
        "q=a&area=games&format=json",
        {},
@@ -231,7 +241,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a",
        {{"AREASEARCH_SITE", "missing.conf"}},
        Header(500, "html", true),
-       "missing.conf:0: cannot be opened: no such file or directory\n"},
+       "site search: missing.conf:0: cannot be opened: no such file or directory\n"},
       {"site file unreadable",
        "q=a",
        {{"AREASEARCH_SITE", "areas"}},
@@ -241,18 +251,20 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a&format=json",
        {{"AREASEARCH_SITE", "wrong.conf"}},
        Header(500, "json"),
-       "wrong.conf:3: unknown setting \"colour\" for the site\n"},
+       "site search: wrong.conf:3: unknown setting \"colour\" for the site\n"},
       {"a url that leads off the site",
        "q=a",
        {{"AREASEARCH_SITE", "evil.conf"}},
        Header(500, "html", true),
-       "evil.conf:5: bad value of url: it holds \"\\\", which browsers read as \"/\"; write \"/\" "
+       "site search: evil.conf:5: bad value of url: it holds \"\\\", which browsers read as \"/\"; "
+       "write \"/\" "
        "where it is meant\n"},
       {"a control character in a title",
        "q=a&format=opensearch",
        {{"AREASEARCH_SITE", "escape.conf"}},
        Header(500, "html", true),
-       "escape.conf:1: bad value of title: it holds U+0001, a control character or noncharacter, "
+       "site search: escape.conf:1: bad value of title: it holds U+0001, a control character or "
+       "noncharacter, "
        "which no value may hold\n"},
       {"no root under a server",
        "q=a",
@@ -438,6 +450,33 @@ TEST_F(SiteSearch, Marks) {
             std::string::npos);
 }
 
+// A name's bidi controls are shown as their code points, not obeyed: a
+// right-to-left override cannot make "invoice\u202Egpj.exe" read
+// "invoiceexe.jpg". JSON gives the name as it is.
+TEST_F(SiteSearch, BidiControlsInNamesAreShown) {
+  dir_.Write(
+      "areas/demos.htm",
+      Lines({"<TABLE>", "<TR>", "<TD ALIGN=LEFT>", "<A HREF=\"invoice%E2%80%AEgpj.exe\" >x</A>",
+             "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
+             "an invoice \xE2\x80\x8Fhere", "<TR>", "<TD ALIGN=LEFT>",
+             "<A HREF=\"a%D8%9Cb%E2%81%A6c%E2%81%A9.zip\" >y</A>", "<TD ALIGN=CENTER>1998-05-06",
+             "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>", "an invoice too", "<TR>", "</TABLE>"}));
+  const ProgramResult result = Get("q=invoice&area=demos");
+  EXPECT_NE(result.stdout_bytes.find(
+                "<td class=\"name\"><a href=\"/areas/invoice%E2%80%AEgpj.exe\"><mark>invoice</mark>"
+                "&lt;U+202E&gt;gpj.exe</a></td>"),
+            std::string::npos)
+      << result.stdout_bytes;
+  EXPECT_NE(result.stdout_bytes.find("<a href=\"/areas/a%D8%9Cb%E2%81%A6c%E2%81%A9.zip\">a&lt;U+"
+                                     "061C&gt;b&lt;U+2066&gt;c&lt;U+2069&gt;.zip</a>"),
+            std::string::npos);
+  // Descriptions are shown as they are.
+  EXPECT_NE(result.stdout_bytes.find("an <mark>invoice</mark> \xE2\x80\x8Fhere</td>"),
+            std::string::npos);
+  const ProgramResult json = Get("q=invoice&area=demos&format=json");
+  EXPECT_NE(json.stdout_bytes.find("\"name\": \"invoice\xE2\x80\xAEgpj.exe\""), std::string::npos);
+}
+
 TEST_F(SiteSearch, NoFileFound) {
   const ProgramResult result = Get("q=%3Cnothing%3E");
   EXPECT_NE(result.stdout_bytes.find("<h2>No file found</h2>\r\n<p class=\"count\">No file found "
@@ -469,7 +508,8 @@ TEST_F(SiteSearch, SiteFileClosedToTheProgram) {
   const ProgramResult result = Get("q=a", {{"AREASEARCH_SITE", "closed.conf"}});
   EXPECT_EQ(result.stdout_bytes.substr(0, Header(500, "html", true).size()),
             Header(500, "html", true));
-  EXPECT_EQ(result.stderr_bytes, "closed.conf:0: cannot be opened: permission denied\n");
+  EXPECT_EQ(result.stderr_bytes,
+            "site search: closed.conf:0: cannot be opened: permission denied\n");
 }
 
 // An old ID kept as an alias names its area: old bookmarks find the same rows, shown under
@@ -495,6 +535,47 @@ TEST_F(SiteSearch, AliasesNameTheirArea) {
       << page.stdout_bytes;
 }
 
+// Memory running out while an area is read: 500 with site search's headers
+// and the page that says search is not available, never the bare failure
+// report; the operator's line is the failure report's, and the exit code 1.
+TEST_F(SiteSearch, MemoryRunningOutAnswers500) {
+#ifdef AREASEARCH_SANITIZED
+  GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#endif
+  if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
+  // One line of 256 MB before the table, which the reader must hold whole: a
+  // sparse file, so that it costs no disk.
+  std::filesystem::resize_file(dir_.PathOf("areas/demos.htm"), std::uintmax_t{256} << 20);
+  const auto run = [&](std::string query, std::string method) {
+    ProgramRequest request;
+    request.program = AREASEARCH_EXE;
+    request.working_directory = dir_.path();
+    request.environment = {{"REQUEST_METHOD", method},
+                           {"QUERY_STRING", query},
+                           {"AREASEARCH_SITE", "site.conf"},
+                           {"AREASEARCH_ROOT", "areas"}};
+    request.memory_limit = 96ull << 20;
+    request.timeout_seconds = 60;
+    return RunProgram(request);
+  };
+  // The page is the one a root that does not resolve gets.
+  const std::string page = Get("q=zip", {{"AREASEARCH_ROOT", "nonexistent"}}).stdout_bytes;
+  EXPECT_EQ(page.substr(0, Header(500, "html", true).size()), Header(500, "html", true));
+  const ProgramResult result = run("q=zip", "GET");
+  EXPECT_EQ(result.stdout_bytes, page);
+  EXPECT_EQ(result.stderr_bytes, "failure report EOutOfMemory at 00405010: Out of memory\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.signal, 0);
+
+  const ProgramResult json = run("q=zip&format=json", "GET");
+  EXPECT_EQ(json.stdout_bytes,
+            Header(500, "json") + "{\"error\": \"Search is not available.\"}\r\n");
+  EXPECT_EQ(json.exit_code, 1);
+  const ProgramResult head = run("q=zip", "HEAD");
+  EXPECT_EQ(head.stdout_bytes, Header(500, "html", true));
+  EXPECT_EQ(head.exit_code, 1);
+}
+
 // An area whose listing is missing or lies outside the allowed root is
 // passed over: the page and standard error say so, the others are searched.
 TEST_F(SiteSearch, AreasPassedOver) {
@@ -517,7 +598,7 @@ TEST_F(SiteSearch, AreasPassedOver) {
   const std::string root = resolved + dir_.PathOf("areas");
   EXPECT_EQ(result.stderr_bytes,
             "site search: area gone: listing areas/gone.htm is missing; passed over\n"
-            "site search: area out: outside.htm refused: " +
+            "site search: area out: listing outside.htm refused: " +
                 resolved + dir_.PathOf("outside.htm") + " lies outside the allowed root " + root +
                 "; passed over\n");
 
@@ -564,6 +645,22 @@ TEST_F(SiteSearch, MaxBytes) {
             "over\n");
 }
 
+// Listings that end exactly at max_bytes are read whole: only a byte past it
+// is over. Twenty areas of one page, max_bytes ten pages: ten are searched.
+TEST_F(SiteSearch, MaxBytesReachedExactly) {
+  std::string site = "title = T\nmax_bytes = " + std::to_string(10 * kDemosPage.size()) + "\n";
+  for (int i = 0; i < 20; ++i) {
+    site += "[area d" + std::to_string(i) + "]\ntitle = D\nlisting = areas/demos.htm\nurl = /d\n";
+  }
+  dir_.Write("site.conf", site);
+  const ProgramResult result = Get("q=zoe&format=json");
+  EXPECT_NE(result.stdout_bytes.find("\"total\": 10,"), std::string::npos);
+  EXPECT_NE(result.stdout_bytes.find("\"skipped\": [\"d10\", \"d11\", \"d12\", \"d13\", \"d14\", "
+                                     "\"d15\", \"d16\", \"d17\", \"d18\", \"d19\"]}"),
+            std::string::npos)
+      << result.stdout_bytes;
+}
+
 // The classic request is answered byte for byte the same with site search on:
 // a POST, and a GET while AREASEARCH_SITE is unset or empty.
 TEST_F(SiteSearch, ClassicRequestUnchanged) {
@@ -593,6 +690,31 @@ TEST_F(SiteSearch, ClassicRequestUnchanged) {
   }
 }
 
+// A GET or HEAD while site search is off gets the classic search-error page,
+// the very bytes a POST without its fields gets; the operator's line says
+// what came and what is off.
+TEST_F(SiteSearch, GetWhileSiteSearchIsOff) {
+  const auto run = [&](const std::string& method) {
+    ProgramRequest request;
+    request.program = AREASEARCH_EXE;
+    request.working_directory = dir_.path();
+    request.environment = {{"REQUEST_METHOD", method}, {"QUERY_STRING", "q=zip"}};
+    return RunProgram(request);
+  };
+  const ProgramResult post = run("POST");
+  EXPECT_EQ(post.stderr_bytes, "request has no five fields\n");
+  EXPECT_EQ(post.stdout_bytes.substr(0, 25), "Content-type: text/html\r\n");
+  for (const std::string method : {"GET", "HEAD"}) {
+    SCOPED_TRACE(method);
+    const ProgramResult result = run(method);
+    EXPECT_EQ(result.stdout_bytes, post.stdout_bytes);
+    EXPECT_EQ(result.exit_code, post.exit_code);
+    EXPECT_EQ(result.stderr_bytes, "request has no five fields: it came by " + method +
+                                       ", and site search is not switched on (AREASEARCH_SITE "
+                                       "names no site file)\n");
+  }
+}
+
 // Control bytes and bytes above 126 in the operator's lines are written as \xNN.
 TEST_F(SiteSearch, OperatorLinesEscaped) {
   const ProgramResult result = Get("q=a&area=g%C3%A9%0A");
@@ -600,7 +722,7 @@ TEST_F(SiteSearch, OperatorLinesEscaped) {
             "site search: request refused: no area g\\xc3\\xa9\\x0a in the site file\n");
   dir_.Write("bad.conf", "title = T\n\n[area x]\ntitle = \xFF\n");
   const ProgramResult bad = Get("q=a", {{"AREASEARCH_SITE", "bad.conf"}});
-  EXPECT_EQ(bad.stderr_bytes, "bad.conf:4: the line is not UTF-8\n");
+  EXPECT_EQ(bad.stderr_bytes, "site search: bad.conf:4: the line is not UTF-8\n");
 }
 
 }  // namespace

@@ -365,7 +365,8 @@ TEST(ListingCheck, APageTheSearchRefusesIsSaidSo) {
   EXPECT_TRUE(report.readable);
   EXPECT_TRUE(report.rows.empty());
   ASSERT_EQ(Found(report), (std::vector<std::pair<std::size_t, std::string>>{{0, "refused"}}));
-  EXPECT_EQ(report.warnings[0].message, "the search does not take this page: \"p.htm not found\"");
+  EXPECT_EQ(report.warnings[0].message,
+            "the search does not take this page: \"listing p.htm not found\"");
 }
 
 TEST(ListingCheck, TextsKeepEveryByteVisible) {
