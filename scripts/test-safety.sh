@@ -10,6 +10,6 @@ need_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 # process-boundary tests check the sanitized program's answers.
 BUILD_DIR=build-asan scripts/build.sh -DAREASEARCH_SANITIZE=ON -DAREASEARCH_SERVER_TESTS=OFF
 ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
-for target in form_decoder line_reader listing_reader whole_run site_query site_file; do
+for target in form_decoder line_reader listing_reader whole_run site_query site_file site_rows; do
   fuzz/run.sh "$target" 0
 done

@@ -28,8 +28,7 @@ RowMatcher::RowMatcher(const std::vector<QueryTerm>& terms, SearchIn in) : terms
   all_terms_ = terms_.size() >= 32 ? ~0u : (1u << terms_.size()) - 1;
 }
 
-void RowMatcher::FindTerms(const std::string_view* parts, std::size_t count,
-                           std::uint32_t& found) {
+void RowMatcher::FindTerms(const std::string_view* parts, std::size_t count, std::uint32_t& found) {
   stream_.Start(parts, count, false, overlap_);
   while (found != all_terms_ && stream_.Next()) {
     const std::string_view text = stream_.text();

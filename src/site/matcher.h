@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "site/fold.h"
-#include "site/term_finder.h"
 #include "site/query.h"
 #include "site/row_text.h"
+#include "site/term_finder.h"
 
 namespace areasearch {
 
