@@ -7,6 +7,7 @@
 #include "platform/platform_wrapper.h"
 #include "site/references.h"
 #include "site/row_text.h"
+#include "site/shown_bounds.h"
 #include "site/term_finder.h"
 #include "site/url.h"
 #include "text/text_io.h"
@@ -157,6 +158,57 @@ class RowCollector final : public EntrySink {
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
         shown_end_(shown_begin_ + kResultsPerPage) {}
 
+  // Fills the shown row's texts from the row's, each cut to what a page shows of it
+  // (shown_bounds.h), and marks them: the marks lie within what is shown.
+  void BoundAndMark(ShownRow& shown) {
+    // First cut in bytes of the text (what is written is never shorter), then marked, then
+    // cut in bytes written.
+    bool name_cut = false;
+    shown_text_.name.assign(Prefix(text_.name, kShownNameBytes, name_cut));
+    shown_text_.description.resize(text_.description_count);
+    std::size_t left = kShownDescriptionBytes;
+    std::size_t count = 0;
+    bool description_cut = false;
+    for (std::size_t i = 0; i < text_.description_count && !description_cut; ++i) {
+      const std::string_view line = Prefix(text_.description[i], left, description_cut);
+      shown_text_.description[i].assign(line);
+      left -= line.size();
+      ++count;
+      if (left == 0 && i + 1 < text_.description_count) description_cut = true;
+    }
+    shown_text_.description_count = count;
+    matcher_.MarkRow(shown_text_, marks_);
+
+    std::vector<std::string> name{std::move(shown_text_.name)};
+    std::vector<std::vector<Mark>> name_marks{std::move(marks_.name)};
+    CutToBudget(name, 1, name_marks, kShownNameBytes, name_cut);
+    shown.name = std::move(name[0]);
+    shown.name_marks = std::move(name_marks[0]);
+    shown.description.assign(shown_text_.description.begin(),
+                             shown_text_.description.begin() + static_cast<std::ptrdiff_t>(count));
+    shown.description_marks = std::move(marks_.description);
+    shown.description_marks.resize(count);
+    const std::size_t kept = CutToBudget(shown.description, count, shown.description_marks,
+                                         kShownDescriptionBytes, description_cut);
+    shown.description.resize(kept);
+    shown.description_marks.resize(kept);
+    for (const auto& [text, cell] :
+         {std::pair{&text_.date, &shown.date}, std::pair{&text_.size, &shown.size}}) {
+      bool cut = false;
+      std::vector<std::string> one{std::string(Prefix(*text, kShownCellBytes, cut))};
+      std::vector<std::vector<Mark>> none(1);
+      CutToBudget(one, 1, none, kShownCellBytes, cut);
+      *cell = std::move(one[0]);
+    }
+  }
+
+  // The first bytes of `text`, at most `limit`; sets `cut` when that is not all of it.
+  static std::string_view Prefix(std::string_view text, std::size_t limit, bool& cut) {
+    const std::string_view first = FirstBytes(text, limit);
+    if (first.size() != text.size()) cut = true;
+    return first;
+  }
+
   void TakeHeadLine(std::string_view line) override {
     if (!base_href_) base_href_ = BaseHrefIn(line);
   }
@@ -176,20 +228,15 @@ class RowCollector final : public EntrySink {
     if (index < shown_begin_ || index >= shown_end_) return;
 
     ShownRow shown;
-    matcher_.MarkRow(text_, marks_);
-    shown.name = text_.name;
-    shown.name_marks = marks_.name;
+    BoundAndMark(shown);
     if (!base_) base_ = LinkBase(area_.url, base_href_);
     std::string target;
     AppendDecodedReferences(row.target, target);
-    shown.link = ResolveLink(*base_, target);
-    shown.date = text_.date;
-    shown.size = text_.size;
-    shown.description.assign(
-        text_.description.begin(),
-        text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
-    shown.description_marks = marks_.description;
-    shown.description_marks.resize(text_.description_count);
+    // A link of kilobytes is no link a visitor follows: the name is shown without it.
+    if (target.size() <= kShownLinkBytes) {
+      shown.link = ResolveLink(*base_, target);
+      if (shown.link && EscapedSize(*shown.link) > kShownLinkBytes) shown.link.reset();
+    }
     outcome_.shown.push_back(std::move(shown));
   }
 
@@ -207,6 +254,7 @@ class RowCollector final : public EntrySink {
   RowTextBuilder builder_;
   RowText text_;
   RowMarks marks_;
+  RowText shown_text_;
   std::vector<std::string_view> raw_lines_;
 };
 
