@@ -1,9 +1,10 @@
 // Site search's row texts on any bytes: the first line is the query's q, the next the row's
 // anchor line, the others its description lines (lines end at LF). The matcher must agree
 // with the plain definition (fold the whole name and the whole joined description, then
-// look for each term), its marks lie in order inside the texts shown, the folding in
-// pieces gives the whole fold, and the base scan takes any line. Every one of these is
-// linear in the input: a per-input time limit (fuzz/run.sh) catches one that is not.
+// look for each term), the prefilter passes over no row that matches, its marks lie in order inside
+// the texts shown, the folding in pieces gives the whole fold, and the base scan takes any line.
+// Every one of these is linear in the input: a per-input time limit (fuzz/run.sh) catches one that
+// is not.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "site/fold.h"
 #include "site/matcher.h"
 #include "site/query.h"
+#include "site/row_prefilter.h"
 #include "site/row_text.h"
 #include "site/url.h"
 
@@ -74,9 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     builder.AddDescriptionLine(lines[i], CodePage::kCp437, row);
     BaseHrefIn(lines[i]);
   }
+  // The prefilter passes over no row that matches.
+  const std::vector<std::string_view> raw(lines.begin() + (lines.size() > 1 ? 1 : 0), lines.end());
+  const bool may = RowPrefilter(terms).MayMatch(raw, CodePage::kCp437);
   for (const SearchIn in : {SearchIn::kAll, SearchIn::kDesc, SearchIn::kName}) {
     RowMatcher matcher(terms, in);
-    FUZZ_CHECK(matcher.Matches(row) == MatchesByDefinition(row, terms, in));
+    const bool matches = matcher.Matches(row);
+    FUZZ_CHECK(matches == MatchesByDefinition(row, terms, in));
+    FUZZ_CHECK(may || !matches);
     RowMarks marks;
     matcher.MarkRow(row, marks);
     CheckMarks(marks.name, row.name);

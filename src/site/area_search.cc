@@ -6,9 +6,9 @@
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
 #include "site/references.h"
+#include "site/row_prefilter.h"
 #include "site/row_text.h"
 #include "site/shown_bounds.h"
-#include "site/term_finder.h"
 #include "site/url.h"
 #include "text/text_io.h"
 
@@ -77,72 +77,6 @@ class AreaReadingPlatform final : public PlatformWrapper {
   bool over_budget_ = false;
 };
 
-// Whether a row whose raw lines are `lines` may match: false only where it surely does
-// not. Every line must be ASCII without "&" or "%" (so that no reference or escape can
-// change it); then each term of ASCII without blanks must occur, letter case ignored, in
-// one of the lines as they are or with their tags left out (a tag left out joins what was
-// around it). A cheap look before a row is shown and folded, linear in the lines: each
-// line is read once per term, tags skipped as they come.
-bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<TermFinder>& finders,
-              const std::vector<std::string_view>& lines) {
-  for (std::string_view line : lines) {
-    for (char c : line) {
-      if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
-    }
-  }
-  for (std::size_t t = 0; t < terms.size(); ++t) {
-    const QueryTerm& term = terms[t];
-    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
-    });
-    if (!simple) continue;
-    bool found = false;
-    for (std::string_view line : lines) {
-      TermFinder::CaseBlindStream as_is(finders[t]);
-      if (line.find('<') == std::string_view::npos) {
-        for (std::size_t i = 0; i < line.size() && !found; ++i) found = as_is.Take(line[i]);
-        if (found) break;
-        continue;
-      }
-      TermFinder::CaseBlindStream untagged(finders[t]);
-      // Where the next ">" of the line is, at or after the position looked at: found once
-      // for every stretch, so that many "<" before one ">" (or none) cost no more.
-      std::size_t close = 0;
-      bool no_close = false;
-      for (std::size_t i = 0; i < line.size() && !found; ++i) {
-        const char c = line[i];
-        found = as_is.Take(c);
-        if (c == '<' && i + 1 < line.size() && !no_close) {
-          const char next = static_cast<char>(line[i + 1] | 0x20);
-          if ((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
-              line[i + 1] == '?') {
-            if (close <= i) {
-              close = line.find('>', i + 1);
-              no_close = close == std::string_view::npos;
-            }
-            if (!no_close) {
-              // The tag's bytes go to the search of the line as it is, not to the other.
-              for (std::size_t k = i + 1; k <= close && !found; ++k) found = as_is.Take(line[k]);
-              i = close;
-              continue;
-            }
-          }
-        }
-        found = found || untagged.Take(c);
-      }
-      if (found) break;
-    }
-    if (!found) return false;
-  }
-  return true;
-}
-
-std::vector<TermFinder> FindersOf(const std::vector<QueryTerm>& terms) {
-  std::vector<TermFinder> finders;
-  for (const QueryTerm& term : terms) finders.emplace_back(term.folded);
-  return finders;
-}
-
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
 class RowCollector final : public EntrySink {
@@ -152,7 +86,7 @@ class RowCollector final : public EntrySink {
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
-        finders_(FindersOf(query.terms)),
+        prefilter_(query.terms),
         total_(total),
         outcome_(outcome),
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
@@ -217,7 +151,7 @@ class RowCollector final : public EntrySink {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
-    if (!MayMatch(query_.terms, finders_, raw_lines_)) return;
+    if (!prefilter_.MayMatch(raw_lines_, area_.charset)) return;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
@@ -244,7 +178,7 @@ class RowCollector final : public EntrySink {
   const SiteArea& area_;
   const SiteQuery& query_;
   RowMatcher matcher_;
-  std::vector<TermFinder> finders_;
+  RowPrefilter prefilter_;
   std::size_t& total_;
   AreaOutcome& outcome_;
   const std::size_t shown_begin_;

@@ -245,6 +245,22 @@ void FoldStream::FlushMarks() {
   marks_.clear();
 }
 
+bool FoldMayGiveAscii(char32_t code) {
+  if (code < 0x80) return true;
+  // Hangul syllables decompose into jamo, which are neither ASCII nor dropped.
+  if (code >= kHangulFirst && code <= kHangulLast) return false;
+  const std::uint32_t entry = FoldEntry(code);
+  const std::uint32_t count = FoldLength(entry);
+  if (count == 0) return (entry & kFoldDroppedMark) != 0;
+  const char32_t* folded = kFoldPool + FoldStart(entry);
+  for (std::uint32_t k = 0; k < count; ++k) {
+    // A blank only parts what is around it.
+    if (folded[k] == ' ') continue;
+    if (folded[k] < 0x80 || (FoldEntry(folded[k]) & kFoldDroppedMark) != 0) return true;
+  }
+  return false;
+}
+
 void FoldInto(std::string_view utf8, std::string& out) {
   out.clear();
   FoldStream stream;

@@ -1,0 +1,103 @@
+#include "site/row_prefilter.h"
+
+#include <algorithm>
+
+#include "site/fold.h"
+#include "site/utf8.h"
+
+namespace areasearch {
+namespace {
+
+// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
+// give: a reference, an escape, or a character outside ASCII that may fold into ASCII.
+bool MayChange(std::string_view line, CodePage page) {
+  bool utf8_known = false;
+  bool utf8 = false;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte < 0x80) {
+      if (byte == '&' || byte == '%') return true;
+      ++i;
+      continue;
+    }
+    if (!utf8_known) {
+      utf8 = IsUtf8(line);
+      utf8_known = true;
+    }
+    char32_t code;
+    std::size_t length = 1;
+    if (utf8) {
+      length = DecodeUtf8(line, i, code);
+    } else {
+      code = UpperHalf(page)[byte - 0x80];
+    }
+    if (FoldMayGiveAscii(code)) return true;
+    i += length;
+  }
+  return false;
+}
+
+}  // namespace
+
+RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
+  for (const QueryTerm& term : terms) {
+    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
+    });
+    if (simple) finders_.emplace_back(term.folded);
+  }
+}
+
+bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
+  TermFinder::CaseBlindStream as_is(finder);
+  if (line.find('<') == std::string_view::npos) {
+    for (const char c : line) {
+      if (as_is.Take(c)) return true;
+    }
+    return false;
+  }
+  TermFinder::CaseBlindStream untagged(finder);
+  // Where the next ">" of the line is, at or after the position looked at: found once for
+  // every stretch, so that many "<" before one ">" (or none) cost no more.
+  std::size_t close = 0;
+  bool no_close = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (as_is.Take(c)) return true;
+    if (c == '<' && i + 1 < line.size() && !no_close) {
+      const char next = static_cast<char>(line[i + 1] | 0x20);
+      if ((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
+          line[i + 1] == '?') {
+        if (close <= i) {
+          close = line.find('>', i + 1);
+          no_close = close == std::string_view::npos;
+        }
+        if (!no_close) {
+          // The tag's bytes go to the search of the line as it is, not to the other.
+          for (std::size_t k = i + 1; k <= close; ++k) {
+            if (as_is.Take(line[k])) return true;
+          }
+          i = close;
+          continue;
+        }
+      }
+    }
+    if (untagged.Take(c)) return true;
+  }
+  return false;
+}
+
+bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {
+  if (finders_.empty()) return true;
+  for (const std::string_view line : lines) {
+    if (MayChange(line, page)) return true;
+  }
+  for (const TermFinder& finder : finders_) {
+    const bool found = std::any_of(lines.begin(), lines.end(),
+                                   [&](std::string_view l) { return Holds(l, finder); });
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace areasearch
