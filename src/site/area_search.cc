@@ -84,7 +84,6 @@ class RowCollector final : public EntrySink {
   RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
                AreaOutcome& outcome)
       : area_(area),
-        query_(query),
         matcher_(query.terms, query.in),
         prefilter_(query.terms),
         total_(total),
@@ -176,7 +175,6 @@ class RowCollector final : public EntrySink {
 
  private:
   const SiteArea& area_;
-  const SiteQuery& query_;
   RowMatcher matcher_;
   RowPrefilter prefilter_;
   std::size_t& total_;

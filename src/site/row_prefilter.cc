@@ -13,6 +13,9 @@ namespace {
 bool MayChange(std::string_view line, CodePage page) {
   bool utf8_known = false;
   bool utf8 = false;
+  // The last character outside ASCII that folds into no ASCII: pages repeat their letters,
+  // and a character of a long folded form is looked up once.
+  char32_t last_apart = 0;
   for (std::size_t i = 0; i < line.size();) {
     const auto byte = static_cast<unsigned char>(line[i]);
     if (byte < 0x80) {
@@ -31,7 +34,10 @@ bool MayChange(std::string_view line, CodePage page) {
     } else {
       code = UpperHalf(page)[byte - 0x80];
     }
-    if (FoldMayGiveAscii(code)) return true;
+    if (code != last_apart) {
+      if (FoldMayGiveAscii(code)) return true;
+      last_apart = code;
+    }
     i += length;
   }
   return false;
