@@ -144,6 +144,22 @@ void FoldStream::AsciiRun(std::string_view text, std::size_t begin, std::size_t 
   const std::size_t start = text_.size();
   text_.resize(start + (end - begin));
   char* out = text_.data() + start;
+  // Most runs hold no control and no two blanks in a row: folding them is lower-casing,
+  // in passes without an early exit, which the compiler makes vector loops.
+  unsigned irregular = static_cast<unsigned>(blank_ && text[begin] == ' ');
+  for (std::size_t i = begin; i < end; ++i) {
+    irregular |= static_cast<unsigned>(static_cast<unsigned char>(text[i]) < 0x20);
+  }
+  for (std::size_t i = begin + 1; i < end; ++i) {
+    irregular |= static_cast<unsigned>(text[i] == ' ') & static_cast<unsigned>(text[i - 1] == ' ');
+  }
+  if (irregular == 0) {
+    for (std::size_t i = begin; i < end; ++i) out[i - begin] = FoldAsciiByte(text[i]);
+    const char last = out[end - begin - 1];
+    blank_ = last == ' ';
+    after_latin_greek_ = last >= 'a' && last <= 'z';
+    return;
+  }
   bool blank = blank_;
   bool latin = after_latin_greek_;
   for (std::size_t i = begin; i < end; ++i) {

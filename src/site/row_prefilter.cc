@@ -11,6 +11,14 @@ namespace {
 // Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
 // give: a reference, an escape, or a character outside ASCII that may fold into ASCII.
 bool MayChange(std::string_view line, CodePage page) {
+  // Most lines hold none of these bytes: one pass without an early exit, which the compiler
+  // can make a vector loop.
+  unsigned any = 0;
+  for (const char c : line) {
+    any |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
+           static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+  }
+  if (any == 0) return false;
   bool utf8_known = false;
   bool utf8 = false;
   // The last character outside ASCII that folds into no ASCII: pages repeat their letters,
@@ -55,13 +63,9 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
 }
 
 bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
-  TermFinder::CaseBlindStream as_is(finder);
-  if (line.find('<') == std::string_view::npos) {
-    for (const char c : line) {
-      if (as_is.Take(c)) return true;
-    }
-    return false;
-  }
+  if (finder.HoldsCaseBlind(line)) return true;
+  if (line.find('<') == std::string_view::npos) return false;
+  // The line with its tags left out, byte by byte: only lines with markup come here.
   TermFinder::CaseBlindStream untagged(finder);
   // Where the next ">" of the line is, at or after the position looked at: found once for
   // every stretch, so that many "<" before one ">" (or none) cost no more.
@@ -69,7 +73,6 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
   bool no_close = false;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
-    if (as_is.Take(c)) return true;
     if (c == '<' && i + 1 < line.size() && !no_close) {
       const char next = static_cast<char>(line[i + 1] | 0x20);
       if ((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
@@ -79,10 +82,6 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
           no_close = close == std::string_view::npos;
         }
         if (!no_close) {
-          // The tag's bytes go to the search of the line as it is, not to the other.
-          for (std::size_t k = i + 1; k <= close; ++k) {
-            if (as_is.Take(line[k])) return true;
-          }
           i = close;
           continue;
         }
