@@ -261,20 +261,29 @@ void FoldStream::FlushMarks() {
   marks_.clear();
 }
 
-bool FoldMayGiveAscii(char32_t code) {
-  if (code < 0x80) return true;
+AsciiEffect FoldAsciiEffect(char32_t code) {
+  if (code < 0x80) return code == ' ' ? AsciiEffect::kNone : AsciiEffect::kGivesAscii;
   // Hangul syllables decompose into jamo, which are neither ASCII nor dropped.
-  if (code >= kHangulFirst && code <= kHangulLast) return false;
+  if (code >= kHangulFirst && code <= kHangulLast) return AsciiEffect::kNone;
   const std::uint32_t entry = FoldEntry(code);
   const std::uint32_t count = FoldLength(entry);
-  if (count == 0) return (entry & kFoldDroppedMark) != 0;
+  if (count == 0) return (entry & kFoldDroppedMark) != 0 ? AsciiEffect::kJoins : AsciiEffect::kNone;
   const char32_t* folded = kFoldPool + FoldStart(entry);
+  bool leading_marks = true;
+  bool joins = false;
   for (std::uint32_t k = 0; k < count; ++k) {
     // A blank only parts what is around it.
-    if (folded[k] == ' ') continue;
-    if (folded[k] < 0x80 || (FoldEntry(folded[k]) & kFoldDroppedMark) != 0) return true;
+    if (folded[k] == ' ') {
+      leading_marks = false;
+      continue;
+    }
+    if (folded[k] < 0x80) return AsciiEffect::kGivesAscii;
+    // Only marks at the start of the folded form may join it to what came before.
+    const bool dropped = (FoldEntry(folded[k]) & kFoldDroppedMark) != 0;
+    joins = joins || (dropped && leading_marks);
+    leading_marks = leading_marks && dropped;
   }
-  return false;
+  return joins ? AsciiEffect::kJoins : AsciiEffect::kNone;
 }
 
 void FoldInto(std::string_view utf8, std::string& out) {

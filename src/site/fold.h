@@ -45,12 +45,13 @@ struct FoldedText {
 // grows with the text, so it is meant for short texts.
 void FoldWithSources(std::string_view utf8, FoldedText& out);
 
-// Whether folding `code` may put an ASCII byte into a folded text or bring the characters
-// around it together: its folded form holds an ASCII character other than the blank, or a
-// combining mark that may be dropped (such as U+0301 after a Latin letter). A text whose every
-// character outside ASCII answers false folds, around those characters, as its ASCII bytes alone
-// do.
-bool FoldMayGiveAscii(char32_t code);
+// What folding `code` may do to the ASCII of a text around it.
+enum class AsciiEffect {
+  kNone,       // nothing: it folds into no ASCII, and parts what is around it
+  kJoins,      // it may be dropped (a combining mark), so that what is around it meets
+  kGivesAscii  // its folded form holds an ASCII character other than the blank
+};
+AsciiEffect FoldAsciiEffect(char32_t code);
 
 // The most combining marks one run is put in canonical order as a whole: a longer run is
 // ordered in runs of this many marks, as they come. No text a visitor types holds such a

@@ -9,7 +9,9 @@ namespace areasearch {
 namespace {
 
 // Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
-// give: a reference, an escape, or a character outside ASCII that may fold into ASCII.
+// give: a reference, an escape, a character outside ASCII that folds into ASCII, or a mark
+// that may be dropped where it may join an ASCII letter to what follows it (right after
+// one, or after a ">" that may end a tag after one).
 bool MayChange(std::string_view line, CodePage page) {
   // Most lines hold none of these bytes: one pass without an early exit, which the compiler
   // can make a vector loop.
@@ -19,34 +21,53 @@ bool MayChange(std::string_view line, CodePage page) {
            static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
   }
   if (any == 0) return false;
-  bool utf8_known = false;
-  bool utf8 = false;
-  // The last character outside ASCII that folds into no ASCII: pages repeat their letters,
-  // and a character of a long folded form is looked up once.
-  char32_t last_apart = 0;
+  // Read as UTF-8 until a byte shows the line is not; then again from its start in `page`.
+  // Saying "may" early is right whichever way the line is read.
+  bool utf8 = true;
+  // Whether a dropped mark here may join what came before to what follows.
+  bool joinable = false;
+  // The last character outside ASCII looked up, and what it does: pages repeat their
+  // letters, and a character of a long folded form is looked up once.
+  char32_t last_code = 0;
+  AsciiEffect last_effect = AsciiEffect::kGivesAscii;
   for (std::size_t i = 0; i < line.size();) {
     const auto byte = static_cast<unsigned char>(line[i]);
     if (byte < 0x80) {
       if (byte == '&' || byte == '%') return true;
+      joinable = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+      joinable = joinable || byte == '>';
       ++i;
       continue;
-    }
-    if (!utf8_known) {
-      utf8 = IsUtf8(line);
-      utf8_known = true;
     }
     char32_t code;
     std::size_t length = 1;
     if (utf8) {
       length = DecodeUtf8(line, i, code);
+      if (length == 1) {
+        utf8 = false;
+        joinable = false;
+        i = 0;
+        continue;
+      }
     } else {
       code = UpperHalf(page)[byte - 0x80];
     }
-    if (code != last_apart) {
-      if (FoldMayGiveAscii(code)) return true;
-      last_apart = code;
-    }
     i += length;
+    if (code != last_code) {
+      last_code = code;
+      last_effect = FoldAsciiEffect(code);
+    }
+    switch (last_effect) {
+      case AsciiEffect::kGivesAscii:
+        return true;
+      case AsciiEffect::kJoins:
+        // A mark after a mark that joined nothing joins nothing either.
+        if (joinable) return true;
+        break;
+      case AsciiEffect::kNone:
+        joinable = false;
+        break;
+    }
   }
   return false;
 }

@@ -16,10 +16,10 @@ namespace areasearch {
 //
 // A row may match unless all of this holds: no line holds "&" or "%" (a reference or an
 // escape could change the text), no character outside ASCII may fold into ASCII or join
-// its neighbours (FoldMayGiveAscii; a line is read as UTF-8 where it is well-formed, else in
-// `page`), and some term of ASCII without blanks occurs in none of the lines, letter case
-// ignored, neither as they are nor with their tags left out (a tag left out joins what was
-// around it). Linear in the lines: each is read once per such term.
+// an ASCII letter to what follows (FoldAsciiEffect; a line is read as UTF-8 where it is
+// well-formed, else in `page`), and some term of ASCII without blanks occurs in none of the lines,
+// letter case ignored, neither as they are nor with their tags left out (a tag left out joins what
+// was around it). Linear in the lines: each is read once per such term.
 class RowPrefilter final {
  public:
   // `terms` must outlive the prefilter.
