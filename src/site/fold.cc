@@ -261,6 +261,14 @@ void FoldStream::FlushMarks() {
   marks_.clear();
 }
 
+std::u32string_view FoldedForm(char32_t code) {
+  if (code >= kHangulFirst && code <= kHangulLast) return {};
+  const std::uint32_t entry = FoldEntry(code);
+  const std::uint32_t count = FoldLength(entry);
+  if (count == 0) return {};
+  return std::u32string_view(kFoldPool + FoldStart(entry), count);
+}
+
 AsciiEffect FoldAsciiEffect(char32_t code) {
   if (code < 0x80) return code == ' ' ? AsciiEffect::kNone : AsciiEffect::kGivesAscii;
   // Hangul syllables decompose into jamo, which are neither ASCII nor dropped.

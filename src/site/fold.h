@@ -45,6 +45,12 @@ struct FoldedText {
 // grows with the text, so it is meant for short texts.
 void FoldWithSources(std::string_view utf8, FoldedText& out);
 
+// The code points `code` (outside ASCII) folds to on its own, before canonical ordering,
+// the dropping of marks and the joining of blanks (none of which adds a character); empty
+// where it folds to itself, and for a Hangul syllable, whose jamo are all outside ASCII.
+// Valid until the program ends.
+std::u32string_view FoldedForm(char32_t code);
+
 // What folding `code` may do to the ASCII of a text around it.
 enum class AsciiEffect {
   kNone,       // nothing: it folds into no ASCII, and parts what is around it

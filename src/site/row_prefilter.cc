@@ -1,9 +1,12 @@
 #include "site/row_prefilter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "site/fold.h"
 #include "site/utf8.h"
+#include "text/byte_scan.h"
 
 namespace areasearch {
 namespace {
@@ -72,14 +75,92 @@ bool MayChange(std::string_view line, CodePage page) {
   return false;
 }
 
+// How common a byte of a term is in listings' text: letters by their frequency in English
+// text (the last most common), then digits and other bytes as rarer than any letter but z.
+int Commonness(char c) {
+  constexpr std::string_view kLetters = "zqxjkvbpygfwmucldrhsnioate";
+  const std::size_t at = kLetters.find(c);
+  if (at != std::string_view::npos) return static_cast<int>(at) + 1;
+  return c == ' ' ? 100 : 0;
+}
+
+// Whether the folded form of `code` holds the ASCII byte `rare`.
+bool FoldHolds(char32_t code, char rare) {
+  const std::u32string_view folded = FoldedForm(code);
+  return folded.find(static_cast<char32_t>(static_cast<unsigned char>(rare))) !=
+         std::u32string_view::npos;
+}
+
 }  // namespace
+
+bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page) {
+  using namespace scan;
+  const bool letter = rare >= 'a' && rare <= 'z';
+  const char other = letter ? static_cast<char>(rare - 32) : rare;
+  char32_t last_code = 0x7FFFFFFF;
+  bool last_holds = false;
+  const auto holds = [&](char32_t code) {
+    if (code != last_code) {
+      last_code = code;
+      last_holds = FoldHolds(code, rare);
+    }
+    return last_holds;
+  };
+  for (const std::string_view line : lines) {
+    const char* data = line.data();
+    std::size_t i = 0;
+    while (i < line.size()) {
+      // The next byte of interest: the rare byte in either case, "&", "%", or one above 127.
+      std::uint32_t bits = 0;
+      std::size_t block = i;
+      for (; block + kWidth <= line.size(); block += kWidth) {
+        const Vector v = Load(data + block);
+        bits = EqualBits(v, rare) | EqualBits(v, other) | EqualBits(v, '&') | EqualBits(v, '%') |
+               TopBits(v);
+        if (bits != 0) break;
+      }
+      if (bits != 0) {
+        i = block + static_cast<std::size_t>(__builtin_ctz(bits));
+      } else {
+        i = block;
+        while (i < line.size()) {
+          const char c = line[i];
+          if (c == rare || c == other || c == '&' || c == '%' ||
+              static_cast<unsigned char>(c) >= 0x80) {
+            break;
+          }
+          ++i;
+        }
+        if (i == line.size()) break;
+      }
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (byte < 0x80) return true;
+      // A character outside ASCII, read both ways a line may be read: as UTF-8, and each of
+      // its bytes in `page`.
+      char32_t code;
+      const std::size_t length = DecodeUtf8(line, i, code);
+      if (length > 1 && holds(code)) return true;
+      for (std::size_t k = i; k < i + length; ++k) {
+        if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
+      }
+      i += length;
+    }
+  }
+  return false;
+}
 
 RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
   for (const QueryTerm& term : terms) {
     const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
       return static_cast<unsigned char>(c) < 0x80 && c != ' ';
     });
-    if (simple) finders_.emplace_back(term.folded);
+    if (!simple) continue;
+    finders_.emplace_back(term.folded);
+    char rare = term.folded[0];
+    for (const char c : term.folded) {
+      if (Commonness(c) < Commonness(rare)) rare = c;
+    }
+    rare_.push_back(rare);
   }
 }
 
@@ -115,6 +196,9 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {
   if (finders_.empty()) return true;
+  for (const char rare : rare_) {
+    if (!MayHold(lines, rare, page)) return false;
+  }
   for (const std::string_view line : lines) {
     if (MayChange(line, page)) return true;
   }

@@ -20,6 +20,10 @@ namespace areasearch {
 // well-formed, else in `page`), and some term of ASCII without blanks occurs in none of the lines,
 // letter case ignored, neither as they are nor with their tags left out (a tag left out joins what
 // was around it). Linear in the lines: each is read once per such term.
+//
+// It looks first, in vectors, for one byte of each such term, its rarest by the letter
+// frequencies of English text: a row none of whose lines holds it (in either letter case),
+// nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot match.
 class RowPrefilter final {
  public:
   // `terms` must outlive the prefilter.
@@ -31,7 +35,11 @@ class RowPrefilter final {
   // Whether `line` holds the pattern of `finder`, as it is or with its tags left out.
   static bool Holds(std::string_view line, const TermFinder& finder);
 
+  // Whether some line may give `rare` (lower case) to the folded row.
+  static bool MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page);
+
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
+  std::vector<char> rare_;           // the rarest byte of each of them
 };
 
 }  // namespace areasearch
