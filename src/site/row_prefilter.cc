@@ -24,8 +24,9 @@ bool MayChange(std::string_view line, CodePage page) {
            static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
   }
   if (any == 0) return false;
-  // Read as UTF-8 until a byte shows the line is not; then again from its start in `page`.
-  // Saying "may" early is right whichever way the line is read.
+  // Read as UTF-8 until a byte shows the line is not; then again from its start, each
+  // sequence as UTF-8 and each byte in `page` (a row's name is read on its own). Saying
+  // "may" early is right whichever way the line is read.
   bool utf8 = true;
   // Whether a dropped mark here may join what came before to what follows.
   bool joinable = false;
@@ -43,24 +44,32 @@ bool MayChange(std::string_view line, CodePage page) {
       continue;
     }
     char32_t code;
-    std::size_t length = 1;
-    if (utf8) {
-      length = DecodeUtf8(line, i, code);
-      if (length == 1) {
-        utf8 = false;
-        joinable = false;
-        i = 0;
-        continue;
+    const std::size_t length = DecodeUtf8(line, i, code);
+    if (utf8 && length == 1) {
+      utf8 = false;
+      joinable = false;
+      i = 0;
+      continue;
+    }
+    AsciiEffect effect = AsciiEffect::kNone;
+    const auto take = [&](char32_t c) {
+      if (c != last_code) {
+        last_code = c;
+        last_effect = FoldAsciiEffect(c);
       }
-    } else {
-      code = UpperHalf(page)[byte - 0x80];
+      if (last_effect == AsciiEffect::kGivesAscii ||
+          (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
+        effect = last_effect;
+      }
+    };
+    if (length != 1) take(code);
+    if (!utf8) {
+      for (std::size_t k = i; k < i + length; ++k) {
+        take(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80]);
+      }
     }
     i += length;
-    if (code != last_code) {
-      last_code = code;
-      last_effect = FoldAsciiEffect(code);
-    }
-    switch (last_effect) {
+    switch (effect) {
       case AsciiEffect::kGivesAscii:
         return true;
       case AsciiEffect::kJoins:
@@ -97,17 +106,24 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
   using namespace scan;
   const bool letter = rare >= 'a' && rare <= 'z';
   const char other = letter ? static_cast<char>(rare - 32) : rare;
-  char32_t last_code = 0x7FFFFFFF;
-  bool last_holds = false;
+  // What the characters outside ASCII looked up last gave, by their low bits: pages repeat
+  // their letters.
+  struct Known {
+    char32_t code = 0;
+    bool holds = false;
+  };
+  Known known[16];
   const auto holds = [&](char32_t code) {
-    if (code != last_code) {
-      last_code = code;
-      last_holds = FoldHolds(code, rare);
-    }
-    return last_holds;
+    Known& slot = known[code & 15];
+    if (slot.code != code) slot = {code, FoldHolds(code, rare)};
+    return slot.holds;
   };
   for (const std::string_view line : lines) {
     const char* data = line.data();
+    // Read as UTF-8 until a byte shows the line is not; then again from its start, each
+    // sequence as UTF-8 and each byte in `page`: the name of a row, part of its anchor line,
+    // is read on its own.
+    bool utf8 = true;
     std::size_t i = 0;
     while (i < line.size()) {
       // The next byte of interest: the rare byte in either case, "&", "%", or one above 127.
@@ -133,17 +149,26 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
         }
         if (i == line.size()) break;
       }
-      const auto byte = static_cast<unsigned char>(line[i]);
-      if (byte < 0x80) return true;
-      // A character outside ASCII, read both ways a line may be read: as UTF-8, and each of
-      // its bytes in `page`.
-      char32_t code;
-      const std::size_t length = DecodeUtf8(line, i, code);
-      if (length > 1 && holds(code)) return true;
-      for (std::size_t k = i; k < i + length; ++k) {
-        if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
+      if (static_cast<unsigned char>(line[i]) < 0x80) return true;
+      // A run of characters outside ASCII, looked at here.
+      bool again = false;
+      while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x80) {
+        char32_t code;
+        const std::size_t length = DecodeUtf8(line, i, code);
+        if (utf8 && length == 1) {
+          utf8 = false;
+          again = true;
+          break;
+        }
+        if (length != 1 && holds(code)) return true;
+        if (!utf8) {
+          for (std::size_t k = i; k < i + length; ++k) {
+            if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
+          }
+        }
+        i += length;
       }
-      i += length;
+      if (again) i = 0;
     }
   }
   return false;
