@@ -25,36 +25,40 @@ RowMatcher::RowMatcher(const std::vector<QueryTerm>& terms, SearchIn in) : terms
     finders_.emplace_back(term.folded);
     overlap_ = std::max(overlap_, term.folded.size() - 1);
   }
-  all_terms_ = terms_.size() >= 32 ? ~0u : (1u << terms_.size()) - 1;
+  term_found_.resize(terms_.size());
 }
 
-void RowMatcher::FindTerms(const std::string_view* parts, std::size_t count, std::uint32_t& found) {
+void RowMatcher::FindTerms(const std::string_view* parts, std::size_t count) {
   stream_.Start(parts, count, false, overlap_);
-  while (found != all_terms_ && stream_.Next()) {
+  while (terms_found_ != terms_.size() && stream_.Next()) {
     const std::string_view text = stream_.text();
     const std::size_t fresh = stream_.fresh();
     for (std::size_t t = 0; t < finders_.size(); ++t) {
-      if (found & (1u << t)) continue;
+      if (term_found_[t]) continue;
       const std::size_t m = finders_[t].size();
       const std::size_t from = fresh + 1 > m ? fresh + 1 - m : 0;
-      if (finders_[t].Find(text, from) != std::string_view::npos) found |= 1u << t;
+      if (finders_[t].Find(text, from) != std::string_view::npos) {
+        term_found_[t] = true;
+        ++terms_found_;
+      }
     }
   }
 }
 
 bool RowMatcher::Matches(const RowText& row) {
   if (terms_.empty()) return true;
-  std::uint32_t found = 0;
+  std::fill(term_found_.begin(), term_found_.end(), false);
+  terms_found_ = 0;
   if (in_ != SearchIn::kDesc) {
     const std::string_view name = row.name;
-    FindTerms(&name, 1, found);
+    FindTerms(&name, 1);
   }
-  if (found != all_terms_ && in_ != SearchIn::kName && row.description_count != 0) {
+  if (terms_found_ != terms_.size() && in_ != SearchIn::kName && row.description_count != 0) {
     parts_.assign(row.description.begin(),
                   row.description.begin() + static_cast<std::ptrdiff_t>(row.description_count));
-    FindTerms(parts_.data(), parts_.size(), found);
+    FindTerms(parts_.data(), parts_.size());
   }
-  return found == all_terms_;
+  return terms_found_ == terms_.size();
 }
 
 void RowMatcher::MarkTerms(const std::string_view* parts, std::size_t count,

@@ -49,9 +49,9 @@ class RowMatcher final {
   void MarkRow(const RowText& row, RowMarks& marks);
 
  private:
-  // Adds to `found` (a bit per term) the terms that occur in `parts` joined with a blank;
-  // stops once every term is found.
-  void FindTerms(const std::string_view* parts, std::size_t count, std::uint32_t& found);
+  // Marks in term_found_ the terms that occur in `parts` joined with a blank; stops once
+  // every term is found.
+  void FindTerms(const std::string_view* parts, std::size_t count);
   // The marks of every occurrence of the terms in `parts` joined with a blank, in source
   // positions of the join, sorted and merged.
   void MarkTerms(const std::string_view* parts, std::size_t count, std::vector<Mark>& marks);
@@ -59,7 +59,8 @@ class RowMatcher final {
   const std::vector<QueryTerm>& terms_;
   SearchIn in_;
   std::vector<TermFinder> finders_;
-  std::uint32_t all_terms_ = 0;
+  std::vector<bool> term_found_;
+  std::size_t terms_found_ = 0;
   // The longest term less one: what each folded piece repeats of the one before.
   std::size_t overlap_ = 0;
   FoldStream stream_;

@@ -256,5 +256,16 @@ TEST(RowMatcher, MatchesAHostileDescriptionInBoundedRoom) {
   EXPECT_TRUE(other.Matches(Row("name", {line})));
 }
 
+TEST(RowMatcher, TakesAnyNumberOfTerms) {
+  // The request allows 16; the matcher itself has no bound.
+  std::string q;
+  for (int i = 0; i < 40; ++i) q.append("w").append(std::to_string(i)).append(" ");
+  const std::vector<QueryTerm> terms = SplitTerms(q);
+  ASSERT_EQ(terms.size(), 40u);
+  RowMatcher matcher(terms, SearchIn::kAll);
+  EXPECT_TRUE(matcher.Matches(Row("x", {q})));
+  EXPECT_FALSE(matcher.Matches(Row("x", {q.substr(0, q.size() - 5)})));
+}
+
 }  // namespace
 }  // namespace areasearch
