@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time: fuzz/run.sh TARGET SECONDS
-# TARGET is form_decoder, line_reader, listing_reader, whole_run, site_query or
-# site_file. With SECONDS 0 every input of the target's corpus runs once: a
-# regression run.
+# TARGET is form_decoder, line_reader, listing_reader, whole_run, site_query,
+# site_file or site_rows. With SECONDS 0 every input of the target's corpus runs
+# once: a regression run. Every input has 5 seconds: the work of each target is
+# linear in its input, and an input of a few megabytes takes well under one.
 # New inputs land in build-fuzz/corpus/TARGET, findings in
 # build-fuzz/findings/; copy the worth-keeping ones into fuzz/corpus/TARGET.
 set -euo pipefail
@@ -21,7 +22,7 @@ cmake --build "$build" -j 2 --target "${target}_fuzz" >/dev/null
 exe=$build/${target}_fuzz
 seeds=fuzz/corpus/$target
 if [ "$seconds" = 0 ]; then
-  if ! log=$("$exe" -timeout=20 "$seeds"/* 2>&1); then
+  if ! log=$("$exe" -timeout=5 "$seeds"/* 2>&1); then
     printf '%s\n' "$log" | tail -40 >&2
     echo "fuzz regression failed: $target" >&2
     exit 1
@@ -30,5 +31,5 @@ if [ "$seconds" = 0 ]; then
   exit 0
 fi
 mkdir -p "$build/corpus/$target" "$build/findings"
-exec "$exe" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=8192 \
+exec "$exe" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "$seeds"

@@ -27,7 +27,7 @@ if [ "$part" != fuzz ]; then
   fi
 fi
 if [ "$part" != suite ]; then
-  for target in form_decoder line_reader listing_reader whole_run site_query site_file; do
+  for target in form_decoder line_reader listing_reader whole_run site_query site_file site_rows; do
     fuzz/run.sh "$target" 0 || failed+=("fuzz corpus $target")
   done
 fi

@@ -1,6 +1,7 @@
 #include "site/area_search.h"
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
 
 #include "catalogue/listing_reader.h"
@@ -8,7 +9,9 @@
 #include "site/fold.h"
 #include "site/references.h"
 #include "site/row_link.h"
+#include "site/row_prefilter.h"
 #include "site/row_text.h"
+#include "site/shown_bounds.h"
 #include "site/sorted_rows.h"
 #include "site/url.h"
 #include "text/text_io.h"
@@ -81,72 +84,6 @@ class AreaReadingPlatform final : public PlatformWrapper {
   bool over_budget_ = false;
 };
 
-// Whether `lowered` (ASCII, lower case) occurs in `text`, letter case ignored.
-bool HoldsIgnoringCase(std::string_view text, std::string_view lowered) {
-  if (lowered.size() > text.size()) return false;
-  const char first = lowered[0];
-  const char other = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 32) : first;
-  for (std::size_t at = 0; at + lowered.size() <= text.size(); ++at) {
-    if (text[at] != first && text[at] != other) continue;
-    std::size_t k = 1;
-    while (k < lowered.size()) {
-      const char c = text[at + k];
-      if (((c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c) != lowered[k]) break;
-      ++k;
-    }
-    if (k == lowered.size()) return true;
-  }
-  return false;
-}
-
-// Whether a row whose raw lines are `lines` may match: false only where it surely does
-// not. Every line must be ASCII without "&" or "%" (so that no reference or escape can
-// change it); then each term of ASCII without blanks must occur, letter case ignored, in
-// one of the lines as they are or with their tags left out (a tag left out joins what was
-// around it). A cheap look before a row is shown and folded; `untagged` is room.
-bool MayMatch(const std::vector<QueryTerm>& terms, const std::vector<std::string_view>& lines,
-              std::string& untagged) {
-  for (std::string_view line : lines) {
-    for (char c : line) {
-      if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '%') return true;
-    }
-  }
-  for (const QueryTerm& term : terms) {
-    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
-    });
-    if (!simple) continue;
-    bool found = false;
-    for (std::string_view line : lines) {
-      if (HoldsIgnoringCase(line, term.folded)) {
-        found = true;
-        break;
-      }
-      if (line.find('<') == std::string_view::npos) continue;
-      untagged.clear();
-      for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '<' && i + 1 < line.size()) {
-          const char next = static_cast<char>(line[i + 1] | 0x20);
-          const std::size_t close = line.find('>', i + 1);
-          if (((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
-               line[i + 1] == '?') &&
-              close != std::string_view::npos) {
-            i = close;
-            continue;
-          }
-        }
-        untagged += line[i];
-      }
-      if (HoldsIgnoringCase(untagged, term.folded)) {
-        found = true;
-        break;
-      }
-    }
-    if (!found) return false;
-  }
-  return true;
-}
-
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
 class RowCollector final : public EntrySink {
@@ -159,6 +96,7 @@ class RowCollector final : public EntrySink {
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
+        prefilter_(query.terms),
         single_terms_(single_terms),
         total_(total),
         outcome_(outcome),
@@ -166,6 +104,57 @@ class RowCollector final : public EntrySink {
         sorted_(sorted),
         shown_begin_((static_cast<std::size_t>(query.page) - 1) * kResultsPerPage),
         shown_end_(shown_begin_ + kResultsPerPage) {}
+
+  // Fills the shown row's texts from the row's, each cut to what a page shows of it
+  // (shown_bounds.h), and marks them: the marks lie within what is shown.
+  void BoundAndMark(ShownRow& shown) {
+    // First cut in bytes of the text (what is written is never shorter), then marked, then
+    // cut in bytes written.
+    bool name_cut = false;
+    shown_text_.name.assign(Prefix(text_.name, kShownNameBytes, name_cut));
+    shown_text_.description.resize(text_.description_count);
+    std::size_t left = kShownDescriptionBytes;
+    std::size_t count = 0;
+    bool description_cut = false;
+    for (std::size_t i = 0; i < text_.description_count && !description_cut; ++i) {
+      const std::string_view line = Prefix(text_.description[i], left, description_cut);
+      shown_text_.description[i].assign(line);
+      left -= line.size();
+      ++count;
+      if (left == 0 && i + 1 < text_.description_count) description_cut = true;
+    }
+    shown_text_.description_count = count;
+    matcher_.MarkRow(shown_text_, marks_);
+
+    std::vector<std::string> name{std::move(shown_text_.name)};
+    std::vector<std::vector<Mark>> name_marks{std::move(marks_.name)};
+    CutToBudget(name, 1, name_marks, kShownNameBytes, name_cut);
+    shown.name = std::move(name[0]);
+    shown.name_marks = std::move(name_marks[0]);
+    shown.description.assign(shown_text_.description.begin(),
+                             shown_text_.description.begin() + static_cast<std::ptrdiff_t>(count));
+    shown.description_marks = std::move(marks_.description);
+    shown.description_marks.resize(count);
+    const std::size_t kept = CutToBudget(shown.description, count, shown.description_marks,
+                                         kShownDescriptionBytes, description_cut);
+    shown.description.resize(kept);
+    shown.description_marks.resize(kept);
+    for (const auto& [text, cell] :
+         {std::pair{&text_.date, &shown.date}, std::pair{&text_.size, &shown.size}}) {
+      bool cut = false;
+      std::vector<std::string> one{std::string(Prefix(*text, kShownCellBytes, cut))};
+      std::vector<std::vector<Mark>> none(1);
+      CutToBudget(one, 1, none, kShownCellBytes, cut);
+      *cell = std::move(one[0]);
+    }
+  }
+
+  // The first bytes of `text`, at most `limit`; sets `cut` when that is not all of it.
+  static std::string_view Prefix(std::string_view text, std::size_t limit, bool& cut) {
+    const std::string_view first = FirstBytes(text, limit);
+    if (first.size() != text.size()) cut = true;
+    return first;
+  }
 
   void TakeHeadLine(std::string_view line) override { links_.TakeHeadLine(line); }
 
@@ -176,7 +165,7 @@ class RowCollector final : public EntrySink {
     const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
     const bool full =
-        MayMatch(query_.terms, raw_lines_, untagged_) && Build(row) && matcher_.Matches(text_);
+        prefilter_.MayMatch(raw_lines_, area_.charset) && Build(row) && matcher_.Matches(text_);
     if (!full) {
       if (counting) CountTerms(row);
       return;
@@ -217,12 +206,13 @@ class RowCollector final : public EntrySink {
     if (single_matchers_.empty()) {
       for (const std::vector<QueryTerm>& terms : single_terms_) {
         single_matchers_.emplace_back(terms, query_.in);
+        single_prefilters_.emplace_back(terms);
       }
       outcome_.term_counts.assign(single_terms_.size(), 0);
     }
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
-      if (!MayMatch(single_terms_[i], raw_lines_, untagged_)) continue;
+      if (!single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
       Build(row);
       if (!passes) {
         const std::optional<Day> day = ReadDay(text_.date, area_.dates);
@@ -235,26 +225,23 @@ class RowCollector final : public EntrySink {
   ShownRow Shown(const ListingRow& row, std::optional<Day> day) {
     ShownRow shown;
     shown.area = &area_;
-    matcher_.MarkRow(text_, marks_);
-    shown.name = text_.name;
-    shown.name_marks = marks_.name;
-    shown.link = links_.Link(row.target);
-    shown.date = text_.date;
+    BoundAndMark(shown);
     shown.day = day;
-    shown.size = text_.size;
-    shown.description.assign(
-        text_.description.begin(),
-        text_.description.begin() + static_cast<std::ptrdiff_t>(text_.description_count));
-    shown.description_marks = marks_.description;
-    shown.description_marks.resize(text_.description_count);
+    // A link of kilobytes is no link a visitor follows: the name is shown without it.
+    if (row.target.size() <= kShownLinkBytes) {
+      shown.link = links_.Link(row.target);
+      if (shown.link && EscapedSize(*shown.link) > kShownLinkBytes) shown.link.reset();
+    }
     return shown;
   }
 
   const SiteArea& area_;
   const SiteQuery& query_;
   RowMatcher matcher_;
+  RowPrefilter prefilter_;
   const std::vector<std::vector<QueryTerm>>& single_terms_;
-  std::vector<RowMatcher> single_matchers_;
+  std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
+  std::vector<RowPrefilter> single_prefilters_;
   bool built_ = false;
   std::size_t& total_;
   AreaOutcome& outcome_;
@@ -265,8 +252,8 @@ class RowCollector final : public EntrySink {
   RowTextBuilder builder_;
   RowText text_;
   RowMarks marks_;
+  RowText shown_text_;
   std::vector<std::string_view> raw_lines_;
-  std::string untagged_;
   std::string folded_name_;
 };
 

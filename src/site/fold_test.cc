@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace areasearch {
 namespace {
@@ -110,6 +112,110 @@ TEST(Fold, BothCallsAgree) {
     FoldWithSources(text, folded);
     EXPECT_EQ(folded.text, Folded(text)) << text;
   }
+}
+
+// A Cyrillic letter keeps its marks, so their order shows.
+constexpr std::string_view kZhe = "\xD0\xB6";
+constexpr std::string_view kAcute = "\xCC\x81";       // class 230
+constexpr std::string_view kGrave = "\xCC\x80";       // class 230
+constexpr std::string_view kGraveBelow = "\xCC\x96";  // class 220
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
+
+TEST(Fold, OrdersMarksStablyByClass) {
+  // Marks of one class keep their order; a mark of a lower class moves before them.
+  const std::string expected = Joined({kZhe, kGraveBelow, kAcute, kGrave});
+  EXPECT_EQ(Folded(Joined({kZhe, kAcute, kGrave, kGraveBelow})), expected);
+  EXPECT_EQ(Folded(Joined({kZhe, kAcute, kGraveBelow, kGrave})), expected);
+  EXPECT_EQ(Folded(Joined({kZhe, kGraveBelow, kAcute, kGrave})), expected);
+  EXPECT_NE(Folded(Joined({kZhe, kGrave, kAcute, kGraveBelow})), expected);
+}
+
+TEST(Fold, DropsMarksAfterOrderingThem) {
+  // After a Latin letter, a Hebrew point (class 10, kept) comes first in canonical order, and
+  // the acute after it is kept too: typed in either order, the texts fold alike.
+  const std::string_view point = "\xD6\xB0";
+  EXPECT_EQ(Folded(Joined({"a", kAcute, point})), Folded(Joined({"a", point, kAcute})));
+  EXPECT_EQ(Folded(Joined({"a", point, kAcute})), Joined({"a", point, kAcute}));
+}
+
+TEST(Fold, OrdersAHostileRunOfMarksInBoundedRoom) {
+  // A letter, then 4,000 marks of one class and 4,000 of a lower one: each run of
+  // kMaxOrderedMarks is ordered on its own, in room that does not grow with the text.
+  std::string text(kZhe);
+  for (int i = 0; i < 4000; ++i) text.append(kAcute);
+  for (int i = 0; i < 4000; ++i) text.append(kGraveBelow);
+  FoldStream stream;
+  const std::string_view part = text;
+  stream.Start(&part, 1, true, 8);
+  std::size_t bytes = 0;
+  while (stream.Next()) bytes += stream.text().size() - stream.fresh();
+  EXPECT_EQ(bytes, text.size());
+  EXPECT_LT(stream.PeakRoomForTesting(), std::size_t{400000});
+  // The first run of kMaxOrderedMarks holds acutes only: it stays as it came.
+  const std::string folded = Folded(text);
+  EXPECT_EQ(folded.substr(0, 2 + 2 * kMaxOrderedMarks), text.substr(0, 2 + 2 * kMaxOrderedMarks));
+}
+
+TEST(FoldStream, KeepsItsRoomBoundedWhateverTheTextExpandsTo) {
+  // U+FDFA folds to 18 characters (33 bytes): 1.2 MB of them fold to 13 MB.
+  std::string text;
+  for (int i = 0; i < 400000; ++i) text.append("\xEF\xB7\xBA");
+  std::string whole;
+  FoldInto(text, whole);
+  FoldStream stream;
+  const std::string_view part = text;
+  stream.Start(&part, 1, false, 99);
+  std::string pieces;
+  while (stream.Next()) pieces.append(stream.text().substr(stream.fresh()));
+  EXPECT_EQ(pieces, whole);
+  EXPECT_GT(whole.size(), std::size_t{13000000});
+  EXPECT_LT(stream.PeakRoomForTesting(), std::size_t{4} * FoldStream::kPieceBytes);
+}
+
+TEST(FoldStream, GivesTheFoldOfTheJoinPieceByPiece) {
+  // Parts of every kind, long enough for many pieces, joined with a blank; the pieces'
+  // fresh bytes make the fold of the join, and each piece repeats the end of the one before.
+  const std::string_view kinds[] = {
+      "Stra\xC3\x9F"
+      "e ",
+      "K\xC3\xB6ln  ",
+      "\xED\x95\x9C",
+      "\xEF\xB7\xBA",
+      "Ko\xCC\x88",
+      "\t\xC2\xA0x",
+      "\xD0\xB6\xCC\x81\xCC\x96",
+      "\xFF"};
+  std::vector<std::string> parts(3);
+  for (std::size_t i = 0; i < 30000; ++i) parts[i % 3].append(kinds[(i * 7) % 8]);
+  const std::vector<std::string_view> views(parts.begin(), parts.end());
+  FoldedText whole;
+  FoldWithSources(parts[0] + " " + parts[1] + " " + parts[2], whole);
+  FoldStream stream;
+  stream.Start(views.data(), views.size(), true, 40);
+  std::string text;
+  std::size_t pieces = 0;
+  while (stream.Next()) {
+    const std::string_view piece = stream.text();
+    ASSERT_LE(stream.fresh(), text.size());
+    if (pieces++ != 0) {
+      ASSERT_EQ(stream.fresh(), 40u);
+    }
+    EXPECT_EQ(piece.substr(0, stream.fresh()),
+              std::string_view(text).substr(text.size() - stream.fresh()));
+    for (std::size_t i = stream.fresh(); i < piece.size(); ++i) {
+      const std::size_t at = text.size() + i - stream.fresh();
+      ASSERT_EQ(stream.SourceBegin(i), whole.source_begin[at]) << at;
+      ASSERT_EQ(stream.SourceEnd(i), whole.source_end[at]) << at;
+    }
+    text.append(piece.substr(stream.fresh()));
+  }
+  EXPECT_GT(pieces, 3u);
+  EXPECT_EQ(text, whole.text);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #define AREASEARCH_SITE_MATCHER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "site/fold.h"
 #include "site/query.h"
 #include "site/row_text.h"
+#include "site/term_finder.h"
 
 namespace areasearch {
 
@@ -36,7 +38,8 @@ class RowMatcher final {
   RowMatcher(const std::vector<QueryTerm>& terms, SearchIn in);
 
   // Whether every term on its own occurs in the folded name or in the folded description
-  // (its lines joined with a blank), as `in` allows; no term spans the two.
+  // (its lines joined with a blank), as `in` allows; no term spans the two. Folds piece by
+  // piece (FoldStream): the room it takes does not grow with the row.
   bool Matches(const RowText& row);
 
   // The marks of a row (normally one that matches): every occurrence of each term in the
@@ -46,11 +49,24 @@ class RowMatcher final {
   void MarkRow(const RowText& row, RowMarks& marks);
 
  private:
+  // Marks in term_found_ the terms that occur in `parts` joined with a blank; stops once
+  // every term is found.
+  void FindTerms(const std::string_view* parts, std::size_t count);
+  // The marks of every occurrence of the terms in `parts` joined with a blank, in source
+  // positions of the join, sorted and merged.
+  void MarkTerms(const std::string_view* parts, std::size_t count, std::vector<Mark>& marks);
+
   const std::vector<QueryTerm>& terms_;
   SearchIn in_;
-  std::string folded_name_;
-  std::string joined_;
-  std::string folded_description_;
+  std::vector<TermFinder> finders_;
+  std::vector<bool> term_found_;
+  std::size_t terms_found_ = 0;
+  // The longest term less one: what each folded piece repeats of the one before.
+  std::size_t overlap_ = 0;
+  FoldStream stream_;
+  std::vector<std::string_view> parts_;
+  std::vector<Mark> found_;
+  std::vector<Mark> joined_marks_;
 };
 
 }  // namespace areasearch

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace areasearch {
 namespace {
 
@@ -123,6 +126,145 @@ TEST(RowMatcher, MarksTheNameAsInSays) {
   names.MarkRow(row, marks);
   EXPECT_EQ(marks.name, (std::vector<Mark>{{0, 4}, {5, 9}}));
   EXPECT_EQ(marks.description, (std::vector<std::vector<Mark>>{{}}));
+}
+
+// The definition, on whole folded texts: the terms' marks in the join of `lines`, in source
+// positions of the join, merged.
+std::vector<Mark> MarksByDefinition(const std::vector<std::string>& lines,
+                                    const std::vector<QueryTerm>& terms) {
+  std::string joined;
+  for (std::size_t i = 0; i < lines.size(); ++i) joined += (i == 0 ? "" : " ") + lines[i];
+  FoldedText folded;
+  FoldWithSources(joined, folded);
+  std::vector<Mark> found;
+  const std::string_view text = folded.text;
+  for (const QueryTerm& term : terms) {
+    for (std::size_t at = text.find(term.folded); at != std::string_view::npos;
+         at = text.find(term.folded, at + 1)) {
+      const std::size_t last = at + term.folded.size() - 1;
+      found.push_back({std::min(folded.source_begin[at], folded.source_begin[last]),
+                       std::max(folded.source_end[at], folded.source_end[last])});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Mark& a, const Mark& b) { return a.begin < b.begin; });
+  std::vector<Mark> merged;
+  for (const Mark& mark : found) {
+    if (!merged.empty() && mark.begin <= merged.back().end) {
+      merged.back().end = std::max(merged.back().end, mark.end);
+    } else {
+      merged.push_back(mark);
+    }
+  }
+  return merged;
+}
+
+bool MatchesByDefinition(const RowText& row, const std::vector<QueryTerm>& terms) {
+  std::string name;
+  FoldInto(row.name, name);
+  std::string joined;
+  for (std::size_t i = 0; i < row.description_count; ++i) {
+    joined += (i == 0 ? "" : " ") + row.description[i];
+  }
+  std::string description;
+  FoldInto(joined, description);
+  for (const QueryTerm& term : terms) {
+    if (name.find(term.folded) == std::string::npos &&
+        description.find(term.folded) == std::string::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(RowMatcher, AgreesWithTheDefinitionOnLongAndMixedRows) {
+  // Rows long enough to be folded in many pieces, of letters that fold in every way; the
+  // terms are cut from the rows' own folded text, so that most of them occur.
+  const std::string_view kinds[] = {
+      "Stra\xC3\x9F"
+      "e ",
+      "K\xC3\xB6ln ",
+      "\xED\x95\x9C",
+      "zip ",
+      "\xEF\xB7\xBA",
+      "Ko\xCC\x88",
+      "\xC2\xA0x",
+      "ab",
+      "\xD0\xB6\xCC\x81\xCC\x96"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::string> lines(1 + random() % 3);
+    const std::size_t length = round % 4 == 0 ? 30000 : 1 + random() % 30;
+    for (std::string& line : lines) {
+      for (std::size_t i = 0; i < length; ++i) line.append(kinds[random() % 9]);
+      if (line.back() == ' ') line.pop_back();
+    }
+    std::string folded;
+    FoldInto(lines[random() % lines.size()], folded);
+    std::string q;
+    for (int t = 0; t < 2; ++t) {
+      const std::size_t at = random() % folded.size();
+      std::string term = folded.substr(at, 1 + random() % 12);
+      for (char& c : term)
+        if (c == ' ' || c == '"') c = 'x';
+      q += "\"" + term + "\" ";
+    }
+    const std::vector<QueryTerm> terms = SplitTerms(q);
+    if (terms.empty()) continue;
+    const RowText row = Row("name", lines);
+    RowMatcher matcher(terms, SearchIn::kDesc);
+    ASSERT_EQ(matcher.Matches(row), MatchesByDefinition(row, terms)) << q;
+    RowMarks marks;
+    matcher.MarkRow(row, marks);
+    // The marks of each line, put back into positions of the join.
+    std::vector<Mark> joined;
+    std::size_t base = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      for (const Mark& mark : marks.description[i]) {
+        if (!joined.empty() && joined.back().end + 1 >= base + mark.begin &&
+            joined.back().end == base - 1) {
+          joined.back().end = base + mark.end;
+        } else {
+          joined.push_back({base + mark.begin, base + mark.end});
+        }
+      }
+      base += lines[i].size() + 1;
+    }
+    std::vector<Mark> expected = MarksByDefinition(lines, terms);
+    // A mark that ends in the blank between lines is cut there.
+    for (Mark& mark : expected) {
+      std::size_t line_end = 0;
+      for (const std::string& line : lines) {
+        line_end += line.size();
+        if (mark.end == line_end + 1) mark.end = line_end;
+        line_end += 1;
+      }
+    }
+    ASSERT_EQ(joined, expected) << q;
+  }
+}
+
+TEST(RowMatcher, MatchesAHostileDescriptionInBoundedRoom) {
+  // A description of 1.2 MB of U+FDFA folds to 13 MB; the term is not there.
+  std::string line;
+  for (int i = 0; i < 400000; ++i) line.append("\xEF\xB7\xBA");
+  const std::vector<QueryTerm> terms = SplitTerms("zzz");
+  RowMatcher matcher(terms, SearchIn::kAll);
+  EXPECT_FALSE(matcher.Matches(Row("name", {line})));
+  const std::vector<QueryTerm> found = SplitTerms("\xEF\xB7\xBA");
+  RowMatcher other(found, SearchIn::kAll);
+  EXPECT_TRUE(other.Matches(Row("name", {line})));
+}
+
+TEST(RowMatcher, TakesAnyNumberOfTerms) {
+  // The request allows 16; the matcher itself has no bound.
+  std::string q;
+  for (int i = 0; i < 40; ++i) q.append("w").append(std::to_string(i)).append(" ");
+  const std::vector<QueryTerm> terms = SplitTerms(q);
+  ASSERT_EQ(terms.size(), 40u);
+  RowMatcher matcher(terms, SearchIn::kAll);
+  EXPECT_TRUE(matcher.Matches(Row("x", {q})));
+  EXPECT_FALSE(matcher.Matches(Row("x", {q.substr(0, q.size() - 5)})));
 }
 
 }  // namespace

@@ -100,6 +100,18 @@ bool NeedsWork(std::string_view raw) {
   return false;
 }
 
+// Empties `room`, and gives its memory back when it has grown past what ordinary lines
+// need: a line of megabytes passes through several stages, and only two of them need be
+// held at once.
+void ReleaseIfLarge(std::string& room) {
+  constexpr std::size_t kKeptRoom = std::size_t{1} << 20;
+  if (room.capacity() > kKeptRoom) {
+    std::string().swap(room);
+  } else {
+    room.clear();
+  }
+}
+
 void AppendShown(std::string_view raw_line, CodePage page, std::string& out, std::string& scratch,
                  std::string& scratch2) {
   if (!NeedsWork(raw_line)) {
@@ -115,9 +127,11 @@ void AppendShown(std::string_view raw_line, CodePage page, std::string& out, std
   scratch.clear();
   AppendWithoutTags(line, scratch);
   // `line` may be scratch2, which is free again once the tags are out.
-  scratch2.clear();
+  ReleaseIfLarge(scratch2);
   AppendDecodedReferences(scratch, scratch2);
+  ReleaseIfLarge(scratch);
   AppendWithoutControls(scratch2, out);
+  ReleaseIfLarge(scratch2);
 }
 
 void AppendCollapsed(std::string_view text, std::string& out) {
@@ -233,6 +247,7 @@ void RowTextBuilder::AddDescriptionLine(std::string_view raw_line, CodePage page
     text_.clear();
     AppendShown(raw_line, page, text_, scratch_, scratch2_);
     AppendCollapsed(text_, line);
+    ReleaseIfLarge(text_);
   } else {
     AppendCollapsed(raw_line, line);
   }

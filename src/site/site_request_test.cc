@@ -70,10 +70,10 @@ TEST(SiteFailure, BeforeTheAnswerIs500WithItsPage) {
 // behind a page; the operator's line says what failed.
 TEST(SiteFailure, WhileTheAnswerIsWrittenAddsNothing) {
   FakePlatform platform = SiteSearchOn();
-  platform.failing_output_byte = 300;
+  platform.failing_output_byte = 1500;  // in the body, past the headers
   platform.write_error = 101;
   EXPECT_EQ(RunWith(platform), 1);
-  EXPECT_LE(platform.output.size(), 300u);
+  EXPECT_LE(platform.output.size(), 1500u);
   EXPECT_EQ(platform.output.rfind("Content-Type: text/html; charset=utf-8\r\n", 0), 0u);
   EXPECT_EQ(platform.output.find("Exception"), std::string::npos);
   EXPECT_EQ(platform.notes,

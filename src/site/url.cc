@@ -296,36 +296,46 @@ std::string LinkBase(std::string_view area_url, const std::optional<std::string>
 }
 
 std::optional<std::string> BaseHrefIn(std::string_view head_line) {
-  std::string lower;
-  for (const char c : head_line) lower.push_back(LowerAscii(c));
-  for (std::size_t at = lower.find("<base"); at != std::string::npos;
-       at = lower.find("<base", at + 1)) {
+  const std::string_view line = head_line;
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  // Whether `word` (lower case) stands at `at`, letter case ignored.
+  const auto word_at = [&](std::size_t at, std::string_view word) {
+    return at + word.size() <= line.size() && SameWithoutCase(line.substr(at, word.size()), word);
+  };
+  // Each tag is looked at up to its ">" and the search goes on past it: a "<base" inside a
+  // tag already looked at ends at the same ">", and so holds no href that one lacked. That
+  // keeps the scan linear in the line.
+  std::size_t from = 0;
+  for (std::size_t at = line.find('<', from); at != std::string_view::npos;
+       at = line.find('<', from)) {
+    from = at + 1;
     std::size_t i = at + 5;
-    if (i >= lower.size() || !(lower[i] == ' ' || lower[i] == '\t')) continue;
-    const std::size_t close = lower.find('>', i);
-    const std::size_t end = close == std::string::npos ? lower.size() : close;
-    for (std::size_t h = lower.find("href", i); h != std::string::npos && h < end;
-         h = lower.find("href", h + 1)) {
-      if (!(lower[h - 1] == ' ' || lower[h - 1] == '\t')) continue;
+    if (!word_at(at, "<base") || i >= line.size() || !blank(line[i])) continue;
+    const std::size_t close = line.find('>', i);
+    const std::size_t end = close == std::string_view::npos ? line.size() : close;
+    for (std::size_t h = i + 1; h + 4 <= end; ++h) {
+      if (!blank(line[h - 1]) || !word_at(h, "href")) continue;
       std::size_t k = h + 4;
-      while (k < end && (lower[k] == ' ' || lower[k] == '\t')) ++k;
-      if (k >= end || lower[k] != '=') continue;
+      while (k < end && blank(line[k])) ++k;
+      if (k >= end || line[k] != '=') continue;
       ++k;
-      while (k < end && (lower[k] == ' ' || lower[k] == '\t')) ++k;
+      while (k < end && blank(line[k])) ++k;
       std::string_view value;
-      if (k < end && (lower[k] == '"' || lower[k] == '\'')) {
-        const std::size_t quote_end = head_line.find(head_line[k], k + 1);
+      if (k < end && (line[k] == '"' || line[k] == '\'')) {
+        const std::size_t quote_end = line.find(line[k], k + 1);
         if (quote_end == std::string_view::npos) return std::nullopt;
-        value = head_line.substr(k + 1, quote_end - k - 1);
+        value = line.substr(k + 1, quote_end - k - 1);
       } else {
         std::size_t v = k;
-        while (v < end && lower[v] != ' ' && lower[v] != '\t') ++v;
-        value = head_line.substr(k, v - k);
+        while (v < end && !blank(line[v])) ++v;
+        value = line.substr(k, v - k);
       }
       std::string decoded;
       AppendDecodedReferences(value, decoded);
       return decoded;
     }
+    if (close == std::string_view::npos) break;
+    from = close + 1;
   }
   return std::nullopt;
 }

@@ -110,5 +110,16 @@ TEST(BaseHrefIn, FindsTheTagsValue) {
   }
 }
 
+TEST(BaseHrefIn, TakesAHostileLineInOnePass) {
+  // 4 MB of "<base x" and then one that counts: a scan that looks for "href" to the end of
+  // the line from every "<base" reads about 10^12 bytes here, this one each byte a few times.
+  std::string line;
+  for (int i = 0; i < 600000; ++i) line += "<base x";
+  EXPECT_EQ(BaseHrefIn(line), std::nullopt);
+  // The first tag runs to the one ">" and holds the href.
+  EXPECT_EQ(BaseHrefIn(line + "<BASE HREF=\"/a/\">"), "/a/");
+  EXPECT_EQ(BaseHrefIn(line + "><BASE HREF=\"/a/\">"), "/a/");
+}
+
 }  // namespace
 }  // namespace areasearch

@@ -246,7 +246,7 @@ TEST_F(SiteSearch, StatusAndHeaders) {
        "q=a",
        {{"AREASEARCH_SITE", "areas"}},
        Header(500, "html", true),
-       "areas:0: cannot be opened: is a directory\n"},
+       "site search: areas:0: cannot be opened: is a directory\n"},
       {"site file wrong",
        "q=a&format=json",
        {{"AREASEARCH_SITE", "wrong.conf"}},
@@ -659,6 +659,54 @@ TEST_F(SiteSearch, MaxBytesReachedExactly) {
                                      "\"d15\", \"d16\", \"d17\", \"d18\", \"d19\"]}"),
             std::string::npos)
       << result.stdout_bytes;
+}
+
+// Pages a listing's author could write to make every search of the site slow or its answers
+// huge: a head line of "<base x" repeated, rows whose lines hold "<a" repeated, marks
+// after marks, and U+FDFA (which folds to 18 characters); each row's description of
+// 'a"' repeated, so that "a" marks half of it. The answer shows each row cut short with
+// "…", and a page of 100 such rows stays within 100 * 8 KB and 64 KB more.
+TEST_F(SiteSearch, HostileRowsAreShownCutShort) {
+  std::string base_line;
+  for (int i = 0; i < 200000; ++i) base_line += "<base x";
+  std::string tags;
+  for (int i = 0; i < 200000; ++i) tags += "<a";
+  std::string marks = "\xD0\xB6";
+  for (int i = 0; i < 2000; ++i) marks += "\xCC\x81";
+  for (int i = 0; i < 2000; ++i) marks += "\xCC\x96";
+  std::string expanding;
+  for (int i = 0; i < 50000; ++i) expanding += "\xEF\xB7\xBA";
+  std::string quotes;
+  for (int i = 0; i < 3000; ++i) quotes += "a\"";
+  std::string page = Lines({"<HTML>", "<HEAD>"}) + base_line + "\r\n" + Lines({"<TABLE>"});
+  for (int row = 0; row < 120; ++row) {
+    page += Lines({"<TR>", "<TD ALIGN=LEFT>", "<A HREF=\"a" + std::to_string(row) + ".zip\" >x</A>",
+                   "<TD ALIGN=CENTER>1997-03-01", "<TD ALIGN=RIGHT>1", "<TD ALIGN=LEFT>"});
+    page += quotes + "\r\n";
+    if (row < 3) page += tags + "\r\n" + marks + "\r\n" + expanding + "\r\n";
+  }
+  page += Lines({"<TR>", "</TABLE>"});
+  dir_.Write("areas/hostile.htm", page);
+  dir_.Write("site.conf",
+             "title = T\n[area hostile]\ntitle = H\nlisting = areas/hostile.htm\nurl = /h/\n");
+  const ProgramResult result = Get("q=A");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_bytes, "");
+  EXPECT_NE(result.stdout_bytes.find("<p class=\"count\">120 files found for &#8220;A&#8221; in "
+                                     "1 area.</p>"),
+            std::string::npos);
+  const std::string row_start =
+      "<tr><td class=\"name\"><a href=\"/h/a0.zip\"><mark>a</mark>0.zip</a></td><td "
+      "class=\"date\">1997-03-01"
+      "</td><td class=\"size\">1</td><td class=\"desc\"><mark>a</mark>&quot;<mark>a</mark>";
+  const std::size_t row = result.stdout_bytes.find(row_start);
+  ASSERT_NE(row, std::string::npos);
+  const std::size_t row_end = result.stdout_bytes.find("</td></tr>", row);
+  EXPECT_EQ(result.stdout_bytes.substr(row_end - 3, 3), "\xE2\x80\xA6");
+  EXPECT_LE(row_end - row, std::size_t{8192});
+  EXPECT_LE(result.stdout_bytes.size(), std::size_t{100 * 8192 + 65536});
+  EXPECT_NE(result.stdout_bytes.find("<a rel=\"next\" href=\"?q=A&amp;page=2\">"),
+            std::string::npos);
 }
 
 // The classic request is answered byte for byte the same with site search on:

@@ -1,0 +1,238 @@
+#include "site/row_prefilter.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "site/fold.h"
+#include "site/utf8.h"
+#include "text/byte_scan.h"
+
+namespace areasearch {
+namespace {
+
+// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
+// give: a reference, an escape, a character outside ASCII that folds into ASCII, or a mark
+// that may be dropped where it may join an ASCII letter to what follows it (right after
+// one, or after a ">" that may end a tag after one).
+bool MayChange(std::string_view line, CodePage page) {
+  // Most lines hold none of these bytes: one pass without an early exit, which the compiler
+  // can make a vector loop.
+  unsigned any = 0;
+  for (const char c : line) {
+    any |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
+           static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+  }
+  if (any == 0) return false;
+  // Read as UTF-8 until a byte shows the line is not; then again from its start, each
+  // sequence as UTF-8 and each byte in `page` (a row's name is read on its own). Saying
+  // "may" early is right whichever way the line is read.
+  bool utf8 = true;
+  // Whether a dropped mark here may join what came before to what follows.
+  bool joinable = false;
+  // The last character outside ASCII looked up, and what it does: pages repeat their
+  // letters, and a character of a long folded form is looked up once.
+  char32_t last_code = 0;
+  AsciiEffect last_effect = AsciiEffect::kGivesAscii;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte < 0x80) {
+      if (byte == '&' || byte == '%') return true;
+      joinable = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
+      joinable = joinable || byte == '>';
+      ++i;
+      continue;
+    }
+    char32_t code;
+    const std::size_t length = DecodeUtf8(line, i, code);
+    if (utf8 && length == 1) {
+      utf8 = false;
+      joinable = false;
+      i = 0;
+      continue;
+    }
+    AsciiEffect effect = AsciiEffect::kNone;
+    const auto take = [&](char32_t c) {
+      if (c != last_code) {
+        last_code = c;
+        last_effect = FoldAsciiEffect(c);
+      }
+      if (last_effect == AsciiEffect::kGivesAscii ||
+          (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
+        effect = last_effect;
+      }
+    };
+    if (length != 1) take(code);
+    if (!utf8) {
+      for (std::size_t k = i; k < i + length; ++k) {
+        take(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80]);
+      }
+    }
+    i += length;
+    switch (effect) {
+      case AsciiEffect::kGivesAscii:
+        return true;
+      case AsciiEffect::kJoins:
+        // A mark after a mark that joined nothing joins nothing either.
+        if (joinable) return true;
+        break;
+      case AsciiEffect::kNone:
+        joinable = false;
+        break;
+    }
+  }
+  return false;
+}
+
+// How common a byte of a term is in listings' text: letters by their frequency in English
+// text (the last most common), then digits and other bytes as rarer than any letter but z.
+int Commonness(char c) {
+  constexpr std::string_view kLetters = "zqxjkvbpygfwmucldrhsnioate";
+  const std::size_t at = kLetters.find(c);
+  if (at != std::string_view::npos) return static_cast<int>(at) + 1;
+  return c == ' ' ? 100 : 0;
+}
+
+// Whether the folded form of `code` holds the ASCII byte `rare`.
+bool FoldHolds(char32_t code, char rare) {
+  const std::u32string_view folded = FoldedForm(code);
+  return folded.find(static_cast<char32_t>(static_cast<unsigned char>(rare))) !=
+         std::u32string_view::npos;
+}
+
+}  // namespace
+
+bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page) {
+  using namespace scan;
+  const bool letter = rare >= 'a' && rare <= 'z';
+  const char other = letter ? static_cast<char>(rare - 32) : rare;
+  // What the characters outside ASCII looked up last gave, by their low bits: pages repeat
+  // their letters.
+  struct Known {
+    char32_t code = 0;
+    bool holds = false;
+  };
+  Known known[16];
+  const auto holds = [&](char32_t code) {
+    Known& slot = known[code & 15];
+    if (slot.code != code) slot = {code, FoldHolds(code, rare)};
+    return slot.holds;
+  };
+  for (const std::string_view line : lines) {
+    const char* data = line.data();
+    // Read as UTF-8 until a byte shows the line is not; then again from its start, each
+    // sequence as UTF-8 and each byte in `page`: the name of a row, part of its anchor line,
+    // is read on its own.
+    bool utf8 = true;
+    std::size_t i = 0;
+    while (i < line.size()) {
+      // The next byte of interest: the rare byte in either case, "&", "%", or one above 127.
+      std::uint32_t bits = 0;
+      std::size_t block = i;
+      for (; block + kWidth <= line.size(); block += kWidth) {
+        const Vector v = Load(data + block);
+        bits = EqualBits(v, rare) | EqualBits(v, other) | EqualBits(v, '&') | EqualBits(v, '%') |
+               TopBits(v);
+        if (bits != 0) break;
+      }
+      if (bits != 0) {
+        i = block + static_cast<std::size_t>(__builtin_ctz(bits));
+      } else {
+        i = block;
+        while (i < line.size()) {
+          const char c = line[i];
+          if (c == rare || c == other || c == '&' || c == '%' ||
+              static_cast<unsigned char>(c) >= 0x80) {
+            break;
+          }
+          ++i;
+        }
+        if (i == line.size()) break;
+      }
+      if (static_cast<unsigned char>(line[i]) < 0x80) return true;
+      // A run of characters outside ASCII, looked at here.
+      bool again = false;
+      while (i < line.size() && static_cast<unsigned char>(line[i]) >= 0x80) {
+        char32_t code;
+        const std::size_t length = DecodeUtf8(line, i, code);
+        if (utf8 && length == 1) {
+          utf8 = false;
+          again = true;
+          break;
+        }
+        if (length != 1 && holds(code)) return true;
+        if (!utf8) {
+          for (std::size_t k = i; k < i + length; ++k) {
+            if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
+          }
+        }
+        i += length;
+      }
+      if (again) i = 0;
+    }
+  }
+  return false;
+}
+
+RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
+  for (const QueryTerm& term : terms) {
+    const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80 && c != ' ';
+    });
+    if (!simple) continue;
+    finders_.emplace_back(term.folded);
+    char rare = term.folded[0];
+    for (const char c : term.folded) {
+      if (Commonness(c) < Commonness(rare)) rare = c;
+    }
+    rare_.push_back(rare);
+  }
+}
+
+bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
+  if (finder.HoldsCaseBlind(line)) return true;
+  if (line.find('<') == std::string_view::npos) return false;
+  // The line with its tags left out, byte by byte: only lines with markup come here.
+  TermFinder::CaseBlindStream untagged(finder);
+  // Where the next ">" of the line is, at or after the position looked at: found once for
+  // every stretch, so that many "<" before one ">" (or none) cost no more.
+  std::size_t close = 0;
+  bool no_close = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '<' && i + 1 < line.size() && !no_close) {
+      const char next = static_cast<char>(line[i + 1] | 0x20);
+      if ((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
+          line[i + 1] == '?') {
+        if (close <= i) {
+          close = line.find('>', i + 1);
+          no_close = close == std::string_view::npos;
+        }
+        if (!no_close) {
+          i = close;
+          continue;
+        }
+      }
+    }
+    if (untagged.Take(c)) return true;
+  }
+  return false;
+}
+
+bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {
+  if (finders_.empty()) return true;
+  for (const char rare : rare_) {
+    if (!MayHold(lines, rare, page)) return false;
+  }
+  for (const std::string_view line : lines) {
+    if (MayChange(line, page)) return true;
+  }
+  for (const TermFinder& finder : finders_) {
+    const bool found = std::any_of(lines.begin(), lines.end(),
+                                   [&](std::string_view l) { return Holds(l, finder); });
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace areasearch

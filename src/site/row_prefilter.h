@@ -1,0 +1,47 @@
+#ifndef AREASEARCH_SITE_ROW_PREFILTER_H_
+#define AREASEARCH_SITE_ROW_PREFILTER_H_
+
+#include <string_view>
+#include <vector>
+
+#include "site/code_pages.h"
+#include "site/query.h"
+#include "site/term_finder.h"
+
+namespace areasearch {
+
+// A cheap look at a row's raw lines (its anchor line and its description lines, as the page
+// holds them) before the row is shown and folded: it passes over most rows that cannot
+// match, and never one that can (RowMatcher is the definition).
+//
+// A row may match unless all of this holds: no line holds "&" or "%" (a reference or an
+// escape could change the text), no character outside ASCII may fold into ASCII or join
+// an ASCII letter to what follows (FoldAsciiEffect; a line is read as UTF-8 where it is
+// well-formed, else in `page`), and some term of ASCII without blanks occurs in none of the lines,
+// letter case ignored, neither as they are nor with their tags left out (a tag left out joins what
+// was around it). Linear in the lines: each is read once per such term.
+//
+// It looks first, in vectors, for one byte of each such term, its rarest by the letter
+// frequencies of English text: a row none of whose lines holds it (in either letter case),
+// nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot match.
+class RowPrefilter final {
+ public:
+  // `terms` must outlive the prefilter.
+  explicit RowPrefilter(const std::vector<QueryTerm>& terms);
+
+  bool MayMatch(const std::vector<std::string_view>& lines, CodePage page) const;
+
+ private:
+  // Whether `line` holds the pattern of `finder`, as it is or with its tags left out.
+  static bool Holds(std::string_view line, const TermFinder& finder);
+
+  // Whether some line may give `rare` (lower case) to the folded row.
+  static bool MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page);
+
+  std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
+  std::vector<char> rare_;           // the rarest byte of each of them
+};
+
+}  // namespace areasearch
+
+#endif  // AREASEARCH_SITE_ROW_PREFILTER_H_

@@ -1,0 +1,75 @@
+#include "site/term_finder.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "text/byte_scan.h"
+
+namespace areasearch {
+
+TermFinder::TermFinder(std::string_view pattern) : pattern_(pattern), border_(pattern.size(), 0) {
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < pattern_.size(); ++i) {
+    while (k != 0 && pattern_[i] != pattern_[k]) k = border_[k - 1];
+    if (pattern_[i] == pattern_[k]) ++k;
+    border_[i] = k;
+  }
+}
+
+std::size_t TermFinder::Find(std::string_view text, std::size_t from) const {
+  const std::size_t m = pattern_.size();
+  const char first = pattern_[0];
+  std::size_t matched = 0;
+  std::size_t i = from;
+  while (i < text.size()) {
+    if (matched == 0) {
+      // Nothing matched: the next byte that can start an occurrence, at memchr's speed.
+      const void* at = std::memchr(text.data() + i, first, text.size() - i);
+      if (at == nullptr) return std::string_view::npos;
+      i = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    }
+    matched = Step(matched, text[i]);
+    ++i;
+    if (matched == m) return i - m;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
+
+// The first position at or after `from` of a byte equal to `a` or `b`, or text.size().
+std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
+  using namespace scan;
+  const char* data = text.data();
+  while (from + kWidth <= text.size()) {
+    const Vector v = Load(data + from);
+    const std::uint32_t bits = EqualBits(v, a) | EqualBits(v, b);
+    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(bits));
+    from += kWidth;
+  }
+  while (from < text.size() && text[from] != a && text[from] != b) ++from;
+  return from;
+}
+
+}  // namespace
+
+bool TermFinder::HoldsCaseBlind(std::string_view text) const {
+  const std::size_t m = pattern_.size();
+  const char first = pattern_[0];
+  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+  std::size_t matched = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (matched == 0) {
+      i = FindEither(text, i, first, upper);
+      if (i == text.size()) return false;
+    }
+    const char c = text[i];
+    matched = Step(matched, c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    ++i;
+    if (matched == m) return true;
+  }
+  return false;
+}
+
+}  // namespace areasearch

@@ -1,0 +1,57 @@
+#include "site/term_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace areasearch {
+namespace {
+
+TEST(TermFinder, FindsWhatFindFinds) {
+  // Random texts and patterns over a small alphabet, where borders and near misses abound.
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 40, 'a');
+    for (char& c : text) c = static_cast<char>('a' + random() % 3);
+    std::string pattern(1 + random() % 5, 'a');
+    for (char& c : pattern) c = static_cast<char>('a' + random() % 3);
+    const TermFinder finder(pattern);
+    const std::string_view view = text;
+    const std::size_t from = random() % (text.size() + 1);
+    ASSERT_EQ(finder.Find(view, from), view.find(pattern, from)) << text << " " << pattern;
+    std::vector<std::size_t> all;
+    const std::size_t fresh = random() % (text.size() + 1);
+    finder.ForEach(view, fresh, [&](std::size_t at) { all.push_back(at); });
+    std::vector<std::size_t> expected;
+    for (std::size_t at = view.find(pattern); at != std::string_view::npos;
+         at = view.find(pattern, at + 1)) {
+      if (at + pattern.size() > fresh) expected.push_back(at);
+    }
+    ASSERT_EQ(all, expected) << text << " " << pattern << " " << fresh;
+  }
+}
+
+TEST(TermFinder, CaseBlindStreamTakesUpperCaseAsLower) {
+  const TermFinder finder("abab");
+  TermFinder::CaseBlindStream stream(finder);
+  std::string ends;
+  for (const char c : std::string_view("xABaBAbab")) ends.push_back(stream.Take(c) ? '1' : '0');
+  EXPECT_EQ(ends, "000010101");
+}
+
+TEST(TermFinder, TakesAHostileTextInOnePass) {
+  // "aaa…ab" in "aaa…a": a search that starts again after each failed try compares about
+  // 2 * 10^10 bytes here; this one about two per byte of the text.
+  const std::string pattern = std::string(9999, 'a') + "b";
+  const std::string text(4000000, 'a');
+  const TermFinder finder(pattern);
+  EXPECT_EQ(finder.Find(text), std::string_view::npos);
+  std::size_t count = 0;
+  finder.ForEach(text, 0, [&](std::size_t) { ++count; });
+  EXPECT_EQ(count, 0u);
+}
+
+}  // namespace
+}  // namespace areasearch
