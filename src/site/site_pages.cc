@@ -420,7 +420,10 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
 void WriteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
                     std::string_view sentence, const SearchOutcome* outcome) {
   const std::string asked = frame.query.q.empty() ? "" : frame.query.q + " \xE2\x80\x93 ";
-  WriteHead(out, frame, asked + std::string(heading) + " \xE2\x80\x93 " + SiteTitle(frame));
+  // An error page's own query has no feed (it is refused, or nothing could be searched), so
+  // it offers the site's what's-new feed, as the search page does.
+  WriteHead(out, frame, asked + std::string(heading) + " \xE2\x80\x93 " + SiteTitle(frame),
+            std::string(kWhatsNew) + "&amp;format=atom");
   out.Line("<h1>" + HtmlEscape(heading) + "</h1>");
   out.Line("<p>" + HtmlEscape(sentence) + "</p>");
   if (outcome != nullptr) WriteSkipped(out, *outcome);

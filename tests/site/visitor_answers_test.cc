@@ -452,5 +452,20 @@ TEST_F(VisitorAnswers, SearchPageLinksWhatsNewAndPagesCarryTheirLanguage) {
             std::string::npos);
 }
 
+// An error page offers the site's what's-new feed: its own query has none.
+TEST_F(VisitorAnswers, ErrorPagesLinkTheWhatsNewFeed) {
+  dir_.Write("feed.conf",
+             "title = S\naddress = http://h\n[area ymd]\ntitle = Y\nlisting = areas/ymd.htm\n"
+             "url = /y\n");
+  for (const char* query : {"q=zip&sort=odd", "q=zip&area=nope"}) {
+    SCOPED_TRACE(query);
+    const std::string body = Body(Get(query, {{"AREASEARCH_SITE", "feed.conf"}}));
+    EXPECT_NE(body.find("<link rel=\"alternate\" type=\"application/atom+xml\" title=\"S feed\" "
+                        "href=\"?since=30d&amp;sort=new&amp;format=atom\">"),
+              std::string::npos)
+        << body;
+  }
+}
+
 }  // namespace
 }  // namespace areasearch::testing
