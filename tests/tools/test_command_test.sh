@@ -27,6 +27,8 @@ stand_in bench "$tree/bench/run.sh"
 stand_in micro "$tree/build-bench/bench/micro_benchmarks"
 stand_in ctest "$tree/bin/ctest"
 stand_in fuzz "$tree/fuzz/run.sh"
+# The fuzz targets whose corpora test-safety.sh runs.
+corpora=$(sed -n 's/.*for target in \(.*\); do/\1/p' "$repo/scripts/test-safety.sh" | wc -w)
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -50,7 +52,8 @@ grep -q "^ctest: unit.* skipped: no build" "$work/err" || fail "the summary name
 FAIL="ctest" PATH=$tree/bin:$PATH bash "$tree/scripts/test.sh" >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 1 ] || fail "test.sh with failing tests: exit $code"
-[ "$(grep -c '^fuzz ' "$ran")" = 6 ] || fail "test.sh after failing tests ran $(grep -c '^fuzz ' "$ran") fuzz corpora, not 6"
+[ "$(grep -c '^fuzz ' "$ran")" = "$corpora" ] ||
+  fail "test.sh after failing tests ran $(grep -c '^fuzz ' "$ran") fuzz corpora, not $corpora"
 grep -q "^sanitizers (scripts/test-safety.sh suite) *FAILED" "$work/err" ||
   fail "the summary names no failed sanitizer stage"
 grep -q "^fuzz corpora (scripts/test-safety.sh fuzz) *passed" "$work/err" ||
@@ -61,7 +64,7 @@ grep -q "^fuzz corpora (scripts/test-safety.sh fuzz) *passed" "$work/err" ||
 FAIL="fuzz" PATH=$tree/bin:$PATH bash "$tree/scripts/test-safety.sh" fuzz >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 1 ] || fail "test-safety.sh fuzz with failing corpora: exit $code"
-[ "$(grep -c '^fuzz ' "$ran")" = 6 ] || fail "test-safety.sh stopped after a failed corpus"
+[ "$(grep -c '^fuzz ' "$ran")" = "$corpora" ] || fail "test-safety.sh stopped after a failed corpus"
 grep -qx "failed: fuzz corpus site_query" "$work/err" || fail "test-safety.sh does not name the failed corpus"
 
 # Everything passes: exit 0.
