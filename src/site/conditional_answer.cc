@@ -27,7 +27,7 @@ class TagHash {
   std::string Hex() const {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string out(16, '0');
-    for (int i = 0; i < 16; ++i) out[15 - i] = kHex[(hash_ >> (4 * i)) & 15];
+    for (std::size_t i = 0; i < 16; ++i) out[15 - i] = kHex[(hash_ >> (4 * i)) & 15];
     return out;
   }
 

@@ -77,7 +77,9 @@ std::optional<SinceDay> SinceNamed(std::string_view value) {
   if (value.size() >= 2 && value.size() <= 6 && value.back() == 'd' && value[0] != '0' &&
       digits(value.substr(0, value.size() - 1))) {
     std::uint32_t n = 0;
-    for (std::size_t i = 0; i + 1 < value.size(); ++i) n = n * 10 + (value[i] - '0');
+    for (std::size_t i = 0; i + 1 < value.size(); ++i) {
+      n = n * 10 + static_cast<std::uint32_t>(value[i] - '0');
+    }
     if (n > kMaxDaysBack) return std::nullopt;
     since.relative = true;
     since.days_back = n;
