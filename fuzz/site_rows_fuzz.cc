@@ -64,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.push_back(input.substr(at, end - at));
     at = end + 1;
   }
+  // The program takes at most 500 bytes of q and 16 terms; past those, the cost of each row
+  // grows with the query as well as the row, and the time limit would flag inputs that no
+  // request can bring.
   std::string q;
-  AppendAsUtf8(lines[0], CodePage::kWindows1252, q);
-  const std::vector<QueryTerm> terms = SplitTerms(q);
+  AppendAsUtf8(lines[0].substr(0, 500), CodePage::kWindows1252, q);
+  std::vector<QueryTerm> terms = SplitTerms(q);
+  if (terms.size() > 16) terms.resize(16);
 
   RowText row;
   RowTextBuilder builder;

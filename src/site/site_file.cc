@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "site/url.h"
 #include "site/utf8.h"
 
 namespace areasearch {
@@ -151,6 +152,10 @@ std::string AreaUrlProblem(std::string_view value) {
       if (rest.substr(0, rest.find_first_of("/?#")).find('@') != std::string_view::npos) {
         return "a user name or password (before \"@\") has no place in a link visitors follow; "
                "give the host alone";
+      }
+      // The rows' links are resolved against it, so it must parse as a browser parses it.
+      if (!ResolveLink(LinkBase(value, std::nullopt), "x").has_value()) {
+        return "its host or port is not one a browser can open";
       }
       return {};
     }

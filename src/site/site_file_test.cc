@@ -270,6 +270,10 @@ TEST(SiteFile, NamesEveryErrorWithItsLine) {
       {"a user in a url", "title = T\n[area a]\nurl = http://u:p@host/\n", 3,
        "bad value of url: a user name or password (before \"@\") has no place in a link visitors "
        "follow; give the host alone"},
+      {"a url whose port is no number", "title = T\n[area a]\nurl = http://host:8EF/\n", 3,
+       "bad value of url: its host or port is not one a browser can open"},
+      {"a url whose port is too large", "title = T\n[area a]\nurl = http://host:65536/\n", 3,
+       "bad value of url: its host or port is not one a browser can open"},
       {"a control character", "title = T\x1B[2J\n", 1,
        "bad value of title: it holds U+001B, a control character or noncharacter, which no value "
        "may hold"},
