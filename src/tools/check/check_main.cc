@@ -72,7 +72,7 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
   }
   // The dates of each area and the bytes of all listings against max_bytes.
   const areasearch::SiteDatesReport dates =
-      areasearch::CheckSiteDates(platform, site_path, file.reading.site);
+      areasearch::CheckSiteDates(platform, site_path, file.reading.site, reports);
   int listings = areasearch::CheckExitCode(reports);
   if (dates.warned && listings == 0) listings = 1;
   const int code = file.error_lines.empty() || listings == 2 ? listings : 1;

@@ -2,47 +2,11 @@
 
 #include <optional>
 
-#include "catalogue/listing_reader.h"
-#include "platform/access_policy.h"
 #include "site/row_dates.h"
-#include "site/row_text.h"
-#include "text/text_io.h"
 #include "tools/site_file_reading.h"
 
 namespace areasearch {
 namespace {
-
-// Counts the rows whose date cell, as site search shows it, names a day in the area's order,
-// and keeps the first row that has none.
-class DateCounter final : public EntrySink {
- public:
-  explicit DateCounter(const SiteArea& area) : area_(area) {}
-
-  void TakeRow(ListingRow& row) override {
-    ++rows_;
-    builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
-    if (ReadDay(text_.date, area_.dates)) {
-      ++dated_;
-    } else if (!undated_name_) {
-      undated_name_ = text_.name;
-      undated_date_ = text_.date;
-    }
-  }
-
-  std::size_t rows() const { return rows_; }
-  std::size_t dated() const { return dated_; }
-  const std::optional<std::string>& undated_name() const { return undated_name_; }
-  const std::string& undated_date() const { return undated_date_; }
-
- private:
-  const SiteArea& area_;
-  RowTextBuilder builder_;
-  RowText text_;
-  std::size_t rows_ = 0;
-  std::size_t dated_ = 0;
-  std::optional<std::string> undated_name_;
-  std::string undated_date_;
-};
 
 std::string Quoted(std::string_view text) {
   std::string out(1, '"');
@@ -52,33 +16,42 @@ std::string Quoted(std::string_view text) {
 
 }  // namespace
 
-SiteDatesReport CheckSiteDates(Platform& platform, std::string_view site_path, const Site& site) {
+SiteDatesReport CheckSiteDates(Platform& platform, std::string_view site_path, const Site& site,
+                               const std::vector<ListingReport>& reports) {
   SiteDatesReport report;
-  AccessPolicy policy(platform);
   std::uint64_t total = 0;
-  for (const SiteArea& area : site.areas) {
+  for (std::size_t i = 0; i < site.areas.size(); ++i) {
+    const SiteArea& area = site.areas[i];
     const std::string path = AreaListingPath(site_path, area.listing);
     if (const std::optional<Platform::FileStamp> stamp = platform.StampOf(path)) {
       total += stamp->size;
     }
-    if (path.find_first_of("*?") != std::string::npos || !policy.JudgeListing(path).there()) {
+    // Only a listing that site search reads: one the check read with site search's texts,
+    // and never a path with a wildcard, which site search refuses.
+    if (i >= reports.size() || !reports[i].readable || !reports[i].texts_utf8 ||
+        path.find_first_of("*?") != std::string::npos) {
       continue;
     }
-    TextIo io(policy);
-    DateCounter counter(area);
-    ReadListing(policy, io, path, counter);
+    const std::vector<CheckedRow>& rows = reports[i].rows;
+    std::size_t dated = 0;
+    const CheckedRow* undated = nullptr;
+    for (const CheckedRow& row : rows) {
+      if (ReadDay(row.date, area.dates)) {
+        ++dated;
+      } else if (undated == nullptr) {
+        undated = &row;
+      }
+    }
     const std::string order(DateOrderName(area.dates));
     std::string prefix = "area ";
     prefix.append(area.id).append(": ");
-    report.lines.push_back(prefix + std::to_string(counter.dated()) + " of " +
-                           std::to_string(counter.rows()) + " rows have a date read as " + order);
-    if (counter.rows() != 0 && counter.dated() * 10 < counter.rows() * 9 &&
-        counter.undated_name()) {
+    report.lines.push_back(prefix + std::to_string(dated) + " of " + std::to_string(rows.size()) +
+                           " rows have a date read as " + order);
+    if (!rows.empty() && dated * 10 < rows.size() * 9 && undated != nullptr) {
       report.warned = true;
       report.lines.push_back(
           prefix + "warning: fewer than 9 in 10 rows have a date that site search reads as " +
-          order + " (the row " + Quoted(*counter.undated_name()) + " has the date " +
-          Quoted(counter.undated_date()) +
+          order + " (the row " + Quoted(undated->name) + " has the date " + Quoted(undated->date) +
           "): such rows never show in a what's-new list and sort last by date; if the page "
           "writes its dates in another order, set \"dates = mdy\" or \"dates = dmy\" in the "
           "area's section");

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "site/site_file.h"
+#include "tools/check/listing_report.h"
 
 namespace areasearch {
 
@@ -19,9 +20,11 @@ struct SiteDatesReport {
   bool warned = false;
 };
 
-// Reads each area's listing (found from `site_path` as the program finds it) as site search
-// reads its rows, and takes every listing's size by one look at its attributes.
-SiteDatesReport CheckSiteDates(Platform& platform, std::string_view site_path, const Site& site);
+// Counts the dates of the rows in `reports` (one for each area of `site`, in its order, their
+// rows with site search's texts), and takes every listing's size (found from `site_path` as
+// the program finds it) by one look at its attributes; no listing is read again.
+SiteDatesReport CheckSiteDates(Platform& platform, std::string_view site_path, const Site& site,
+                               const std::vector<ListingReport>& reports);
 
 }  // namespace areasearch
 
