@@ -2,6 +2,7 @@
 #define AREASEARCH_SITE_ASCII_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // ASCII helpers of site search's parsers.
@@ -15,6 +16,21 @@ inline int HexDigitValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Appends `text` to `out` with each "%" and two hexadecimal digits (either case) turned into
+// the byte they name; any other "%" stays as it is.
+inline void AppendPercentDecoded(std::string_view text, std::string& out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+        HexDigitValue(text[i + 2]) >= 0) {
+      out.push_back(
+          static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
 }
 
 // Whether `a` and `b` are equal with A to Z taken as a to z.

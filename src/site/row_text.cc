@@ -189,16 +189,7 @@ void MakeName(std::string_view anchor_line, std::string_view target, CodePage pa
   const std::size_t slash = path.rfind('/');
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
   scratch2.clear();
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && HexDigitValue(path[i + 1]) >= 0 &&
-        HexDigitValue(path[i + 2]) >= 0) {
-      scratch2.push_back(
-          static_cast<char>(HexDigitValue(path[i + 1]) * 16 + HexDigitValue(path[i + 2])));
-      i += 2;
-    } else {
-      scratch2.push_back(path[i]);
-    }
-  }
+  AppendPercentDecoded(path, scratch2);
   name.clear();
   if (!scratch2.empty()) {
     scratch.clear();

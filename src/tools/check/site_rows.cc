@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/listing_reader.h"
+#include "site/ascii.h"
 #include "site/row_link.h"
 #include "site/row_text.h"
 #include "text/text_io.h"
@@ -42,28 +43,6 @@ class SiteRowSink final : public EntrySink {
   RowText text_;
 };
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// `text` with its percent escapes decoded, as a web server decodes a path.
-std::string PercentDecoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-        HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
 // An http(s) URL's scheme, host and port, and its path ("/" when it has none).
 std::pair<std::string_view, std::string_view> OriginAndPath(std::string_view url) {
   const std::size_t host = url.find("://");
@@ -88,7 +67,9 @@ std::optional<std::string> OwnHostPath(std::string_view link, std::string_view a
   }
   path = path.substr(0, path.find_first_of("?#"));
   if (path.empty() || path[0] != '/') return std::nullopt;
-  return PercentDecoded(path);
+  std::string decoded;  // as a web server decodes a path
+  AppendPercentDecoded(path, decoded);
+  return decoded;
 }
 
 // The directory part of a path: up to and including its last "/" ("" when it has none).
