@@ -164,8 +164,11 @@ class RowCollector final : public EntrySink {
     for (std::string_view line : row.description) raw_lines_.push_back(line);
     const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
-    const bool full =
-        prefilter_.MayMatch(raw_lines_, area_.charset) && Build(row) && matcher_.Matches(text_);
+    bool full = prefilter_.MayMatch(raw_lines_, area_.charset);
+    if (full) {
+      Build(row);
+      full = matcher_.Matches(text_);
+    }
     if (!full) {
       if (counting) CountTerms(row);
       return;
@@ -190,15 +193,14 @@ class RowCollector final : public EntrySink {
   }
 
  private:
-  // Makes the row's texts, once a row; gives true.
-  bool Build(const ListingRow& row) {
-    if (built_) return true;
+  // Makes the row's texts, once a row.
+  void Build(const ListingRow& row) {
+    if (built_) return;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
     }
     built_ = true;
-    return true;
   }
 
   // Counts the row for each term it holds on its own, when it passes `since`.
