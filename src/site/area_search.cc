@@ -282,16 +282,6 @@ bool SearchOutcome::AllSkipped() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
 }
 
-std::string ListingPathOf(std::string_view site_file, std::string_view listing) {
-  const bool absolute = listing.starts_with('/') || listing.starts_with('\\') ||
-                        (listing.size() >= 2 && listing[1] == ':');
-  const std::size_t slash = site_file.find_last_of("/\\");
-  if (absolute || slash == std::string_view::npos) return std::string(listing);
-  std::string path(site_file.substr(0, slash + 1));
-  path.append(listing);
-  return path;
-}
-
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
                           const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
                           std::string_view failure_answer) {
@@ -311,7 +301,7 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
-    const std::string path = ListingPathOf(site_file, area->listing);
+    const std::string path = AreaListingPath(site_file, area->listing);
     auto skip = [&](std::string reason) {
       outcome.total -= result.matches;
       result.matches = 0;

@@ -60,10 +60,6 @@ struct SearchOutcome {
   bool AllSkipped() const;
 };
 
-// The path a listing is opened by: relative to the site file's directory as
-// named, or absolute.
-std::string ListingPathOf(std::string_view site_file, std::string_view listing);
-
 // Reads each chosen area's listing once, in the order given, and keeps the
 // matching rows (dated on or after query.since's day, where given) of page
 // `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed

@@ -513,4 +513,14 @@ const SiteArea* FindArea(const Site& site, std::string_view id) {
   return nullptr;
 }
 
+std::string AreaListingPath(std::string_view site_file, std::string_view listing) {
+  const bool absolute = listing.starts_with('/') || listing.starts_with('\\') ||
+                        (listing.size() >= 2 && listing[1] == ':');
+  const std::size_t slash = site_file.find_last_of("/\\");
+  if (absolute || slash == std::string_view::npos) return std::string(listing);
+  std::string path(site_file.substr(0, slash + 1));
+  path.append(listing);
+  return path;
+}
+
 }  // namespace areasearch

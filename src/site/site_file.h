@@ -74,6 +74,10 @@ std::string SiteShortName(const Site& site);
 // Finds an area by its ID or one of its aliases; nullptr when there is none.
 const SiteArea* FindArea(const Site& site, std::string_view id);
 
+// The path an area's listing is opened by: `listing` as named where it is absolute, else
+// beneath the directory of the site file named `site_file`.
+std::string AreaListingPath(std::string_view site_file, std::string_view listing);
+
 }  // namespace areasearch
 
 #endif  // AREASEARCH_SITE_SITE_FILE_H_

@@ -329,7 +329,7 @@ class SiteRequest {
     std::vector<std::optional<Platform::FileStamp>> stamps;
     stamps.push_back(platform_.StampOf(site_file));
     for (const SiteArea* area : chosen_) {
-      stamps.push_back(platform_.StampOf(ListingPathOf(site_file, area->listing)));
+      stamps.push_back(platform_.StampOf(AreaListingPath(site_file, area->listing)));
     }
     const Validators validators = MakeValidators(stamps, query_string_, day);
     out_.Header("Last-Modified: " + validators.last_modified);

@@ -34,16 +34,6 @@ inline ToolSiteFile ReadToolSiteFile(std::string_view path) {
   return file;
 }
 
-// The path of an area's listing: as named where it is absolute, else beneath the site
-// file's directory.
-inline std::string AreaListingPath(std::string_view site_path, std::string_view listing) {
-  const bool absolute =
-      listing[0] == '/' || listing[0] == '\\' || (listing.size() >= 2 && listing[1] == ':');
-  const std::size_t cut = site_path.find_last_of("/\\");
-  if (absolute || cut == std::string_view::npos) return std::string(listing);
-  return std::string(site_path.substr(0, cut + 1)) + std::string(listing);
-}
-
 }  // namespace areasearch
 
 #endif  // AREASEARCH_TOOLS_SITE_FILE_READING_H_
