@@ -192,6 +192,7 @@ def main():
     kind, program, check = sys.argv[1], sys.argv[2], sys.argv[3]
     site = harness.Site(program, site_search=True)
     server = None
+    served = False
     failures = []
     try:
         server = harness.start_server(kind, site)
@@ -229,10 +230,14 @@ def main():
         failures += check_file_types(server, site)
         failures += check_health(server, site)
         failures += check_replace(server, site, check)
-        failures += check_access_log(kind, site)
+        served = True
     finally:
         logs = server.logs() if server else ""
         left = server.stop() if server else []
+        # Read once the server has stopped: lighttpd writes its access log in batches, and
+        # flushes what is left when it stops.
+        if served:
+            failures += check_access_log(kind, site)
         site.remove()
     if left:
         failures.append(f"left running: {left}")
