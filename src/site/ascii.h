@@ -19,11 +19,15 @@ inline int HexDigitValue(char c) {
 }
 
 // Appends `text` to `out` with each "%" and two hexadecimal digits (either case) turned into
-// the byte they name; any other "%" stays as it is.
-inline void AppendPercentDecoded(std::string_view text, std::string& out) {
+// the byte they name; any other "%" stays as it is. With `plus_is_blank` (a query string's
+// form encoding), each "+" of `text` becomes a blank, while a "%2B" stays a "+".
+inline void AppendPercentDecoded(std::string_view text, std::string& out,
+                                 bool plus_is_blank = false) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
-        HexDigitValue(text[i + 2]) >= 0) {
+    if (plus_is_blank && text[i] == '+') {
+      out.push_back(' ');
+    } else if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+               HexDigitValue(text[i + 2]) >= 0) {
       out.push_back(
           static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
       i += 2;
