@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "site/code_pages.h"
 #include "site/row_text.h"
 #include "site/site_file.h"
 #include "site/url.h"
+#include "webtext/code_pages.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& error : every.errors) FUZZ_CHECK(error.line >= 1 && !error.message.empty());
   } else {
     const areasearch::Site& site = first.site;
-    FUZZ_CHECK(!site.title.empty() && areasearch::IsUtf8(site.title));
+    FUZZ_CHECK(!site.title.empty() && areasearch::webtext::IsUtf8(site.title));
     FUZZ_CHECK(!site.areas.empty() && site.areas.size() <= areasearch::kMaxAreas);
     FUZZ_CHECK(site.max_bytes > 0 && site.max_bytes <= (std::uint64_t{1} << 63));
     for (const char c : site.title + site.short_title) {
       FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
     }
     const std::string short_name = areasearch::SiteShortName(site);
-    FUZZ_CHECK(!short_name.empty() && areasearch::IsUtf8(short_name));
+    FUZZ_CHECK(!short_name.empty() && areasearch::webtext::IsUtf8(short_name));
     for (const areasearch::SiteArea& area : site.areas) {
       FUZZ_CHECK(!area.id.empty() && area.id.size() <= 32 && area.id != "all");
       FUZZ_CHECK(areasearch::FindArea(site, area.id) == &area);
@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string_view::npos) end = bytes.size();
     const std::string_view line = bytes.substr(start, end - start);
     start = end + 1;
-    builder.StartRow(line, line, line, line, areasearch::CodePage::kCp437, row);
-    builder.AddDescriptionLine(line, areasearch::CodePage::kWindows1252, row);
-    FUZZ_CHECK(areasearch::IsUtf8(row.name) && areasearch::IsUtf8(row.date));
+    builder.StartRow(line, line, line, line, areasearch::webtext::CodePage::kCp437, row);
+    builder.AddDescriptionLine(line, areasearch::webtext::CodePage::kWindows1252, row);
+    FUZZ_CHECK(areasearch::webtext::IsUtf8(row.name) && areasearch::webtext::IsUtf8(row.date));
     for (std::size_t i = 0; i < row.description_count; ++i) {
-      FUZZ_CHECK(areasearch::IsUtf8(row.description[i]) && !row.description[i].empty());
+      FUZZ_CHECK(areasearch::webtext::IsUtf8(row.description[i]) && !row.description[i].empty());
     }
     if (const auto link = areasearch::ResolveLink("/areas/x.htm", line)) {
       FUZZ_CHECK(!link->empty());

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "site/code_pages.h"
-#include "site/fold.h"
 #include "site/matcher.h"
 #include "site/query.h"
+#include "webtext/code_pages.h"
+#include "webtext/fold.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view query_string(reinterpret_cast<const char*>(data), size);
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoding.problem != areasearch::QueryProblem::kNone) return 0;
   const areasearch::SiteQuery& query = decoding.query;
   FUZZ_CHECK(query_string.size() <= areasearch::kMaxQueryString);
-  FUZZ_CHECK(areasearch::IsUtf8(query.q));
+  FUZZ_CHECK(areasearch::webtext::IsUtf8(query.q));
   FUZZ_CHECK(query.terms.size() <= areasearch::kMaxTerms);
   FUZZ_CHECK(query.page >= 1 && query.page <= 999999999);
   FUZZ_CHECK(decoding.json == (query.format == areasearch::AnswerFormat::kJson));
@@ -26,15 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Every ID named stays to be checked; the chosen ones are all of them or none.
   for (const std::string& id : query.named_areas) FUZZ_CHECK(!id.empty() && id != "all");
   FUZZ_CHECK(query.areas.empty() || query.areas == query.named_areas);
-  areasearch::FoldedText folded;
+  areasearch::webtext::FoldedText folded;
   for (const areasearch::QueryTerm& term : query.terms) {
     FUZZ_CHECK(!term.folded.empty());
     FUZZ_CHECK(term.folded.front() != ' ' && term.folded.back() != ' ');
-    FUZZ_CHECK(areasearch::IsUtf8(term.folded));
+    FUZZ_CHECK(areasearch::webtext::IsUtf8(term.folded));
     FUZZ_CHECK(query.q.find(term.typed) != std::string::npos);
-    areasearch::FoldWithSources(term.typed, folded);
+    areasearch::webtext::FoldWithSources(term.typed, folded);
     std::string fast;
-    areasearch::FoldInto(term.typed, fast);
+    areasearch::webtext::FoldInto(term.typed, fast);
     FUZZ_CHECK(fast == folded.text);
     for (std::size_t i = 0; i < folded.text.size(); ++i) {
       FUZZ_CHECK(folded.source_begin[i] < folded.source_end[i]);

@@ -12,17 +12,18 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "site/code_pages.h"
-#include "site/fold.h"
 #include "site/matcher.h"
 #include "site/query.h"
 #include "site/row_prefilter.h"
 #include "site/row_text.h"
 #include "site/url.h"
+#include "webtext/code_pages.h"
+#include "webtext/fold.h"
 
 namespace {
 
 using namespace areasearch;
+using namespace areasearch::webtext;
 
 bool MatchesByDefinition(const RowText& row, const std::vector<QueryTerm>& terms, SearchIn in) {
   std::string name;

@@ -6,8 +6,6 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/platform_wrapper.h"
-#include "site/fold.h"
-#include "site/references.h"
 #include "site/row_link.h"
 #include "site/row_prefilter.h"
 #include "site/row_text.h"
@@ -15,8 +13,12 @@
 #include "site/sorted_rows.h"
 #include "site/url.h"
 #include "text/text_io.h"
+#include "webtext/fold.h"
+#include "webtext/references.h"
 
 namespace areasearch::site {
+
+using webtext::FoldInto;
 namespace {
 
 // The platform the listings are read through: it counts the bytes read

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "site/fold.h"
 #include "site/query.h"
 #include "site/row_text.h"
 #include "site/term_finder.h"
+#include "webtext/fold.h"
 
 namespace areasearch {
 
@@ -63,7 +63,7 @@ class RowMatcher final {
   std::size_t terms_found_ = 0;
   // The longest term less one: what each folded piece repeats of the one before.
   std::size_t overlap_ = 0;
-  FoldStream stream_;
+  webtext::FoldStream stream_;
   std::vector<std::string_view> parts_;
   std::vector<Mark> found_;
   std::vector<Mark> joined_marks_;

@@ -6,6 +6,10 @@
 #include <random>
 
 namespace areasearch {
+
+using webtext::FoldedText;
+using webtext::FoldInto;
+using webtext::FoldWithSources;
 namespace {
 
 RowText Row(std::string name, std::vector<std::string> description) {

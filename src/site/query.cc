@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <optional>
 
-#include "site/ascii.h"
-#include "site/code_pages.h"
-#include "site/fold.h"
 #include "site/row_dates.h"
+#include "webtext/ascii.h"
+#include "webtext/code_pages.h"
+#include "webtext/fold.h"
 
 namespace areasearch {
+
+using webtext::AppendAsUtf8;
+using webtext::AppendPercentDecoded;
+using webtext::CodePage;
+using webtext::FoldedText;
+using webtext::FoldWithSources;
 namespace {
 
 // A name or value of the query string decoded: "+" as a blank, "%" and two hex digits as

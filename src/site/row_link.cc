@@ -1,9 +1,11 @@
 #include "site/row_link.h"
 
-#include "site/references.h"
 #include "site/url.h"
+#include "webtext/references.h"
 
 namespace areasearch {
+
+using webtext::AppendDecodedReferences;
 
 void RowLinker::TakeHeadLine(std::string_view line) {
   if (!base_href_) base_href_ = BaseHrefIn(line);

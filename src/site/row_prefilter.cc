@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <string>
 
-#include "site/fold.h"
-#include "site/utf8.h"
 #include "text/byte_scan.h"
+#include "webtext/fold.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
+
+using webtext::AsciiEffect;
+using webtext::CodePage;
+using webtext::DecodeUtf8;
+using webtext::FoldAsciiEffect;
+using webtext::FoldedForm;
+using webtext::UpperHalf;
 namespace {
 
 // Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone

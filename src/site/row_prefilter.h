@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "site/code_pages.h"
 #include "site/query.h"
 #include "site/term_finder.h"
+#include "webtext/code_pages.h"
 
 namespace areasearch {
 
@@ -29,14 +29,15 @@ class RowPrefilter final {
   // `terms` must outlive the prefilter.
   explicit RowPrefilter(const std::vector<QueryTerm>& terms);
 
-  bool MayMatch(const std::vector<std::string_view>& lines, CodePage page) const;
+  bool MayMatch(const std::vector<std::string_view>& lines, webtext::CodePage page) const;
 
  private:
   // Whether `line` holds the pattern of `finder`, as it is or with its tags left out.
   static bool Holds(std::string_view line, const TermFinder& finder);
 
   // Whether some line may give `rare` (lower case) to the folded row.
-  static bool MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page);
+  static bool MayHold(const std::vector<std::string_view>& lines, char rare,
+                      webtext::CodePage page);
 
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
   std::vector<char> rare_;           // the rarest byte of each of them

@@ -10,6 +10,8 @@
 #include "site/row_text.h"
 
 namespace areasearch {
+
+using webtext::CodePage;
 namespace {
 
 // Whether the row of raw lines (an anchor line, then description lines) matches, by the

@@ -1,10 +1,18 @@
 #include "site/row_text.h"
 
-#include "site/ascii.h"
-#include "site/references.h"
-#include "site/utf8.h"
+#include "webtext/ascii.h"
+#include "webtext/references.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
+
+using webtext::AppendAsUtf8;
+using webtext::AppendDecodedReferences;
+using webtext::AppendPercentDecoded;
+using webtext::CodePage;
+using webtext::DecodeUtf8;
+using webtext::IsUtf8;
+using webtext::LowerAscii;
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

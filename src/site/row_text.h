@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "site/code_pages.h"
+#include "webtext/code_pages.h"
 
 namespace areasearch {
 
@@ -16,7 +16,7 @@ namespace areasearch {
 // case, opening or closing, with attributes) gives a blank; then character references
 // decoded (references.h); control characters other than tab become U+FFFD. Appends to `out`;
 // not trimmed.
-void AppendShownText(std::string_view raw_line, CodePage page, std::string& out);
+void AppendShownText(std::string_view raw_line, webtext::CodePage page, std::string& out);
 
 // `text` trimmed of white space at both ends, each run of white space inside as one blank.
 // White space here is tab, LF, FF, CR, blank and every other Unicode White_Space character.
@@ -47,11 +47,11 @@ class RowTextBuilder final {
   // `anchor_line` shows (AppendShownText), trimmed and collapsed.
   // `date` and `size` are the cells' raw text (after their first ">").
   void StartRow(std::string_view anchor_line, std::string_view target, std::string_view date,
-                std::string_view size, CodePage page, RowText& row);
+                std::string_view size, webtext::CodePage page, RowText& row);
 
   // Adds one raw description line of the row started last: shown, trimmed, collapsed;
   // dropped when that leaves it empty.
-  void AddDescriptionLine(std::string_view raw_line, CodePage page, RowText& row);
+  void AddDescriptionLine(std::string_view raw_line, webtext::CodePage page, RowText& row);
 
  private:
   std::string text_;
@@ -60,7 +60,7 @@ class RowTextBuilder final {
 };
 
 // The name of a row on its own (as RowTextBuilder::StartRow makes it).
-std::string RowName(std::string_view anchor_line, std::string_view target, CodePage page);
+std::string RowName(std::string_view anchor_line, std::string_view target, webtext::CodePage page);
 
 }  // namespace areasearch
 

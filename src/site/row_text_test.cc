@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "site/references.h"
+#include "webtext/references.h"
 
 namespace areasearch {
+
+using webtext::AppendDecodedReferences;
+using webtext::CodePage;
 namespace {
 
 std::string Shown(std::string_view raw, CodePage page = CodePage::kWindows1252) {

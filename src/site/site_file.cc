@@ -7,9 +7,12 @@
 #include <optional>
 
 #include "site/url.h"
-#include "site/utf8.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
+
+using webtext::CodePageNamed;
+using webtext::DecodeUtf8;
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "site/code_pages.h"
 #include "site/row_dates.h"
+#include "webtext/code_pages.h"
 
 namespace areasearch {
 
@@ -22,7 +22,7 @@ struct SiteArea {
   std::string listing;  // the listing page's file as named: relative to the site file's
                         // directory, or absolute; the caller joins and checks it
   std::string url;      // "/" and a byte other than "/", or an http:// or https:// URL; ASCII
-  CodePage charset = CodePage::kWindows1252;
+  webtext::CodePage charset = webtext::CodePage::kWindows1252;
   // Other IDs that name this area too (old IDs kept for bookmarks), each as an ID, none of
   // them another area's ID or alias.
   std::vector<std::string> aliases;

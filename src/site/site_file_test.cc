@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace areasearch {
+
+using webtext::CodePage;
 namespace {
 
 constexpr std::string_view kSample =

@@ -4,13 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "site/bidi_controls.h"
 #include "site/query.h"
 #include "site/row_dates.h"
 #include "site/site_style.h"
-#include "site/utf8.h"
+#include "webtext/bidi_controls.h"
+#include "webtext/utf8.h"
 
 namespace areasearch::site {
+
+using webtext::DecodeUtf8;
+using webtext::IsBidiControl;
 namespace {
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {

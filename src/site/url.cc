@@ -2,10 +2,15 @@
 
 #include <vector>
 
-#include "site/ascii.h"
-#include "site/references.h"
+#include "webtext/ascii.h"
+#include "webtext/references.h"
 
 namespace areasearch {
+
+using webtext::AppendDecodedReferences;
+using webtext::HexDigitValue;
+using webtext::LowerAscii;
+using webtext::SameWithoutCase;
 namespace {
 
 // A parsed URL of the kinds site search links to. An empty scheme is a reference resolved

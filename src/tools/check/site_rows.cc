@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "catalogue/listing_reader.h"
-#include "site/ascii.h"
 #include "site/row_link.h"
 #include "site/row_text.h"
 #include "text/text_io.h"
 #include "tools/check/checking_platform.h"
 #include "tools/check/quoted_text.h"
+#include "webtext/ascii.h"
 
 namespace areasearch {
+
+using webtext::AppendPercentDecoded;
 namespace {
 
 // A row as site search shows it.

@@ -1,9 +1,11 @@
 #include "tools/form/site_form.h"
 
-#include "site/utf8.h"
 #include "text/text.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
+
+using webtext::DecodeUtf8;
 
 std::string AsciiMarkupText(std::string_view text) {
   const std::string escaped = MarkupText(text);

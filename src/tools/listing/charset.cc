@@ -1,9 +1,12 @@
 #include "tools/listing/charset.h"
 
-#include "site/code_pages.h"
 #include "tools/utf8_text.h"
+#include "webtext/code_pages.h"
 
 namespace areasearch {
+
+using webtext::CodePage;
+using webtext::UpperHalf;
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;

@@ -1,11 +1,11 @@
-#ifndef AREASEARCH_SITE_CODE_PAGES_H_
-#define AREASEARCH_SITE_CODE_PAGES_H_
+#ifndef AREASEARCH_WEBTEXT_CODE_PAGES_H_
+#define AREASEARCH_WEBTEXT_CODE_PAGES_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace areasearch {
+namespace areasearch::webtext {
 
 // The single-byte code pages an old listing page or description file may be written in.
 // The tables behind them are generated at build time from Python's codecs.
@@ -32,6 +32,6 @@ void AppendAsUtf8(std::string_view bytes, CodePage page, std::string& out);
 // Appends the UTF-8 form of `code` (which must be a scalar value) to `out`.
 void AppendUtf8(char32_t code, std::string& out);
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_CODE_PAGES_H_
+#endif  // AREASEARCH_WEBTEXT_CODE_PAGES_H_

@@ -1,9 +1,9 @@
-#ifndef AREASEARCH_SITE_UNICODE_TABLES_H_
-#define AREASEARCH_SITE_UNICODE_TABLES_H_
+#ifndef AREASEARCH_WEBTEXT_UNICODE_TABLES_H_
+#define AREASEARCH_WEBTEXT_UNICODE_TABLES_H_
 
 #include <cstdint>
 
-#include "site/fold.h"
+#include "webtext/fold.h"
 
 // The folding tables, generated from the Unicode Character Database (unicode_tables.cc in the
 // build directory). Each code point has one 32-bit entry, found through kFoldIndex by blocks
@@ -15,7 +15,7 @@
 //   bit 30      it is a Latin or Greek letter
 //   bit 31      it is a combining mark dropped after a Latin or Greek letter
 // Hangul syllables are decomposed by their algorithm, not by the tables.
-namespace areasearch {
+namespace areasearch::webtext {
 
 extern const std::uint16_t kFoldIndex[];
 extern const std::uint32_t kFoldBlocks[];
@@ -32,6 +32,6 @@ inline std::uint32_t FoldStart(std::uint32_t entry) { return entry & 0xFFFF; }
 inline std::uint32_t FoldLength(std::uint32_t entry) { return (entry >> 16) & 31; }
 inline std::uint32_t CombiningClass(std::uint32_t entry) { return (entry >> 21) & 255; }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_UNICODE_TABLES_H_
+#endif  // AREASEARCH_WEBTEXT_UNICODE_TABLES_H_

@@ -1,10 +1,10 @@
-#ifndef AREASEARCH_SITE_UTF8_H_
-#define AREASEARCH_SITE_UTF8_H_
+#ifndef AREASEARCH_WEBTEXT_UTF8_H_
+#define AREASEARCH_WEBTEXT_UTF8_H_
 
 #include <cstddef>
 #include <string_view>
 
-namespace areasearch {
+namespace areasearch::webtext {
 
 // The character at `bytes[position]` (which must be inside `bytes`) and the number of bytes
 // it takes. A byte that does not start a well-formed UTF-8 sequence (overlong, a surrogate,
@@ -44,6 +44,6 @@ inline std::size_t DecodeUtf8(std::string_view bytes, std::size_t position, char
   return 1;
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_UTF8_H_
+#endif  // AREASEARCH_WEBTEXT_UTF8_H_

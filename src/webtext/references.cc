@@ -1,14 +1,14 @@
-#include "site/references.h"
+#include "webtext/references.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "site/ascii.h"
-#include "site/code_page_tables.h"
-#include "site/code_pages.h"
-#include "site/reference_table.h"
+#include "webtext/ascii.h"
+#include "webtext/code_page_tables.h"
+#include "webtext/code_pages.h"
+#include "webtext/reference_table.h"
 
-namespace areasearch {
+namespace areasearch::webtext {
 namespace {
 
 bool IsAsciiAlnum(char c) {
@@ -102,4 +102,4 @@ void AppendDecodedReferences(std::string_view text, std::string& out) {
   out.append(text.substr(done));
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext

@@ -1,4 +1,4 @@
-#include "site/fold.h"
+#include "webtext/fold.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace areasearch {
+namespace areasearch::webtext {
 namespace {
 
 std::string Folded(std::string_view text) {
@@ -219,4 +219,4 @@ TEST(FoldStream, GivesTheFoldOfTheJoinPieceByPiece) {
 }
 
 }  // namespace
-}  // namespace areasearch
+}  // namespace areasearch::webtext

@@ -1,10 +1,10 @@
-#include "site/code_pages.h"
+#include "webtext/code_pages.h"
 
-#include "site/ascii.h"
-#include "site/code_page_tables.h"
-#include "site/utf8.h"
+#include "webtext/ascii.h"
+#include "webtext/code_page_tables.h"
+#include "webtext/utf8.h"
 
-namespace areasearch {
+namespace areasearch::webtext {
 namespace {}  // namespace
 
 std::optional<CodePage> CodePageNamed(std::string_view name) {
@@ -90,4 +90,4 @@ void AppendAsUtf8(std::string_view bytes, CodePage page, std::string& out) {
   }
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext

@@ -1,5 +1,5 @@
-#ifndef AREASEARCH_SITE_REFERENCE_TABLE_H_
-#define AREASEARCH_SITE_REFERENCE_TABLE_H_
+#ifndef AREASEARCH_WEBTEXT_REFERENCE_TABLE_H_
+#define AREASEARCH_WEBTEXT_REFERENCE_TABLE_H_
 
 #include <cstddef>
 #include <string_view>
@@ -7,7 +7,7 @@
 // HTML's named character references, generated at build time (named_references.cc in the
 // build directory), sorted by name as bytes. A name either ends in ";" or is one of the
 // old names that also work without it.
-namespace areasearch {
+namespace areasearch::webtext {
 
 struct NamedReference {
   std::string_view name;   // without the "&"
@@ -18,6 +18,6 @@ extern const NamedReference kNamedReferences[];
 extern const std::size_t kNamedReferenceCount;
 extern const std::size_t kLongestReferenceName;
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_REFERENCE_TABLE_H_
+#endif  // AREASEARCH_WEBTEXT_REFERENCE_TABLE_H_

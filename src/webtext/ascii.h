@@ -1,12 +1,12 @@
-#ifndef AREASEARCH_SITE_ASCII_H_
-#define AREASEARCH_SITE_ASCII_H_
+#ifndef AREASEARCH_WEBTEXT_ASCII_H_
+#define AREASEARCH_WEBTEXT_ASCII_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 // ASCII helpers of site search's parsers.
-namespace areasearch {
+namespace areasearch::webtext {
 
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
@@ -46,6 +46,6 @@ inline bool SameWithoutCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_ASCII_H_
+#endif  // AREASEARCH_WEBTEXT_ASCII_H_

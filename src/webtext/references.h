@@ -1,10 +1,10 @@
-#ifndef AREASEARCH_SITE_REFERENCES_H_
-#define AREASEARCH_SITE_REFERENCES_H_
+#ifndef AREASEARCH_WEBTEXT_REFERENCES_H_
+#define AREASEARCH_WEBTEXT_REFERENCES_H_
 
 #include <string>
 #include <string_view>
 
-namespace areasearch {
+namespace areasearch::webtext {
 
 // Appends `text` to `out` with its character references decoded as HTML decodes them in
 // text: numeric ones (decimal and hexadecimal, the ";" optional) and the named ones of
@@ -16,6 +16,6 @@ namespace areasearch {
 // `text` should be UTF-8; its bytes are copied as they are.
 void AppendDecodedReferences(std::string_view text, std::string& out);
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_REFERENCES_H_
+#endif  // AREASEARCH_WEBTEXT_REFERENCES_H_

@@ -1,10 +1,10 @@
-#ifndef AREASEARCH_SITE_BIDI_CONTROLS_H_
-#define AREASEARCH_SITE_BIDI_CONTROLS_H_
+#ifndef AREASEARCH_WEBTEXT_BIDI_CONTROLS_H_
+#define AREASEARCH_WEBTEXT_BIDI_CONTROLS_H_
 
 #include <algorithm>
 #include <cstddef>
 
-namespace areasearch {
+namespace areasearch::webtext {
 
 // The characters of Unicode's Bidi_Control property in ascending order (the marks LRM, RLM
 // and ALM, the embeddings, overrides and isolates and their ends), generated from the
@@ -16,6 +16,6 @@ inline bool IsBidiControl(char32_t code) {
   return std::binary_search(kBidiControls, kBidiControls + kBidiControlCount, code);
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_BIDI_CONTROLS_H_
+#endif  // AREASEARCH_WEBTEXT_BIDI_CONTROLS_H_

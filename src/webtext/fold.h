@@ -1,5 +1,5 @@
-#ifndef AREASEARCH_SITE_FOLD_H_
-#define AREASEARCH_SITE_FOLD_H_
+#ifndef AREASEARCH_WEBTEXT_FOLD_H_
+#define AREASEARCH_WEBTEXT_FOLD_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace areasearch {
+namespace areasearch::webtext {
 
 // Folding makes texts that a visitor takes for the same words equal byte for byte, in this
 // order: compatibility decomposition (NFKD), full case folding (CaseFolding.txt status C and
@@ -144,6 +144,6 @@ class FoldStream final {
   std::size_t peak_room_ = 0;
 };
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
 
-#endif  // AREASEARCH_SITE_FOLD_H_
+#endif  // AREASEARCH_WEBTEXT_FOLD_H_

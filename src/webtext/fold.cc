@@ -1,13 +1,13 @@
-#include "site/fold.h"
+#include "webtext/fold.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "site/code_pages.h"
-#include "site/unicode_tables.h"
-#include "site/utf8.h"
+#include "webtext/code_pages.h"
+#include "webtext/unicode_tables.h"
+#include "webtext/utf8.h"
 
-namespace areasearch {
+namespace areasearch::webtext {
 namespace {
 
 constexpr char32_t kHangulFirst = 0xAC00;
@@ -317,4 +317,4 @@ void FoldWithSources(std::string_view utf8, FoldedText& out) {
   }
 }
 
-}  // namespace areasearch
+}  // namespace areasearch::webtext
