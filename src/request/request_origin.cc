@@ -1,23 +1,16 @@
 #include "request/request_origin.h"
 
 #include "text/text.h"
+#include "webtext/ascii.h"
 
 namespace areasearch {
 namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerByte(a[i]) != LowerByte(b[i])) return false;
-  }
-  return true;
-}
 
 // The origin names the host behind the scheme, as "scheme://host".
 bool NamesHost(std::string_view origin, std::string_view scheme, std::string_view host) {
   if (host.empty() || origin.substr(0, scheme.size()) != scheme) return false;
   origin.remove_prefix(scheme.size());
-  return origin.substr(0, 3) == "://" && SameIgnoringCase(origin.substr(3), host);
+  return origin.substr(0, 3) == "://" && webtext::SameWithoutCase(origin.substr(3), host);
 }
 
 // The other scheme of the web, for the line about an origin that names the
@@ -26,14 +19,12 @@ std::string_view OtherScheme(std::string_view scheme) {
   return scheme == "https" ? "http" : "https";
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsListed(std::string_view origin, std::string_view list) {
   while (!list.empty()) {
-    while (!list.empty() && IsBlank(list.front())) list.remove_prefix(1);
+    while (!list.empty() && webtext::IsSpaceOrTab(list.front())) list.remove_prefix(1);
     std::size_t end = 0;
-    while (end < list.size() && !IsBlank(list[end])) ++end;
-    if (end > 0 && SameIgnoringCase(list.substr(0, end), origin)) return true;
+    while (end < list.size() && !webtext::IsSpaceOrTab(list[end])) ++end;
+    if (end > 0 && webtext::SameWithoutCase(list.substr(0, end), origin)) return true;
     list.remove_prefix(end);
   }
   return false;
@@ -42,8 +33,9 @@ bool IsListed(std::string_view origin, std::string_view list) {
 }  // namespace
 
 std::string_view RequestScheme(std::string_view https, std::string_view request_scheme) {
-  return SameIgnoringCase(https, "on") || SameIgnoringCase(request_scheme, "https") ? "https"
-                                                                                    : "http";
+  return webtext::SameWithoutCase(https, "on") || webtext::SameWithoutCase(request_scheme, "https")
+             ? "https"
+             : "http";
 }
 
 bool IsFromThisSite(const RequestOrigin& request) {

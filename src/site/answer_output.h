@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/text_io.h"
+#include "webtext/html_escape.h"
 
 namespace areasearch::site {
 
@@ -48,7 +49,7 @@ class AnswerOutput final {
 };
 
 // Text escaped for HTML, in text and in double-quoted attribute values.
-std::string HtmlEscape(std::string_view text);
+using webtext::HtmlEscape;
 
 }  // namespace areasearch::site
 

@@ -19,6 +19,7 @@
 namespace areasearch::site {
 
 using webtext::FoldInto;
+
 namespace {
 
 // The platform the listings are read through: it counts the bytes read

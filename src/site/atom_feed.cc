@@ -2,6 +2,7 @@
 
 #include "site/data_answers.h"
 #include "site/row_dates.h"
+#include "webtext/percent.h"
 
 namespace areasearch::site {
 namespace {
@@ -9,19 +10,10 @@ namespace {
 // A query string as a part of a URL: every byte outside printable ASCII, and each of
 // `"<>\^`{|}` and the blank, percent-encoded.
 std::string UrlQueryPart(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr webtext::ByteSet kKept =
+      webtext::ByteSet::Range(0x21, 0x7E).Without("\"<>\\^`{|}");
   std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b <= 0x20 || b >= 0x7F ||
-        std::string_view("\"<>\\^`{|}").find(c) != std::string_view::npos) {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
-      out += c;
-    }
-  }
+  webtext::AppendPercentEncoded(text, kKept, out);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "site/data_answers.h"
 
 #include "site/row_dates.h"
+#include "webtext/percent.h"
 
 namespace areasearch::site {
 namespace {
@@ -20,20 +21,10 @@ std::string JsonList(const Items& items, Each each) {
 }  // namespace
 
 std::string PathEncode(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr webtext::ByteSet kKept =
+      webtext::ByteSet::AsciiAlnum().With("-._~/!$&'()*+,;=:@");
   std::string out;
-  for (char c : path) {
-    const auto b = static_cast<unsigned char>(c);
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       std::string_view("-._~/!$&'()*+,;=:@").find(c) != std::string_view::npos;
-    if (plain) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    }
-  }
+  webtext::AppendPercentEncoded(path, kKept, out);
   return out;
 }
 

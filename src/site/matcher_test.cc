@@ -10,6 +10,7 @@ namespace areasearch {
 using webtext::FoldedText;
 using webtext::FoldInto;
 using webtext::FoldWithSources;
+
 namespace {
 
 RowText Row(std::string name, std::vector<std::string> description) {

@@ -7,6 +7,7 @@
 #include "webtext/ascii.h"
 #include "webtext/code_pages.h"
 #include "webtext/fold.h"
+#include "webtext/percent.h"
 
 namespace areasearch {
 
@@ -15,6 +16,7 @@ using webtext::AppendPercentDecoded;
 using webtext::CodePage;
 using webtext::FoldedText;
 using webtext::FoldWithSources;
+
 namespace {
 
 // A name or value of the query string decoded: "+" as a blank, "%" and two hex digits as
@@ -231,22 +233,10 @@ QueryDecoding DecodeSiteQuery(std::string_view query_string) {
 }
 
 std::string QueryEncode(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr webtext::ByteSet kKept = webtext::ByteSet::AsciiAlnum().With("-._~");
   std::string out;
   out.reserve(value.size());
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
-      out.push_back(c);
-    } else if (c == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 15]);
-    }
-  }
+  webtext::AppendPercentEncoded(value, kKept, out, /*blank_as_plus=*/true);
   return out;
 }
 

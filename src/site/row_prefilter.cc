@@ -16,6 +16,7 @@ using webtext::DecodeUtf8;
 using webtext::FoldAsciiEffect;
 using webtext::FoldedForm;
 using webtext::UpperHalf;
+
 namespace {
 
 // Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone

@@ -12,6 +12,7 @@
 namespace areasearch {
 
 using webtext::CodePage;
+
 namespace {
 
 // Whether the row of raw lines (an anchor line, then description lines) matches, by the

@@ -1,6 +1,7 @@
 #include "site/row_text.h"
 
 #include "webtext/ascii.h"
+#include "webtext/percent.h"
 #include "webtext/references.h"
 #include "webtext/utf8.h"
 
@@ -13,6 +14,7 @@ using webtext::CodePage;
 using webtext::DecodeUtf8;
 using webtext::IsUtf8;
 using webtext::LowerAscii;
+
 namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }

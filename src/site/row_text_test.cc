@@ -8,6 +8,7 @@ namespace areasearch {
 
 using webtext::AppendDecodedReferences;
 using webtext::CodePage;
+
 namespace {
 
 std::string Shown(std::string_view raw, CodePage page = CodePage::kWindows1252) {

@@ -7,19 +7,20 @@
 #include <optional>
 
 #include "site/url.h"
+#include "webtext/ascii.h"
 #include "webtext/utf8.h"
 
 namespace areasearch {
 
 using webtext::CodePageNamed;
 using webtext::DecodeUtf8;
+using webtext::IsSpaceOrTab;
+
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  while (!text.empty() && IsSpaceOrTab(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpaceOrTab(text.back())) text.remove_suffix(1);
   return text;
 }
 
@@ -188,7 +189,7 @@ std::string CodePointName(char32_t code) {
 // What follows a refused value that holds " #": comments stand on their own lines.
 std::string CommentHint(std::string_view value) {
   const std::size_t hash = value.find('#');
-  if (hash == std::string_view::npos || hash == 0 || !IsBlank(value[hash - 1])) return {};
+  if (hash == std::string_view::npos || hash == 0 || !IsSpaceOrTab(value[hash - 1])) return {};
   return " (a \"#\" after a value is part of it: a comment stands on a line of its own, "
          "\"#\" its first non-blank byte)";
 }
@@ -291,7 +292,8 @@ class SiteFileReader final {
     if (Stopped()) return;
     in_area_ = false;
     skipping_ = true;  // until the header proves good
-    if (line.back() != ']' || !StartsWith(line, "[area") || line.size() < 7 || !IsBlank(line[5])) {
+    if (line.back() != ']' || !StartsWith(line, "[area") || line.size() < 7 ||
+        !IsSpaceOrTab(line[5])) {
       Error(number, "unknown section " + Quoted(line) + ": sections are [area ID]");
       return;
     }

@@ -5,6 +5,7 @@
 namespace areasearch {
 
 using webtext::CodePage;
+
 namespace {
 
 constexpr std::string_view kSample =

@@ -14,6 +14,7 @@ namespace areasearch::site {
 
 using webtext::DecodeUtf8;
 using webtext::IsBidiControl;
+
 namespace {
 
 std::string Count(std::size_t n, std::string_view one, std::string_view many) {

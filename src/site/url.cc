@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "webtext/ascii.h"
+#include "webtext/percent.h"
 #include "webtext/references.h"
 
 namespace areasearch {
@@ -11,6 +12,7 @@ using webtext::AppendDecodedReferences;
 using webtext::HexDigitValue;
 using webtext::LowerAscii;
 using webtext::SameWithoutCase;
+
 namespace {
 
 // A parsed URL of the kinds site search links to. An empty scheme is a reference resolved
@@ -30,34 +32,12 @@ bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
-enum class EncodeSet { kPath, kQuery, kFragment };
-
-// Appends `text` with the bytes of the URL parser's percent-encode set for `set` escaped.
-void AppendEncoded(std::string_view text, EncodeSet set, std::string& out) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    bool escape = byte < 0x20 || byte >= 0x7F || c == ' ' || c == '"' || c == '<' || c == '>';
-    switch (set) {
-      case EncodeSet::kPath:
-        escape = escape || c == '#' || c == '?' || c == '`' || c == '{' || c == '}';
-        break;
-      case EncodeSet::kQuery:
-        escape = escape || c == '#' || c == '\'';
-        break;
-      case EncodeSet::kFragment:
-        escape = escape || c == '`';
-        break;
-    }
-    if (escape) {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 15]);
-    } else {
-      out.push_back(c);
-    }
-  }
-}
+// The URL parser's percent-encode sets: the C0 controls, the blank, bytes from 0x7F up, the
+// double quote and the angle brackets, and for each part a few more; every other byte is
+// kept.
+constexpr webtext::ByteSet kFragmentKept = webtext::ByteSet::Range(0x21, 0x7E).Without("\"<>`");
+constexpr webtext::ByteSet kQueryKept = webtext::ByteSet::Range(0x21, 0x7E).Without("\"<>#'");
+constexpr webtext::ByteSet kPathKept = webtext::ByteSet::Range(0x21, 0x7E).Without("\"<>#?`{}");
 
 bool IsSingleDot(std::string_view segment) {
   return segment == "." || SameWithoutCase(segment, "%2e");
@@ -84,7 +64,7 @@ void ParsePath(std::string_view path, Url& url) {
       if (last) url.path.emplace_back();
     } else {
       std::string encoded;
-      AppendEncoded(segment, EncodeSet::kPath, encoded);
+      webtext::AppendPercentEncoded(segment, kPathKept, encoded);
       url.path.push_back(std::move(encoded));
     }
     if (last) return;
@@ -152,14 +132,14 @@ void ParsePathQueryFragment(std::string_view rest, Url& url, bool keep_base_path
   if (hash != std::string_view::npos) {
     url.has_fragment = true;
     url.fragment.clear();
-    AppendEncoded(rest.substr(hash + 1), EncodeSet::kFragment, url.fragment);
+    webtext::AppendPercentEncoded(rest.substr(hash + 1), kFragmentKept, url.fragment);
     rest = rest.substr(0, hash);
   }
   const std::size_t question = rest.find('?');
   if (question != std::string_view::npos) {
     url.has_query = true;
     url.query.clear();
-    AppendEncoded(rest.substr(question + 1), EncodeSet::kQuery, url.query);
+    webtext::AppendPercentEncoded(rest.substr(question + 1), kQueryKept, url.query);
     rest = rest.substr(0, question);
   }
   if (!keep_base_path) url.path.clear();
@@ -249,18 +229,18 @@ std::optional<Url> Parse(std::string_view raw, const Url* base) {
     const std::size_t hash = rest.find('#');
     url.has_query = true;
     url.query.clear();
-    AppendEncoded(rest.substr(0, hash), EncodeSet::kQuery, url.query);
+    webtext::AppendPercentEncoded(rest.substr(0, hash), kQueryKept, url.query);
     if (hash != std::string_view::npos) {
       url.has_fragment = true;
       url.fragment.clear();
-      AppendEncoded(rest.substr(hash + 1), EncodeSet::kFragment, url.fragment);
+      webtext::AppendPercentEncoded(rest.substr(hash + 1), kFragmentKept, url.fragment);
     }
     return url;
   }
   if (rest[0] == '#') {
     url.has_fragment = true;
     url.fragment.clear();
-    AppendEncoded(rest.substr(1), EncodeSet::kFragment, url.fragment);
+    webtext::AppendPercentEncoded(rest.substr(1), kFragmentKept, url.fragment);
     return url;
   }
   url.has_query = false;

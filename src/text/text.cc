@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "webtext/html_escape.h"
+
 namespace areasearch {
 
 std::string_view TextSlice(std::string_view text, std::ptrdiff_t start, std::ptrdiff_t count) {
@@ -47,27 +49,7 @@ std::string IntText(std::int32_t n) {
 }
 
 std::string MarkupText(std::string_view text) {
-  std::string marked;
-  marked.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        marked += "&amp;";
-        break;
-      case '<':
-        marked += "&lt;";
-        break;
-      case '>':
-        marked += "&gt;";
-        break;
-      case '"':
-        marked += "&quot;";
-        break;
-      default:
-        marked += c;
-    }
-  }
-  return marked;
+  return webtext::HtmlEscape(text, webtext::Apostrophe::kAsIs);
 }
 
 std::string EscapeForLog(std::string_view text) {

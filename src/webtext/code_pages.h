@@ -21,16 +21,9 @@ std::optional<CodePage> CodePageNamed(std::string_view name);
 // 0x8F, 0x90, 0x9D) maps to U+FFFD.
 const char16_t* UpperHalf(CodePage page);
 
-// Whether `bytes` is well-formed UTF-8: no overlong forms, no surrogates, nothing above
-// U+10FFFF.
-bool IsUtf8(std::string_view bytes);
-
 // Appends `bytes` to `out` as UTF-8: as they are where the whole of them is well-formed
 // UTF-8, else every byte read in `page`.
 void AppendAsUtf8(std::string_view bytes, CodePage page, std::string& out);
-
-// Appends the UTF-8 form of `code` (which must be a scalar value) to `out`.
-void AppendUtf8(char32_t code, std::string& out);
 
 }  // namespace areasearch::webtext
 

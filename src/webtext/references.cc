@@ -7,6 +7,7 @@
 #include "webtext/code_page_tables.h"
 #include "webtext/code_pages.h"
 #include "webtext/reference_table.h"
+#include "webtext/utf8.h"
 
 namespace areasearch::webtext {
 namespace {

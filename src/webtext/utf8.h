@@ -2,13 +2,20 @@
 #define AREASEARCH_WEBTEXT_UTF8_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+// UTF-8, read and written once for site search, the tools and their tables.
 namespace areasearch::webtext {
 
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 // The character at `bytes[position]` (which must be inside `bytes`) and the number of bytes
-// it takes. A byte that does not start a well-formed UTF-8 sequence (overlong, a surrogate,
-// beyond U+10FFFF, cut short) is U+FFFD on its own, one byte long.
+// it takes. A byte that does not start a well-formed UTF-8 sequence (a continuation byte,
+// C0, C1 or F5 to FF, an overlong form, a surrogate, beyond U+10FFFF, cut short) is an
+// error: U+FFFD, one byte long. A well-formed character outside ASCII takes two bytes or
+// more, so a length of 1 at a byte from 0x80 up tells the error apart from a U+FFFD that
+// stands in the text.
 inline std::size_t DecodeUtf8(std::string_view bytes, std::size_t position, char32_t& code) {
   const auto byte = [&](std::size_t i) {
     return static_cast<char32_t>(static_cast<unsigned char>(bytes[position + i]));
@@ -43,6 +50,18 @@ inline std::size_t DecodeUtf8(std::string_view bytes, std::size_t position, char
   }
   return 1;
 }
+
+// Whether DecodeUtf8 found an error at `bytes[position]`, given the length it returned.
+inline bool IsUtf8Error(std::string_view bytes, std::size_t position, std::size_t length) {
+  return length == 1 && static_cast<unsigned char>(bytes[position]) >= 0x80;
+}
+
+// Appends the UTF-8 form of `code` (which must be a scalar value) to `out`.
+void AppendUtf8(char32_t code, std::string& out);
+
+// Whether `bytes` is well-formed UTF-8: no overlong forms, no surrogates, nothing above
+// U+10FFFF. Plain ASCII is.
+bool IsUtf8(std::string_view bytes);
 
 }  // namespace areasearch::webtext
 

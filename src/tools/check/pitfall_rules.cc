@@ -6,11 +6,10 @@
 #include "text/text.h"
 #include "text/text_file.h"
 #include "tools/check/quoted_text.h"
+#include "webtext/ascii.h"
 
 namespace areasearch {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Matches `pattern` at `at`, letters in any case. In the pattern a blank
 // stands for one or more blanks, "~" for any run of blanks and "'" for an
@@ -19,7 +18,7 @@ std::size_t LooseMatchAt(std::string_view line, std::size_t at, std::string_view
   for (char p : pattern) {
     if (p == ' ' || p == '~') {
       std::size_t start = at;
-      while (at < line.size() && IsBlank(line[at])) ++at;
+      while (at < line.size() && webtext::IsHtmlSpace(line[at])) ++at;
       if (p == ' ' && at == start) return std::string_view::npos;
     } else if (p == '\'') {
       if (at < line.size() && (line[at] == '"' || line[at] == '\'')) ++at;
@@ -49,7 +48,7 @@ bool TagOtherwise(std::string_view line, std::string_view exact, std::string_vie
   for (std::size_t at = line.find('<'); at != std::string_view::npos; at = line.find('<', at + 1)) {
     std::size_t end = LooseMatchAt(line, at, tag);
     if (end == std::string_view::npos) continue;
-    if (end == line.size() || line[end] == '>' || IsBlank(line[end])) return true;
+    if (end == line.size() || line[end] == '>' || webtext::IsHtmlSpace(line[end])) return true;
   }
   return false;
 }

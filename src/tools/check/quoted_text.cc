@@ -1,6 +1,6 @@
 #include "tools/check/quoted_text.h"
 
-#include "tools/utf8.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -31,8 +31,9 @@ void AppendQuoted(std::string& out, std::string_view text, QuoteStyle style) {
     // steer a terminal or the direction of text.
     const bool shown = (style == QuoteStyle::kText && !SteersTerminal(text.substr(i))) ||
                        style == QuoteStyle::kJsonUtf8;
-    const std::size_t utf8 = shown ? Utf8SequenceLength(text.substr(i)) : 0;
-    if (utf8 != 0) {
+    char32_t code;
+    const std::size_t utf8 = shown ? webtext::DecodeUtf8(text, i, code) : 0;
+    if (utf8 > 1) {
       out.append(text.substr(i, utf8));
       i += utf8 - 1;
     } else if (c == '"' || c == '\\') {
@@ -49,9 +50,7 @@ void AppendQuoted(std::string& out, std::string_view text, QuoteStyle style) {
       out += kLower[byte >> 4];
       out += kLower[byte & 15];
     } else {
-      // U+0080 to U+00FF in UTF-8.
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
+      webtext::AppendUtf8(byte, out);  // U+0080 to U+00FF
     }
   }
   out += '"';

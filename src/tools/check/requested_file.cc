@@ -2,17 +2,12 @@
 
 #include <cstdint>
 
-#include "tools/utf8_text.h"
+#include "webtext/ascii.h"
+#include "webtext/percent.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Decodes the reference at the start of `text` (which begins with "&") into
 // `out`; gives the number of bytes it took, or 0 when it is none.
@@ -33,8 +28,8 @@ std::size_t DecodeReference(std::string_view text, std::string& out) {
   const std::size_t digits_start = at;
   std::uint32_t code = 0;
   while (at < text.size() && at - digits_start < 7) {
-    const int digit =
-        hex ? HexValue(text[at]) : (text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -1);
+    const int digit = hex ? webtext::HexDigitValue(text[at])
+                          : (text[at] >= '0' && text[at] <= '9' ? text[at] - '0' : -1);
     if (digit < 0) break;
     code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
     ++at;
@@ -43,7 +38,7 @@ std::size_t DecodeReference(std::string_view text, std::string& out) {
   // As in an HTML attribute: the ";" may be missing, and a number that names
   // no character stands for U+FFFD.
   if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-  AppendUtf8(out, code);
+  webtext::AppendUtf8(code, out);
   return at < text.size() && text[at] == ';' ? at + 1 : at;
 }
 
@@ -71,15 +66,7 @@ std::string RequestedFileName(std::string_view name) {
 
   std::string path;
   path.reserve(attribute.size());
-  for (std::size_t i = 0; i < attribute.size(); ++i) {
-    if (attribute[i] == '%' && i + 2 < attribute.size() && HexValue(attribute[i + 1]) >= 0 &&
-        HexValue(attribute[i + 2]) >= 0) {
-      path += static_cast<char>(HexValue(attribute[i + 1]) * 16 + HexValue(attribute[i + 2]));
-      i += 2;
-    } else {
-      path += attribute[i];
-    }
-  }
+  webtext::AppendPercentDecoded(attribute, path);
   return path;
 }
 

@@ -10,11 +10,12 @@
 #include "text/text_io.h"
 #include "tools/check/checking_platform.h"
 #include "tools/check/quoted_text.h"
-#include "webtext/ascii.h"
+#include "webtext/percent.h"
 
 namespace areasearch {
 
 using webtext::AppendPercentDecoded;
+
 namespace {
 
 // A row as site search shows it.

@@ -3,26 +3,14 @@
 #include <algorithm>
 
 #include "text/text.h"
-#include "tools/utf8.h"
+#include "webtext/percent.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 // The bytes a browser sends unchanged in a form value.
-bool SentAsItIs(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-         c == '-' || c == '.' || c == '_';
-}
-
-std::string Escape(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  std::string escape = "%";
-  escape += kHexDigits[byte >> 4];
-  escape += kHexDigits[byte & 15];
-  return escape;
-}
+constexpr webtext::ByteSet kSentAsItIs = webtext::ByteSet::AsciiAlnum().With("*-._");
 
 // A character as a message names it: in quotes when it is printable ASCII or
 // valid UTF-8, else as its byte's number.
@@ -72,16 +60,17 @@ void CheckField(const Field& field, std::vector<std::string>& problems) {
   const std::string_view value = field.value;
   for (std::size_t i = 0; i < value.size();) {
     const char c = value[i];
-    const std::size_t length = std::max<std::size_t>(Utf8SequenceLength(value.substr(i)), 1);
+    char32_t code;
+    const std::size_t length = webtext::DecodeUtf8(value, i, code);
     const std::string_view character = value.substr(i, length);
     i += length;
-    if (SentAsItIs(c) || c == ' ') continue;
+    if (kSentAsItIs.Holds(c) || c == ' ') continue;
     if (field.decodes_escapes && (c == ':' || c == '/')) continue;
     if (field.is_directory && c == '\\') continue;
     if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
     seen.emplace_back(character);
     std::string escape;
-    for (char byte : character) escape += Escape(byte);
+    webtext::AppendPercentEncoded(character, webtext::ByteSet(), escape);
     std::string problem = std::string(field.option) + ": " + Shown(character) +
                           " cannot reach the program: a browser sends it as \"" + escape +
                           "\", which the program ";
@@ -98,16 +87,9 @@ std::string ListingHref(const FormSettings& settings) {
   std::string path = settings.dir;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   path += settings.listing;
+  std::replace(path.begin(), path.end(), '\\', '/');
   std::string href;
-  for (char c : path) {
-    if (c == '\\') {
-      href += '/';
-    } else if (SentAsItIs(c) || c == '/' || c == ':' || c == '~') {
-      href += c;
-    } else {
-      href += Escape(c);
-    }
-  }
+  webtext::AppendPercentEncoded(path, kSentAsItIs.With("/:~"), href);
   return href;
 }
 
@@ -226,15 +208,7 @@ std::string MakeSearchForm(const FormSettings& settings) {
 
 std::string BrowserEncode(std::string_view value) {
   std::string encoded;
-  for (char c : value) {
-    if (SentAsItIs(c)) {
-      encoded += c;
-    } else if (c == ' ') {
-      encoded += '+';
-    } else {
-      encoded += Escape(c);
-    }
-  }
+  webtext::AppendPercentEncoded(value, kSentAsItIs, encoded, /*blank_as_plus=*/true);
   return encoded;
 }
 

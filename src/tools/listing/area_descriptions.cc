@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tools/listing/file_names.h"
-#include "tools/utf8.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -14,9 +14,9 @@ constexpr std::string_view kDescriptionFiles[] = {"files.bbs", "descript.ion"};
 // entry of several lines are not part of its text).
 bool DescriptionsAreUtf8(const std::vector<FileDescription>& descriptions) {
   for (const FileDescription& description : descriptions) {
-    if (!IsValidUtf8(description.name)) return false;
+    if (!webtext::IsUtf8(description.name)) return false;
     for (const std::string& line : description.lines) {
-      if (!IsValidUtf8(line)) return false;
+      if (!webtext::IsUtf8(line)) return false;
     }
   }
   return true;
@@ -28,11 +28,12 @@ bool DescriptionsAreUtf8(const std::vector<FileDescription>& descriptions) {
 // where they do (CP866 letters make three-byte sequences), they spell characters from U+3000
 // up (CJK), which such a line would not hold.
 std::optional<std::string_view> WrittenInUtf8(std::string_view line) {
-  if (!IsValidUtf8(line)) return std::nullopt;
+  if (!webtext::IsUtf8(line)) return std::nullopt;
   std::optional<std::string_view> first;
   for (std::size_t at = 0; at < line.size();) {
-    const std::size_t length = Utf8SequenceLength(line.substr(at));
-    if (length == 0) {
+    char32_t code;
+    const std::size_t length = webtext::DecodeUtf8(line, at, code);
+    if (length == 1) {
       ++at;
       continue;
     }
@@ -99,7 +100,7 @@ AreaDescriptions ReadAreaDescriptions(std::string_view directory,
   // CP437, the set it then turns out to be in.
   const NamesAFile names_a_file = [&](std::string_view name) {
     const Charset name_charset =
-        charset ? *charset : (IsValidUtf8(name) ? Charset::kUtf8 : Charset::kCp437);
+        charset ? *charset : (webtext::IsUtf8(name) ? Charset::kUtf8 : Charset::kCp437);
     return names.Find(name, name_charset).has_value();
   };
   found.format = FormatOfFile(*found.path);

@@ -5,6 +5,8 @@
 #include <unordered_map>
 
 #include "tools/listing/page_text.h"
+#include "webtext/ascii.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -38,10 +40,8 @@ bool NameBefore(const Candidate& a, const Candidate& b) {
 
 // Names are shown as UTF-8 where they are, else in the descriptions' set.
 std::string ShownFileName(std::string_view name, Charset description_charset) {
-  return PageText(name, IsValidUtf8(name) ? Charset::kUtf8 : description_charset);
+  return PageText(name, webtext::IsUtf8(name) ? Charset::kUtf8 : description_charset);
 }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // For an unquoted name that meets no file: the file that the name, the
 // blank after it and some of the words after that name, as one written
@@ -51,8 +51,8 @@ std::optional<std::size_t> NameCutAtABlank(const FileDescription& description,
   if (description.quoted || description.lines.empty()) return std::nullopt;
   const std::string_view rest = description.lines.front();
   for (std::size_t end = 0; end <= rest.size(); ++end) {
-    if (end < rest.size() && !IsBlank(rest[end])) continue;
-    if (end > 0 && IsBlank(rest[end - 1])) continue;
+    if (end < rest.size() && !webtext::IsSpaceOrTab(rest[end])) continue;
+    if (end > 0 && webtext::IsSpaceOrTab(rest[end - 1])) continue;
     const std::string joined = description.name + " " + std::string(rest.substr(0, end));
     if (std::optional<std::size_t> file = names.Find(joined, charset)) return file;
   }
@@ -222,7 +222,8 @@ AreaRows BuildAreaRows(const std::vector<DirectoryEntry>& entries,
     }
     const bool holds_text =
         std::any_of(row.description.begin(), row.description.end(), [](const std::string& line) {
-          return std::any_of(line.begin(), line.end(), [](char c) { return !IsBlank(c); });
+          return std::any_of(line.begin(), line.end(),
+                             [](char c) { return !webtext::IsSpaceOrTab(c); });
         });
     if (!holds_text) {
       rows.undescribed.push_back(UndescribedRow{ShownName(entry.name), described_at});

@@ -6,18 +6,43 @@
 #include <string>
 #include <string_view>
 
+#include "webtext/code_pages.h"
+
 namespace areasearch {
 
-// The character sets that description files are found in.
-enum class Charset { kUtf8, kCp437, kCp850, kCp866, kCp1252 };
+// The character set a description file or a name is read in: UTF-8, or one of the code
+// pages (webtext::CodePage).
+class Charset {
+ public:
+  static const Charset kUtf8;
+  static const Charset kCp437;
+  static const Charset kCp850;
+  static const Charset kCp866;
+  static const Charset kCp1252;
+
+  constexpr explicit Charset(webtext::CodePage page) : page_(page) {}
+
+  // The code page; nothing for UTF-8.
+  constexpr std::optional<webtext::CodePage> page() const { return page_; }
+
+  constexpr bool operator==(const Charset&) const = default;
+
+ private:
+  constexpr Charset() = default;
+
+  std::optional<webtext::CodePage> page_;
+};
+
+inline constexpr Charset Charset::kUtf8{};
+inline constexpr Charset Charset::kCp437{webtext::CodePage::kCp437};
+inline constexpr Charset Charset::kCp850{webtext::CodePage::kCp850};
+inline constexpr Charset Charset::kCp866{webtext::CodePage::kCp866};
+inline constexpr Charset Charset::kCp1252{webtext::CodePage::kWindows1252};
 
 // The character set of a name such as "UTF-8", "cp866" or "IBM437", without
-// regard to letter case; nothing for a name it does not know.
+// regard to letter case: a code page's name as a site file gives it, "437", "850",
+// "866", "1252", or UTF-8's; nothing for a name it does not know.
 std::optional<Charset> CharsetNamed(std::string_view name);
-
-// True when the bytes are well-formed UTF-8: no overlong forms, no
-// surrogates, nothing above U+10FFFF. Plain ASCII is.
-bool IsValidUtf8(std::string_view bytes);
 
 // The character that starts at `bytes[position]`, read in `charset`, and
 // moves `position` past it. A byte that does not begin a well-formed UTF-8

@@ -8,6 +8,7 @@
 
 #include "tools/listing/charset.h"
 #include "tools/listing/page_text.h"
+#include "webtext/utf8.h"
 
 namespace areasearch {
 namespace {
@@ -167,13 +168,13 @@ TEST(Charset, NamesAndUtf8) {
   EXPECT_EQ(CharsetNamed("ISO-8859-1"), Charset::kCp1252);  // as the site file and browsers read it
   EXPECT_EQ(CharsetNamed("CP850"), Charset::kCp850);
   EXPECT_FALSE(CharsetNamed("latin1"));
-  EXPECT_TRUE(IsValidUtf8("plain"));
-  EXPECT_TRUE(IsValidUtf8("\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80"));
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));          // overlong "/"
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // a surrogate
-  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xD0"));              // cut short
-  EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+  EXPECT_TRUE(webtext::IsUtf8("plain"));
+  EXPECT_TRUE(webtext::IsUtf8("\xD0\x9F\xE2\x82\xAC\xF0\x9F\x98\x80"));
+  EXPECT_FALSE(webtext::IsUtf8("\xC0\xAF"));          // overlong "/"
+  EXPECT_FALSE(webtext::IsUtf8("\xED\xA0\x80"));      // a surrogate
+  EXPECT_FALSE(webtext::IsUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
+  EXPECT_FALSE(webtext::IsUtf8("\xD0"));              // cut short
+  EXPECT_FALSE(webtext::IsUtf8("caf\xE9"));
 }
 
 TEST(Charset, NamesInUtf8ForMatchingAndForMessages) {

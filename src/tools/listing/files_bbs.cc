@@ -3,11 +3,10 @@
 #include <string_view>
 
 #include "tools/listing/description_file.h"
+#include "webtext/ascii.h"
 
 namespace areasearch {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The bytes a DOS or Windows file name may begin with; "-", "=", "*", ";",
 // "#" and the rest begin the comments and headers of such files.
@@ -41,7 +40,7 @@ std::vector<FileDescription> ParseFilesBbs(std::string_view bytes, const NamesAF
       open = false;
       continue;
     }
-    if (IsBlank(line[0]) || line[0] == '|') {
+    if (webtext::IsSpaceOrTab(line[0]) || line[0] == '|') {
       std::string_view text = TrimBlanks(line);
       if (text[0] == '|' || text[0] == '+') text.remove_prefix(1);
       if (indented_names != nullptr) {

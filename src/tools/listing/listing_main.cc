@@ -20,6 +20,7 @@
 #include "tools/listing/page_text.h"
 #include "tools/tool_output.h"
 #include "tools/unfound_rows.h"
+#include "webtext/utf8.h"
 
 namespace {
 
@@ -56,19 +57,18 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // The name --charset and the site file's charset setting both take.
 std::string_view CharsetName(areasearch::Charset charset) {
-  switch (charset) {
-    case areasearch::Charset::kCp437:
+  if (!charset.page()) return "UTF-8";
+  switch (*charset.page()) {
+    case areasearch::webtext::CodePage::kCp437:
       return "CP437";
-    case areasearch::Charset::kCp850:
+    case areasearch::webtext::CodePage::kCp850:
       return "CP850";
-    case areasearch::Charset::kCp866:
+    case areasearch::webtext::CodePage::kCp866:
       return "CP866";
-    case areasearch::Charset::kCp1252:
-      return "CP1252";
-    case areasearch::Charset::kUtf8:
+    case areasearch::webtext::CodePage::kWindows1252:
       break;
   }
-  return "UTF-8";
+  return "CP1252";
 }
 
 constexpr areasearch::ToolNames kTool = {"areasearch-listing", kUsage};
@@ -241,7 +241,7 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
   std::size_t legacy_names = 0;
   const areasearch::DirectoryEntry* first_legacy = nullptr;
   for (const areasearch::DirectoryEntry& entry : entries) {
-    if (!areasearch::IsFileOfDirectory(entry) || areasearch::IsValidUtf8(entry.name)) continue;
+    if (!areasearch::IsFileOfDirectory(entry) || areasearch::webtext::IsUtf8(entry.name)) continue;
     if (legacy_names++ == 0) first_legacy = &entry;
   }
   if (first_legacy != nullptr && name_charset != areasearch::Charset::kCp1252 &&
@@ -265,9 +265,9 @@ int Run(Platform& platform, const std::vector<std::string_view>& args) {
 
   areasearch::ListingPageHead head;
   const std::string title = options.title ? *options.title : directory_name;
-  head.title =
-      areasearch::PageText(title, areasearch::IsValidUtf8(title) ? areasearch::Charset::kUtf8
-                                                                 : settings.description_charset);
+  head.title = areasearch::PageText(title, areasearch::webtext::IsUtf8(title)
+                                               ? areasearch::Charset::kUtf8
+                                               : settings.description_charset);
   if (options.base) head.base = areasearch::HrefUrl(*options.base);
   head.directory = areasearch::HrefSegment(directory_name);
   const std::string page = areasearch::WriteListingPage(head, rows.files);

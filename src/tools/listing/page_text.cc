@@ -2,15 +2,11 @@
 
 #include <charconv>
 
+#include "webtext/html_escape.h"
+#include "webtext/percent.h"
+
 namespace areasearch {
 namespace {
-
-void AppendPercent(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += '%';
-  out += kHex[byte >> 4];
-  out += kHex[byte & 15];
-}
 
 void AppendReference(std::string& out, char32_t code) {
   char digits[12];
@@ -21,13 +17,16 @@ void AppendReference(std::string& out, char32_t code) {
   out += ';';
 }
 
-bool IsUnreservedInSegment(unsigned char byte) {
-  if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-      (byte >= '0' && byte <= '9')) {
-    return true;
+// Appends `text` for an HREF value: every "&" as "&amp;", the other bytes outside `kept`
+// percent-encoded.
+void AppendForHref(std::string_view text, const webtext::ByteSet& kept, std::string& out) {
+  out.reserve(out.size() + text.size());
+  std::size_t start = 0;
+  for (std::size_t amp; (amp = text.find('&', start)) != std::string_view::npos; start = amp + 1) {
+    webtext::AppendPercentEncoded(text.substr(start, amp - start), kept, out);
+    out += "&amp;";
   }
-  static constexpr std::string_view kKept = "-._~!$'()*+,;=@";
-  return kKept.find(static_cast<char>(byte)) != std::string_view::npos;
+  webtext::AppendPercentEncoded(text.substr(start), kept, out);
 }
 
 }  // namespace
@@ -37,27 +36,13 @@ std::string PageText(std::string_view text, Charset charset) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const char32_t code = NextCharacter(text, i, charset);
-    switch (code) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        if (code < 32 || (code >= 127 && code <= 0x9F)) {
-          out += ' ';
-        } else if (code < 127) {
-          out += static_cast<char>(code);
-        } else {
-          AppendReference(out, code);
-        }
+    if (code < 32 || (code >= 127 && code <= 0x9F)) {
+      out += ' ';
+    } else if (code < 127) {
+      const char c = static_cast<char>(code);
+      webtext::AppendHtmlEscaped(std::string_view(&c, 1), out, webtext::Apostrophe::kAsIs);
+    } else {
+      AppendReference(out, code);
     }
   }
   const std::size_t first = out.find_first_not_of(' ');
@@ -68,34 +53,16 @@ std::string PageText(std::string_view text, Charset charset) {
 }
 
 std::string HrefSegment(std::string_view name) {
+  static constexpr webtext::ByteSet kKept = webtext::ByteSet::AsciiAlnum().With("-._~!$'()*+,;=@");
   std::string out;
-  out.reserve(name.size());
-  for (char c : name) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte == '&') {
-      out += "&amp;";
-    } else if (IsUnreservedInSegment(byte)) {
-      out += c;
-    } else {
-      AppendPercent(out, byte);
-    }
-  }
+  AppendForHref(name, kKept, out);
   return out;
 }
 
 std::string HrefUrl(std::string_view url) {
+  static constexpr webtext::ByteSet kKept = webtext::ByteSet::Range(33, 126).Without("\"<>");
   std::string out;
-  out.reserve(url.size());
-  for (char c : url) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte == '&') {
-      out += "&amp;";
-    } else if (byte <= 32 || byte >= 127 || byte == '"' || byte == '<' || byte == '>') {
-      AppendPercent(out, byte);
-    } else {
-      out += c;
-    }
-  }
+  AppendForHref(url, kKept, out);
   return out;
 }
 
