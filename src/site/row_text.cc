@@ -3,6 +3,7 @@
 #include "webtext/ascii.h"
 #include "webtext/percent.h"
 #include "webtext/references.h"
+#include "webtext/unicode_tables.h"
 #include "webtext/utf8.h"
 
 namespace areasearch {
@@ -79,25 +80,11 @@ void AppendWithoutControls(std::string_view text, std::string& out) {
 
 // The length of the White_Space character at `text[i]`, 0 when there is none.
 std::size_t WhiteSpaceAt(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) {
-    return i + k < text.size() ? static_cast<unsigned>(static_cast<unsigned char>(text[i + k]))
-                               : 0u;
-  };
-  const unsigned first = byte(0);
-  if (first == ' ' || (first >= '\t' && first <= '\r')) return 1;
-  if (first == 0xC2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;
-  if (first == 0xE1) return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;
-  if (first == 0xE2) {
-    if (byte(1) == 0x80) {
-      const unsigned third = byte(2);
-      return (third >= 0x80 && third <= 0x8A) || third == 0xA8 || third == 0xA9 || third == 0xAF
-                 ? 3
-                 : 0;
-    }
-    return byte(1) == 0x81 && byte(2) == 0x9F ? 3 : 0;
-  }
-  if (first == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;
-  return 0;
+  if (static_cast<unsigned char>(text[i]) < 0x80)
+    return webtext::IsAsciiWhiteSpace(text[i]) ? 1 : 0;
+  char32_t code;
+  const std::size_t length = DecodeUtf8(text, i, code);
+  return !webtext::IsUtf8Error(text, i, length) && webtext::IsWhiteSpace(code) ? length : 0;
 }
 
 // Whether a line needs more than copying: markup, a reference, a control or a byte outside

@@ -18,8 +18,6 @@ constexpr char FoldAsciiByte(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-constexpr bool IsAsciiWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 }  // namespace
 
 void FoldStream::Start(const std::string_view* parts, std::size_t count, bool sources,
