@@ -95,13 +95,9 @@ bool ParseAuthority(std::string_view authority, std::string_view scheme, Url& ur
     const std::size_t colon = authority.find(':');
     const std::string_view raw = authority.substr(0, colon);
     if (colon != std::string_view::npos) port = authority.substr(colon + 1);
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-      char c = raw[k];
-      if (c == '%' && k + 2 < raw.size() && HexDigitValue(raw[k + 1]) >= 0 &&
-          HexDigitValue(raw[k + 2]) >= 0) {
-        c = static_cast<char>(HexDigitValue(raw[k + 1]) * 16 + HexDigitValue(raw[k + 2]));
-        k += 2;
-      }
+    std::string decoded;
+    webtext::AppendPercentDecoded(raw, decoded);
+    for (const char c : decoded) {
       const auto byte = static_cast<unsigned char>(c);
       if (byte <= 0x20 || byte >= 0x7F) return false;
       static constexpr std::string_view kForbidden = "#%/:<>?@[\\]^|";

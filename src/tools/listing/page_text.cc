@@ -17,16 +17,14 @@ void AppendReference(std::string& out, char32_t code) {
   out += ';';
 }
 
-// Appends `text` for an HREF value: every "&" as "&amp;", the other bytes outside `kept`
-// percent-encoded.
+// Appends `text` for an HREF value: the bytes outside `kept` but "&" percent-encoded, then
+// "&" as "&amp;" (`kept` holds none of the other bytes HTML escapes but "'", which a double
+// quoted value holds as it is).
 void AppendForHref(std::string_view text, const webtext::ByteSet& kept, std::string& out) {
-  out.reserve(out.size() + text.size());
-  std::size_t start = 0;
-  for (std::size_t amp; (amp = text.find('&', start)) != std::string_view::npos; start = amp + 1) {
-    webtext::AppendPercentEncoded(text.substr(start, amp - start), kept, out);
-    out += "&amp;";
-  }
-  webtext::AppendPercentEncoded(text.substr(start), kept, out);
+  std::string encoded;
+  encoded.reserve(text.size());
+  webtext::AppendPercentEncoded(text, kept.With("&"), encoded);
+  webtext::AppendHtmlEscaped(encoded, out, webtext::Apostrophe::kAsIs);
 }
 
 }  // namespace
