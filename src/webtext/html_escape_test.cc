@@ -9,10 +9,9 @@ namespace areasearch::webtext {
 namespace {
 
 TEST(HtmlEscape, WritesTheFiveMarkupBytesAsReferences) {
+  // The text, escaped, and escaped with the apostrophe as it is (as the classic pages write).
   static const struct {
-    std::string_view text;
-    std::string_view escaped;           // the apostrophe escaped
-    std::string_view apostrophe_as_is;  // as the classic pages write it
+    std::string_view text, escaped, apostrophe_as_is;
   } kCases[] = {
       {"", "", ""},
       {"plain", "plain", "plain"},

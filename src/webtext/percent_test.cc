@@ -8,13 +8,17 @@
 namespace areasearch::webtext {
 namespace {
 
+// A text, whether it is in a form's encoding ("+" for a blank), and the text encoded or
+// decoded.
+struct Case {
+  std::string_view text;
+  bool form;
+  std::string_view result;
+};
+
 TEST(Percent, EncodesEveryByteOutsideTheKeptSetInUpperCase) {
   static constexpr ByteSet kUnreserved = ByteSet::AsciiAlnum().With("-._~");
-  static const struct {
-    std::string_view text;
-    bool blank_as_plus;
-    std::string_view encoded;
-  } kCases[] = {
+  static constexpr Case kCases[] = {
       {"", false, ""},
       {"Az09-._~", false, "Az09-._~"},
       {"a b", false, "a%20b"},
@@ -27,8 +31,8 @@ TEST(Percent, EncodesEveryByteOutsideTheKeptSetInUpperCase) {
   };
   for (const auto& c : kCases) {
     std::string out = "<";
-    AppendPercentEncoded(c.text, kUnreserved, out, c.blank_as_plus);
-    EXPECT_EQ(out, std::string("<").append(c.encoded)) << c.text;
+    AppendPercentEncoded(c.text, kUnreserved, out, c.form);
+    EXPECT_EQ(out, std::string("<").append(c.result)) << c.text;
   }
   std::string out;
   AppendPercentEncoded("a b", ByteSet::AsciiAlnum().With(" "), out, /*blank_as_plus=*/true);
@@ -50,11 +54,7 @@ TEST(Percent, ByteSetsHoldWhatTheyAreBuiltOf) {
 }
 
 TEST(Percent, DecodesEscapesOfEitherCaseAndKeepsBrokenOnes) {
-  static const struct {
-    std::string_view text;
-    bool plus_is_blank;
-    std::string_view decoded;
-  } kCases[] = {
+  static constexpr Case kCases[] = {
       {"", false, ""},
       {"a%20b", false, "a b"},
       {"%c3%A9", false, "\xC3\xA9"},
@@ -68,8 +68,8 @@ TEST(Percent, DecodesEscapesOfEitherCaseAndKeepsBrokenOnes) {
   };
   for (const auto& c : kCases) {
     std::string out = "<";
-    AppendPercentDecoded(c.text, out, c.plus_is_blank);
-    EXPECT_EQ(out, std::string("<").append(c.decoded)) << c.text;
+    AppendPercentDecoded(c.text, out, c.form);
+    EXPECT_EQ(out, std::string("<").append(c.result)) << c.text;
   }
 }
 
