@@ -3,11 +3,10 @@
 #include <array>
 #include <limits>
 
+#include "webtext/ascii.h"
+
 namespace areasearch {
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
 int NumberOf(std::string_view digits) {
   int n = 0;
@@ -39,7 +38,8 @@ int MonthNamed(std::string_view word) {
     const std::string_view name = kMonths[m];
     if (word.size() != 3 && word.size() != name.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i) same = Lower(word[i]) == name[i];
+    for (std::size_t i = 0; i < word.size() && same; ++i)
+      same = webtext::LowerAscii(word[i]) == name[i];
     if (same) return static_cast<int>(m) + 1;
   }
   return 0;
@@ -51,7 +51,7 @@ std::optional<Day> NumericDay(std::string_view cell, DateOrder order) {
   char separator = 0;
   for (std::size_t r = 0; r < 3; ++r) {
     const std::size_t begin = at;
-    while (at < cell.size() && IsDigit(cell[at])) ++at;
+    while (at < cell.size() && webtext::IsAsciiDigit(cell[at])) ++at;
     if (at == begin) return std::nullopt;
     runs[r] = cell.substr(begin, at - begin);
     if (r == 2) break;
@@ -76,7 +76,7 @@ std::optional<Day> NumericDay(std::string_view cell, DateOrder order) {
 
 bool AllDigits(std::string_view word) {
   for (char c : word) {
-    if (!IsDigit(c)) return false;
+    if (!webtext::IsAsciiDigit(c)) return false;
   }
   return !word.empty();
 }
@@ -181,7 +181,7 @@ std::string DayText(Day day) {
 
 std::optional<Day> ReadDay(std::string_view cell, DateOrder order) {
   if (cell.empty()) return std::nullopt;
-  if (IsDigit(cell[0])) {
+  if (webtext::IsAsciiDigit(cell[0])) {
     if (std::optional<Day> day = NumericDay(cell, order)) return day;
   }
   return NamedMonthDay(cell);
@@ -193,7 +193,7 @@ std::optional<std::uint64_t> ReadByteSize(std::string_view cell) {
   // The whole part and the fraction, held as whole * 10^fraction_digits + fraction.
   std::uint64_t whole = 0;
   bool saturated = false;
-  while (at < cell.size() && IsDigit(cell[at])) {
+  while (at < cell.size() && webtext::IsAsciiDigit(cell[at])) {
     const auto digit = static_cast<std::uint64_t>(cell[at] - '0');
     if (whole > (kMax - digit) / 10) {
       saturated = true;
@@ -207,7 +207,7 @@ std::optional<std::uint64_t> ReadByteSize(std::string_view cell) {
   std::uint64_t scale = 1;
   if (at < cell.size() && cell[at] == '.') {
     const std::size_t begin = ++at;
-    while (at < cell.size() && IsDigit(cell[at])) {
+    while (at < cell.size() && webtext::IsAsciiDigit(cell[at])) {
       // Digits past the 9th change the count by less than a byte.
       if (scale < 1000000000ull) {
         fraction = fraction * 10 + static_cast<std::uint64_t>(cell[at] - '0');
@@ -222,8 +222,8 @@ std::optional<std::uint64_t> ReadByteSize(std::string_view cell) {
     if (cell[at] == ' ') ++at;
     std::string_view suffix = cell.substr(at);
     if (suffix.empty()) return std::nullopt;
-    const char letter = Lower(suffix[0]);
-    if (suffix.size() == 2 && Lower(suffix[1]) != 'b') return std::nullopt;
+    const char letter = webtext::LowerAscii(suffix[0]);
+    if (suffix.size() == 2 && webtext::LowerAscii(suffix[1]) != 'b') return std::nullopt;
     if (suffix.size() > 2) return std::nullopt;
     if (letter == 'k') {
       unit = 1ull << 10;

@@ -13,12 +13,11 @@ using webtext::AppendDecodedReferences;
 using webtext::AppendPercentDecoded;
 using webtext::CodePage;
 using webtext::DecodeUtf8;
+using webtext::IsAsciiLetter;
 using webtext::IsUtf8;
 using webtext::LowerAscii;
 
 namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Whether the tag `tag` (from its "<" up to, not including, its ">") is BR or P, opening or
 // closing, any letter case, with or without attributes.

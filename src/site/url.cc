@@ -28,8 +28,6 @@ struct Url {
   std::string fragment;
 };
 
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 // The URL parser's percent-encode sets: the C0 controls, the blank, bytes from 0x7F up, the
@@ -109,7 +107,7 @@ bool ParseAuthority(std::string_view authority, std::string_view scheme, Url& ur
   if (!port.empty()) {
     unsigned number = 0;
     for (const char c : port) {
-      if (!IsDigit(c)) return false;
+      if (!webtext::IsAsciiDigit(c)) return false;
       number = number * 10 + static_cast<unsigned>(c - '0');
       if (number > 65535) return false;
     }
@@ -158,7 +156,7 @@ std::string Cleaned(std::string_view input) {
 
 // The scheme of `input`, lower-cased, where it starts with one; empty otherwise.
 std::string SchemeOf(std::string_view input) {
-  if (input.empty() || !IsAlpha(input[0])) return {};
+  if (input.empty() || !webtext::IsAsciiLetter(input[0])) return {};
   for (std::size_t i = 1; i < input.size(); ++i) {
     const char c = input[i];
     if (c == ':') {
@@ -166,7 +164,8 @@ std::string SchemeOf(std::string_view input) {
       for (const char s : input.substr(0, i)) scheme.push_back(LowerAscii(s));
       return scheme;
     }
-    if (!IsAlpha(c) && !IsDigit(c) && c != '+' && c != '-' && c != '.') return {};
+    if (!webtext::IsAsciiLetter(c) && !webtext::IsAsciiDigit(c) && c != '+' && c != '-' && c != '.')
+      return {};
   }
   return {};
 }
