@@ -8,14 +8,10 @@ namespace {
 // True when `text` starts with a C1 control (U+0080 to U+009F) or a
 // bidirectional control (U+202A to U+202E, U+2066 to U+2069) in UTF-8.
 bool SteersTerminal(std::string_view text) {
-  const auto at = [&text](std::size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-  };
-  if (at(0) == 0xC2) return at(1) >= 0x80 && at(1) <= 0x9F;
-  if (at(0) != 0xE2) return false;
-  if (at(1) == 0x80) return at(2) >= 0xAA && at(2) <= 0xAE;
-  if (at(1) == 0x81) return at(2) >= 0xA6 && at(2) <= 0xA9;
-  return false;
+  char32_t code;
+  webtext::DecodeUtf8(text, 0, code);
+  return (code >= 0x80 && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
 }
 
 }  // namespace
