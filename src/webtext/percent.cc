@@ -4,22 +4,18 @@
 
 namespace areasearch::webtext {
 
-void AppendPercentByte(char byte, std::string& out) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto b = static_cast<unsigned char>(byte);
-  const char escape[3] = {'%', kHex[b >> 4], kHex[b & 15]};
-  out.append(escape, 3);
-}
-
 void AppendPercentEncoded(std::string_view text, const ByteSet& kept, std::string& out,
                           bool blank_as_plus) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   for (const char c : text) {
     if (kept.Holds(c)) {
       out.push_back(c);
     } else if (blank_as_plus && c == ' ') {
       out.push_back('+');
     } else {
-      AppendPercentByte(c, out);
+      const auto b = static_cast<unsigned char>(c);
+      const char escape[3] = {'%', kHex[b >> 4], kHex[b & 15]};
+      out.append(escape, 3);
     }
   }
 }

@@ -55,9 +55,6 @@ class ByteSet {
   std::uint64_t words_[4] = {0, 0, 0, 0};
 };
 
-// Appends `byte` as "%" and two upper-case hexadecimal digits.
-void AppendPercentByte(char byte, std::string& out);
-
 // Appends `text` to `out` with every byte outside `kept` percent-encoded (upper-case digits).
 // With `blank_as_plus` (a form's encoding), a blank that `kept` does not hold becomes "+".
 void AppendPercentEncoded(std::string_view text, const ByteSet& kept, std::string& out,
