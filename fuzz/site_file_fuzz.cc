@@ -13,6 +13,7 @@
 #include "site/site_file.h"
 #include "site/url.h"
 #include "webtext/code_pages.h"
+#include "webtext/utf8.h"
 
 namespace {
 

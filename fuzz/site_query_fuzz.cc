@@ -9,8 +9,8 @@
 #include "fuzz_check.h"
 #include "site/matcher.h"
 #include "site/query.h"
-#include "webtext/code_pages.h"
 #include "webtext/fold.h"
+#include "webtext/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view query_string(reinterpret_cast<const char*>(data), size);
