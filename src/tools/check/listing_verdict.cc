@@ -16,8 +16,7 @@ ExistenceVerdict Refused(std::string kind, std::string reason, const ListingVerd
 
 // The verdict is the program's own (AccessPolicy::JudgeListing); only its
 // words for the operator are the check's.
-ExistenceVerdict JudgeExistence(AccessPolicy& policy, std::string_view path) {
-  const ListingVerdict verdict = policy.JudgeListing(path);
+ExistenceVerdict JudgeExistence(const ListingVerdict& verdict) {
   switch (verdict.absence) {
     case ListingAbsence::kNone:
       return ExistenceVerdict{};
