@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "site/answer_output.h"
 #include "site/area_search.h"
 #include "site/atom_feed.h"
@@ -42,10 +43,10 @@ std::string OpenErrorWords(Platform& platform, const std::string& path, int erro
     case 2:
     case 3:
       return "no such file or directory";
-    case 5: {
+    case kAccessDeniedError: {
       // FindFirst takes "*" and "?" as wildcards.
       const std::optional<Platform::FoundEntry> entry =
-          path.find_first_of("*?") == std::string::npos ? platform.FindFirst(path) : std::nullopt;
+          HasWildcard(path) ? std::nullopt : platform.FindFirst(path);
       if (entry && entry->kind == Platform::FileKind::kDirectory) return "is a directory";
       return "permission denied";
     }
