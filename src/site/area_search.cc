@@ -215,10 +215,9 @@ bool SearchOutcome::AllSkipped() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
 }
 
-SearchOutcome SearchAreas(AccessPolicy& policy, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query) {
-  // The listings' lines, read through text files of their own.
-  TextIo io(policy);
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query) {
   // The bytes of listings read so far, against site.max_bytes.
   std::uint64_t bytes_read = 0;
   bool over_budget = false;

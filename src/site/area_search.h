@@ -13,6 +13,7 @@
 #include "site/query.h"
 #include "site/row_dates.h"
 #include "site/site_file.h"
+#include "text/text_io.h"
 
 namespace areasearch::site {
 
@@ -63,11 +64,13 @@ struct SearchOutcome {
 // Reads each chosen area's listing once, in the order given, and keeps the
 // matching rows (dated on or after query.since's day, where given) of page
 // `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed
-// root, judged and opened by `policy`, and at most site.max_bytes bytes of
-// listings are read. A listing that cannot be opened, read or closed is
-// passed over, with its reason.
-SearchOutcome SearchAreas(AccessPolicy& policy, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query);
+// root, judged and opened by `policy` and read line by line through `io`,
+// and at most site.max_bytes bytes of listings are read. A listing that
+// cannot be opened, read or closed is passed over, with its reason; its error
+// is not left pending in `io`.
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query);
 
 }  // namespace areasearch::site
 

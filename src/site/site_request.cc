@@ -234,13 +234,13 @@ class SiteRequest {
       SiteQuery newest = query_;
       newest.sort = SortOrder::kNew;
       newest.page = 1;
-      const SearchOutcome outcome = SearchAreas(policy_, site_file, site_, chosen_, newest);
+      const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, newest);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
       return SiteAnswer{Status::kOk, AnswerKind::kAtom, false};
     }
 
-    const SearchOutcome outcome = SearchAreas(policy_, site_file, site_, chosen_, query_);
+    const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, query_);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
       return InFormat(
