@@ -24,11 +24,12 @@ struct ListingRead {
 // (AccessPolicy::OpenListing) and reports with the reader's other sites.
 inline constexpr CheckSite kOpenListing{0x00402010};
 
-// Reads the listing page `file`, line by line through `io`, handing every row
-// to `sink` (or, when the sink has a probe, every row that may hold it), and
-// closes it. Never ends the run: at the first input/output error the reading
-// stops, and the error is returned. An observer, when given, is told of every
-// line and every row; it changes nothing that is read.
+// Reads the listing page `file`, which must be open, line by line through
+// `io`, handing every row to `sink` (or, when the sink has a probe, every row
+// that may hold it), and closes it. Never ends the run: at the first
+// input/output error the reading stops, and the error is returned. An
+// observer, when given, is told of every line and every row; it changes
+// nothing that is read.
 ListingRead ReadListing(TextIo& io, ListingFile& file, EntrySink& sink,
                         ListingObserver* observer = nullptr);
 

@@ -164,13 +164,13 @@ std::string ComposeListingPath(std::string_view root_dir, std::string_view listi
 
 void RunRequest(Platform& platform) {
   RunState run(platform);
-  // Site search is a second way in, switched on by AREASEARCH_SITE; every
-  // other request is the classic one, and the site file stays unopened.
-  if (site::IsSiteRequest(platform)) {
-    EndSiteRun(run, site::RunSiteSearch(platform, run.policy, run.io));
-  }
   IoError error;
   try {
+    // Site search is a second way in, switched on by AREASEARCH_SITE; every
+    // other request is the classic one, and the site file stays unopened.
+    if (site::IsSiteRequest(platform)) {
+      EndSiteRun(run, site::RunSiteSearch(platform, run.policy, run.io));
+    }
     error = Answer(run);
   } catch (const std::bad_alloc&) {
     ReportFailure(run.policy, run.io, kOutOfMemoryFailure, FailureContext{run.ListingInHand, {}});
