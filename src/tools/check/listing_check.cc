@@ -165,7 +165,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     const bool reaches = dir_there && !requested.empty() && FileStandsAt(platform, file);
     // The row-on-one-line warning says what went wrong with such a row.
     if (row_lines.cells_on_anchor_line) continue;
-    if (CheckAnchorTarget(row_lines, entry, report.warnings)) continue;
+    if (CheckAnchorTarget(row_lines, &entry, report.warnings)) continue;
     if (row_lines.target.find(' ') != std::string::npos) {
       std::string escaped = row_lines.target;
       for (std::size_t at = escaped.find(' '); at != std::string::npos;
@@ -325,6 +325,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     report.rows.push_back(std::move(row));
   }
   if (area != nullptr) {
+    for (const RowLines& lines : observer.rows()) {
+      if (!lines.cells_on_anchor_line) CheckAnchorTarget(lines, nullptr, report.warnings);
+    }
     CheckSiteRows(system, path, *area, options.document_root, report);
   } else {
     CheckRows(platform, path, options, observer.rows(), entries, report);

@@ -390,6 +390,29 @@ TEST(ListingCheck, WarnsOfAQuoteBeforeTheAnchor) {
             "anchor)");
 }
 
+// An area of a site file gets the same warning, without the classic texts.
+TEST(ListingCheck, WarnsOfAQuoteBeforeTheAnchorInASiteArea) {
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<TD CLASS=\"a b\"><A HREF=\"x.zip\">x.zip</A>",
+                                          "<TD>1", "<TD>2", "<TD ALIGN=LEFT>", "text", "<TR>"});
+  SiteArea area;
+  area.id = "p";
+  area.listing = "p.htm";
+  area.url = "/p.htm";
+  CheckOptions options;
+  options.site_area = &area;
+  const ListingReport report = CheckListing(platform, "p.htm", options);
+  const auto quote = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                  [](const ListingWarning& w) { return w.kind == "quote-before-anchor"; });
+  ASSERT_NE(quote, report.warnings.end());
+  EXPECT_EQ(quote->line, 2u);
+  EXPECT_EQ(quote->message,
+            "a double quote stands before the anchor on this line: the search takes a row's link "
+            "target from between the line's first two double quotes, here \"a b\", not the "
+            "anchor's own \"x.zip\"; write no double quote before \"<A HREF=\" on the line "
+            "(begin the line with the anchor)");
+}
+
 TEST(ListingCheck, TextsKeepEveryByteVisible) {
   ListingReport report = CheckPage(Page({"<TABLE>", "<A HREF=\"a/b\\\">", "d\tx", "s\xe9"}));
   ASSERT_EQ(report.rows.size(), 1u);

@@ -410,17 +410,19 @@ void PitfallObserver::EndDescription(std::size_t number, bool page_ended) {
   row_end_taken_ = 0;
 }
 
-bool CheckAnchorTarget(const RowLines& lines, const TFileObj& entry,
+bool CheckAnchorTarget(const RowLines& lines, const TFileObj* entry,
                        std::vector<ListingWarning>& warnings) {
   if (lines.target == lines.anchor_href) return false;
+  const std::string shown = entry == nullptr ? std::string()
+                                             : " (the results show Name " + Quoted(entry->Name) +
+                                                   ", Date " + Quoted(entry->Date) + ", Size " +
+                                                   Quoted(entry->Size) + ")";
   warnings.push_back(ListingWarning{
       lines.anchor, "quote-before-anchor",
       "a double quote stands before the anchor on this line: the search takes a row's link "
       "target from between the line's first two double quotes, here " +
-          Quoted(lines.target) + ", not the anchor's own " + Quoted(lines.anchor_href) +
-          " (the results show Name " + Quoted(entry.Name) + ", Date " + Quoted(entry.Date) +
-          ", Size " + Quoted(entry.Size) +
-          "); write no double quote before \"<A HREF=\" on the line (begin the line with the "
+          Quoted(lines.target) + ", not the anchor's own " + Quoted(lines.anchor_href) + shown +
+          "; write no double quote before \"<A HREF=\" on the line (begin the line with the "
           "anchor)"});
   return true;
 }

@@ -88,8 +88,9 @@ class PitfallObserver final : public ListingObserver {
 
 // Warns of an anchor line where a double quote before the anchor's own
 // makes the search take another text for the row's link target than the
-// anchor names; the results show the row `entry`. True when it warned.
-bool CheckAnchorTarget(const RowLines& lines, const TFileObj& entry,
+// anchor names; the classic results show the row `entry`, when given. True
+// when it warned.
+bool CheckAnchorTarget(const RowLines& lines, const TFileObj* entry,
                        std::vector<ListingWarning>& warnings);
 
 // Warns of date and size lines whose markup or slashes change what the
