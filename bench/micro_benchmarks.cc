@@ -12,6 +12,7 @@
 #include "request/form_decoder.h"
 #include "search/description_search.h"
 #include "support/fake_platform.h"
+#include "support/opened_listing.h"
 #include "text/byte_marks.h"
 #include "text/text.h"
 #include "text/text_io.h"
@@ -55,7 +56,8 @@ void BM_ReadLine(benchmark::State& state) {
   std::string line;
   for (auto _ : state) {
     TTextFile file(TTextFile::Role::kNamedFile);
-    io.OpenTextFile(file, "page.htm");
+    ListingFile listing = policy.OpenListing("page.htm").file;
+    io.StartReading(file, listing);
     while (!io.AtEnd(file)) {
       io.ReadLine(file, line);
       benchmark::DoNotOptimize(line.data());
@@ -85,7 +87,7 @@ void MeasureReadingThePage(benchmark::State& state, Read read) {
 // Every row kept, as the check tool reads a page.
 void BM_LoadAllFiles(benchmark::State& state) {
   MeasureReadingThePage(state, [](AccessPolicy& policy, TextIo& io, TFileObjList& list) {
-    return LoadAllFiles(policy, io, list, "page.htm");
+    return testing::LoadPage(policy, io, list, "page.htm");
   });
 }
 BENCHMARK(BM_LoadAllFiles);
@@ -135,7 +137,7 @@ void BM_DescriptionMatcher(benchmark::State& state, std::string_view target, Vec
   AccessPolicy policy(platform);
   TextIo io(policy);
   TFileObjList all;
-  LoadAllFiles(policy, io, all, "page.htm");
+  testing::LoadPage(policy, io, all, "page.htm");
   const DescriptionMatcher matcher(target);
   for (auto _ : state) {
     std::size_t matches = 0;
@@ -174,7 +176,7 @@ BENCHMARK_CAPTURE(BM_MarkBytes, portable, VectorLevel::kPortable);
 // What a request does: the page searched as it is read, matches kept.
 void BM_SearchListing(benchmark::State& state, std::string_view target) {
   MeasureReadingThePage(state, [target](AccessPolicy& policy, TextIo& io, TFileObjList& found) {
-    return SearchListing(policy, io, "page.htm", target, found);
+    return testing::SearchPage(policy, io, "page.htm", target, found);
   });
 }
 BENCHMARK_CAPTURE(BM_SearchListing, rare, "QUIXOTIC");

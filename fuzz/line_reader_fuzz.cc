@@ -40,9 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TextIo io(policy);
   TTextFile named(TTextFile::Role::kNamedFile);
   TTextFile& file = from_standard_input ? io.StandardInput() : named;
+  ListingFile listing;
   if (!from_standard_input) {
-    io.OpenTextFile(file, "f");
-    FUZZ_CHECK(io.PendingErrorForTesting() == 0);
+    listing = policy.OpenListing("f").file;
+    FUZZ_CHECK(listing.is_open());
+    io.StartReading(file, listing);
   }
   const std::vector<std::string> want = ModelLines(content);
   std::vector<std::string> got;

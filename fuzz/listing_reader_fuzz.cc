@@ -9,6 +9,7 @@
 #include "catalogue/listing_reader.h"
 #include "fuzz_check.h"
 #include "support/fake_platform.h"
+#include "support/opened_listing.h"
 #include "text/text_io.h"
 
 namespace {
@@ -37,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   AccessPolicy policy(platform);
   TextIo io(policy);
   TFileObjList list;
-  const bool loaded = LoadAllFiles(policy, io, list, "C:\\web\\games.htm");
-  FUZZ_CHECK(loaded == (list.Count() > 0));
+  const std::size_t rows = testing::LoadPage(policy, io, list, "C:\\web\\games.htm");
+  FUZZ_CHECK(rows == list.Count());
   FUZZ_CHECK(list.Count() <= CountOf(page, "<A HREF=\""));
   FUZZ_CHECK(platform.notes.empty() && platform.failures.empty());
   FUZZ_CHECK(platform.closed_files == static_cast<int>(platform.opened_paths.size()));
   TFileObjList line_by_line;
   LineByLine observer;
-  LoadAllFiles(policy, io, line_by_line, "C:\\web\\games.htm", &observer);
+  testing::LoadPage(policy, io, line_by_line, "C:\\web\\games.htm", &observer);
   FUZZ_CHECK(line_by_line.Count() == list.Count());
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& a = list.Object(i);

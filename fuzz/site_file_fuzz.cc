@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
       }
       FUZZ_CHECK(!area.title.empty() && !area.listing.empty() && !area.url.empty());
-      const std::string base = areasearch::LinkBase(area.url, std::nullopt);
+      const std::string base = areasearch::RowLinkBase(area.url, std::nullopt);
       FUZZ_CHECK(areasearch::ResolveLink(base, "x.zip").has_value());
     }
   }

@@ -18,6 +18,7 @@
 #include "search/description_search.h"
 #include "support/expected_pages.h"
 #include "support/fake_platform.h"
+#include "support/opened_listing.h"
 #include "support/search_model.h"
 #include "text/text.h"
 #include "text/text_io.h"
@@ -115,13 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       TextIo io(policy);
       TFileObjList all, found;
       // The model loads the whole page first and searches it afterwards.
-      listing_reached = policy.FileIsThere(path);
+      listing_reached = policy.JudgeListing(path).there();
       // A wildcard in the last component passes the existence test, but its
       // open is refused as an invalid name.
       wildcard_open = listing_reached && HasWildcard(LastComponent(key));
       if (wildcard_open) {
         page = ex::kErrorPage;
-      } else if (!listing_reached || !LoadAllFiles(policy, io, all, path)) {
+      } else if (!listing_reached || testing::LoadPage(policy, io, all, path) == 0) {
         page = ex::kErrorPage;
       } else {
         testing::SearchDescriptions(&all, found, form.SearchTarget);
@@ -130,10 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  // A listing that vanishes after the driver's test gives the note and the
-  // search-error page.
-  const bool vanishes = (flags & kVanish) && listing_reached;
-  if (vanishes) page = ex::kErrorPage;
+  // A listing that vanishes after one look is answered as one that stays:
+  // the run looks at it once, then opens it.
   const std::string answer = ex::kHeader + page;
 
   FakePlatform platform;
@@ -185,12 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          notes.back().rfind("output failed when the run ended: ", 0) == 0);
   FUZZ_CHECK(!failure_line || code == 1);
   if (failure_line) notes.pop_back();
-  // The note, when the listing vanished; a failure before the existence test
-  // leaves it out. Every other search-error page has its one line that says
-  // why; the other pages have none.
-  if (vanishes && (code == 0 || !notes.empty())) {
-    FUZZ_CHECK(notes.size() == 1 && notes[0] == EscapeForLog("listing " + path + " not found"));
-  } else if (page == ex::kErrorPage) {
+  // Every search-error page has its one line that says why; the other pages
+  // have none.
+  if (page == ex::kErrorPage) {
     FUZZ_CHECK(notes.size() == (code == 0 ? 1u : notes.size()));
     FUZZ_CHECK(notes.size() <= 1);
   } else {

@@ -7,8 +7,7 @@
 namespace areasearch {
 namespace {
 
-// The reader's check sites.
-constexpr CheckSite kOpenListing{0x00402010};
+// The reader's check sites, beside kOpenListing.
 constexpr CheckSite kListingAtEnd{0x00402020};
 constexpr CheckSite kReadListingLine{0x00402030};
 constexpr CheckSite kCloseListing{0x00402040};
@@ -38,21 +37,12 @@ std::string_view CellText(std::string_view line) {
 template <bool kObserved>
 class ListingReader final {
  public:
-  ListingReader(AccessPolicy& policy, TextIo& io, EntrySink& sink, ListingObserver* observer)
-      : policy_(policy), io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
+  ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
+      : io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
 
-  ListingRead Read(std::string_view path) {
-    if (!policy_.FileIsThere(path)) {
-      // Begins with a word of the program's own, as every operator line
-      // does: the path is the visitor's.
-      std::string note = "listing ";
-      note.append(path);
-      note += " not found";
-      io_.TellOperator(note);
-      return ListingRead{false, 0};
-    }
-    io_.OpenTextFile(file_, path);
-    io_.IoCheck(kOpenListing);
+  // After an error AtEnd is true, so that every loop ends at once.
+  ListingRead Read(ListingFile& file) {
+    io_.StartReading(file_, file);
     TextIo::MarkProbe(file_, probe_);
     ReadHead();
     while (!AtEndAfterLine()) {
@@ -66,8 +56,8 @@ class ListingReader final {
       }
     }
     io_.CloseTextFile(file_);
-    io_.IoCheck(kCloseListing);
-    return ListingRead{true, rows_};
+    io_.CheckAt(kCloseListing);
+    return ListingRead{rows_, io_.TakeFailure()};
   }
 
  private:
@@ -75,7 +65,7 @@ class ListingReader final {
 
   bool AtEnd() {
     const bool at_end = io_.AtEnd(file_);
-    io_.IoCheck(kListingAtEnd);
+    io_.CheckAt(kListingAtEnd);
     return at_end;
   }
 
@@ -102,7 +92,7 @@ class ListingReader final {
   [[gnu::noinline]] void CollectLine(std::string& room) {
     if (in_row_) KeepRowOutsideBlock();
     line_ = io_.ReadLineView(file_, room);
-    io_.IoCheck(kReadListingLine);
+    io_.CheckAt(kReadListingLine);
   }
 
   // Whether line_ holds `marker`, which begins with "<".
@@ -244,11 +234,15 @@ class ListingReader final {
   void EndRow() {
     ++rows_;
     in_row_ = false;
+    if (kObserved) observer_->RowRead(MakeRow());
     if (probe_ == nullptr || !description_.in_block() || RunMayHold()) HandOverRow();
   }
+  ListingRow MakeRow() {
+    return ListingRow{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
+                      CellText(size_line_), description_};
+  }
   void HandOverRow() {
-    ListingRow row{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
-                   CellText(size_line_), description_};
+    ListingRow row = MakeRow();
     sink_.TakeRow(row);
   }
 
@@ -297,7 +291,6 @@ class ListingReader final {
   static constexpr char kLineFeed = 10;
   static constexpr char kCarriageReturn = 13;
 
-  AccessPolicy& policy_;
   TextIo& io_;
   TTextFile file_{TTextFile::Role::kNamedFile};
   EntrySink& sink_;
@@ -323,14 +316,13 @@ class ListingReader final {
   std::string line_room_;
 };
 
-ListingRead ReadListing(AccessPolicy& policy, TextIo& io, std::string_view path, EntrySink& sink,
-                        ListingObserver* observer) {
-  if (observer != nullptr) return ListingReader<true>(policy, io, sink, observer).Read(path);
-  return ListingReader<false>(policy, io, sink, nullptr).Read(path);
+ListingRead ReadListing(TextIo& io, ListingFile& file, EntrySink& sink, ListingObserver* observer) {
+  if (observer != nullptr) return ListingReader<true>(io, sink, observer).Read(file);
+  return ListingReader<false>(io, sink, nullptr).Read(file);
 }
 
-bool LoadAllFiles(AccessPolicy& policy, TextIo& io, TFileObjList& list, std::string_view path,
-                  ListingObserver* observer) {
+ListingRead LoadAllFiles(TextIo& io, ListingFile& file, TFileObjList& list,
+                         ListingObserver* observer) {
   class AppendEveryRow final : public EntrySink {
    public:
     explicit AppendEveryRow(TFileObjList& list) : list_(list) {}
@@ -344,8 +336,7 @@ bool LoadAllFiles(AccessPolicy& policy, TextIo& io, TFileObjList& list, std::str
     TFileObjList& list_;
     ClassicRow classic_;
   } append(list);
-  ReadListing(policy, io, path, append, observer);
-  return list.Count() > 0;
+  return ReadListing(io, file, append, observer);
 }
 
 }  // namespace areasearch

@@ -12,29 +12,31 @@
 
 namespace areasearch {
 
-// What ReadListing found: whether the listing was there (the existence test
-// passed), and how many rows it held, whether or not the sink was handed
-// each of them.
+// What ReadListing found: how many rows the listing held, whether or not
+// the sink was handed each of them, and the first input/output error, at the
+// reader's check site (none when the page was read whole and closed).
 struct ListingRead {
-  bool there = false;
   std::size_t rows = 0;
+  IoError error;
 };
 
-// Reads the listing page at `path`, handing every row to `sink` (or, when
-// the sink has a probe, every row that may hold it). A path that fails the
-// existence test of `policy` gets a note for the operator and is not read.
-// `io` reads the page and must be built over `policy`, which then opens it
-// confined beneath the allowed root; input and output failures end the run
-// through `io`. An observer, when given, is told of every line; it changes
+// The check site of a listing's open, which the caller makes
+// (AccessPolicy::OpenListing) and reports with the reader's other sites.
+inline constexpr CheckSite kOpenListing{0x00402010};
+
+// Reads the listing page `file`, which must be open, line by line through
+// `io`, handing every row to `sink` (or, when the sink has a probe, every row
+// that may hold it), and closes it. Never ends the run: at the first
+// input/output error the reading stops, and the error is returned. An
+// observer, when given, is told of every line and every row; it changes
 // nothing that is read.
-ListingRead ReadListing(AccessPolicy& policy, TextIo& io, std::string_view path, EntrySink& sink,
+ListingRead ReadListing(TextIo& io, ListingFile& file, EntrySink& sink,
                         ListingObserver* observer = nullptr);
 
-// Reads the listing page at `path` into `list`, one entry per row, in page
-// order, each row as ClassicRow cleans it, as ReadListing reads it. Returns
-// true when the list then holds at least one entry.
-bool LoadAllFiles(AccessPolicy& policy, TextIo& io, TFileObjList& list, std::string_view path,
-                  ListingObserver* observer = nullptr);
+// Reads the listing page `file` into `list`, one entry per row, in page
+// order, each row as ClassicRow cleans it, as ReadListing reads it.
+ListingRead LoadAllFiles(TextIo& io, ListingFile& file, TFileObjList& list,
+                         ListingObserver* observer = nullptr);
 
 }  // namespace areasearch
 

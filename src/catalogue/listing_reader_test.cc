@@ -30,8 +30,10 @@ std::vector<std::string> Load(const std::string& page) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TFileObjList list;
-  bool loaded = LoadAllFiles(policy, io, list, "page");
-  EXPECT_EQ(loaded, list.Count() > 0);
+  ListingOpening opening = policy.OpenListing("page");
+  const ListingRead read = LoadAllFiles(io, opening.file, list);
+  EXPECT_FALSE(read.error);
+  EXPECT_EQ(read.rows, list.Count());
   EXPECT_EQ(io.PendingErrorForTesting(), 0);
   EXPECT_EQ(platform.closed_files, static_cast<int>(platform.opened_paths.size()));
   std::vector<std::string> entries;
@@ -176,17 +178,9 @@ TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
   }
 }
 
-TEST(LoadAllFiles, PageThatVanishedGivesANote) {
-  FakePlatform platform;
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  TFileObjList list;
-  EXPECT_FALSE(LoadAllFiles(policy, io, list, "areas\\gone.htm\n"));
-  EXPECT_EQ(platform.notes, (std::vector<std::string>{"listing areas\\gone.htm\\x0a not found"}));
-  EXPECT_TRUE(platform.opened_paths.empty());
-}
-
-TEST(LoadAllFiles, FailedReadEndsTheRun) {
+// A failed read ends the reading, not the run: the reader returns the error
+// at its check site, closes the page, and has read nothing after it.
+TEST(LoadAllFiles, FailedReadIsReturned) {
   FakePlatform platform;
   FakePlatform::File& page = platform.files["page"];
   page.content = kHead + kRow + kRow + kRow;
@@ -199,9 +193,14 @@ TEST(LoadAllFiles, FailedReadEndsTheRun) {
   TextIo io(policy);
   io.TurnOnConsoleSwitch();
   TFileObjList list;
-  EXPECT_THROW(LoadAllFiles(policy, io, list, "page"), ProcessExit);
-  EXPECT_EQ(platform.output,
-            "Exception EInOutError in module areasearch at 00402030.\nI/O error 1005.\r\n");
+  ListingOpening opening = policy.OpenListing("page");
+  const ListingRead read = LoadAllFiles(io, opening.file, list);
+  EXPECT_EQ(read.error.number, 1005);
+  EXPECT_EQ(read.error.site.number, 0x00402030u);
+  EXPECT_EQ(platform.reads, 2);
+  EXPECT_EQ(platform.closed_files, 1);
+  EXPECT_EQ(platform.output, "");
+  EXPECT_FALSE(io.failed());
 }
 
 }  // namespace

@@ -146,6 +146,10 @@ class ListingObserver {
   // `number` counts the lines of the page from 1; a read after the end of the
   // page, which gives the empty text, has the number 0.
   virtual void LineRead(std::size_t number, ListingLineRole role, std::string_view line) = 0;
+  // Every row as the reader took it apart (its target and cells), after its
+  // last line and before any sink sees it, whether or not the sink is
+  // handed it. The default does nothing.
+  virtual void RowRead(const ListingRow& /*row*/) {}
 };
 
 }  // namespace areasearch

@@ -26,26 +26,26 @@ constexpr std::string_view kErrorPage[] = {
     "</html>",
 };
 
-[[noreturn]] void ReleaseAndEnd(TextIo& io, TFileObjList& found) {
+IoError Release(TextIo& io, TFileObjList& found) {
   found.Release();
-  io.EndProcess(0);
+  return io.TakeFailure();
 }
 
 }  // namespace
 
-void WriteErrorPage(TextIo& io, TFileObjList& found) {
+IoError WriteErrorPage(TextIo& io, TFileObjList& found) {
   for (std::string_view line : kErrorPage) {
     io.EmitLine(line);
-    io.IoCheck(kEmitErrorPage);
+    io.CheckAt(kEmitErrorPage);
   }
-  ReleaseAndEnd(io, found);
+  return Release(io, found);
 }
 
-void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
-                       TFileObjList& found) {
+IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                          TFileObjList& found) {
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
-    io.IoCheck(kEmitNotFoundPage);
+    io.CheckAt(kEmitNotFoundPage);
   };
   emit({"<html>"});
   emit({"<head>"});
@@ -72,7 +72,7 @@ void WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_v
   emit({"</Font>"});
   emit({"</Body>"});
   emit({"</Html>"});
-  ReleaseAndEnd(io, found);
+  return Release(io, found);
 }
 
 }  // namespace areasearch

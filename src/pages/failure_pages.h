@@ -8,11 +8,11 @@
 
 namespace areasearch {
 
-// Each page writes its lines, releases `found` and ends the process with exit
-// code 0.
-[[noreturn]] void WriteErrorPage(TextIo& io, TFileObjList& found);
-[[noreturn]] void WriteNotFoundPage(TextIo& io, std::string_view search_target,
-                                    std::string_view area_title, TFileObjList& found);
+// Each page writes its lines and releases `found`; returns the first output
+// error, at its check site (none: the run ends with exit code 0).
+IoError WriteErrorPage(TextIo& io, TFileObjList& found);
+IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                          TFileObjList& found);
 
 }  // namespace areasearch
 

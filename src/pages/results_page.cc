@@ -21,7 +21,7 @@ void WriteResultsHead(TextIo& io, std::string_view area_title, const ResultsCont
   const std::string title = MarkupText(area_title);
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
-    io.IoCheck(kEmitResultsHead);
+    io.CheckAt(kEmitResultsHead);
   };
   emit({"<HTML>"});
   emit({"<HEAD>"});
@@ -129,13 +129,13 @@ void WriteResultRow(TextIo& io, const TFileObj& entry, std::string_view link_bas
   lines.Put(kRowEnd);
   lines.EndLine();
   lines.Emit(io);
-  io.IoCheck(kEmitResultRow);
+  io.CheckAt(kEmitResultRow);
 }
 
 void WriteResultsTail(TextIo& io) {
   for (std::string_view line : {"</TABLE>", "</BODY>", "</HTML>"}) {
     io.EmitLine(line);
-    io.IoCheck(kEmitResultsTail);
+    io.CheckAt(kEmitResultsTail);
   }
 }
 
@@ -147,15 +147,17 @@ std::string LinkBase(std::string listing_path) {
   return listing_path;
 }
 
-void WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
-                      std::string listing_path, const ResultsContext& context) {
+IoError WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
+                         std::string listing_path, const ResultsContext& context) {
   WriteResultsHead(io, area_title, context);
   const std::string link_base = MarkupText(LinkBase(std::move(listing_path)));
   RowLines lines;
-  for (std::size_t i = 0; i < found.Count(); ++i) {
+  // After a failed write nothing more is written.
+  for (std::size_t i = 0; i < found.Count() && !io.failed(); ++i) {
     WriteResultRow(io, found.Object(i), link_base, lines);
   }
   WriteResultsTail(io);
+  return io.TakeFailure();
 }
 
 }  // namespace areasearch

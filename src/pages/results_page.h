@@ -22,8 +22,9 @@ std::string LinkBase(std::string listing_path);
 // An entry's link is the link base, this separator and the entry's Name.
 inline constexpr std::string_view kLinkSeparator = "/";
 
-void WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
-                      std::string listing_path, const ResultsContext& context);
+// Writes the results page; returns the first output error, at its check site.
+IoError WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
+                         std::string listing_path, const ResultsContext& context);
 
 }  // namespace areasearch
 

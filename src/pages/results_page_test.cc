@@ -32,8 +32,8 @@ TEST(WriteResultsPage, RowsInTheListingsRowFormat) {
   desc.Append("Second line");
   found.Append("files/", "editor.zip", "12-01-97", "1234567", std::move(desc));
   found.Append("x/", "a&b.zip", "<d>", "\"s\"");
-  WriteResultsPage(io, found, "T", "files\\games.htm", {"b", "q", "2"});
-  EXPECT_THROW(io.EndProcess(0), ProcessExit);
+  EXPECT_FALSE(WriteResultsPage(io, found, "T", "files\\games.htm", {"b", "q", "2"}));
+  EXPECT_EQ(io.FinishOutput(), 0);
   const std::string rows = testing::CrLfLines({
       "<TD ALIGN=LEFT>",
       "<A HREF=\"files\\games/editor.zip\" >editor.zip</A>",
@@ -63,8 +63,8 @@ TEST(WriteResultsPage, FormValuesAreMarkedUp) {
   TextIo io(policy);
   TFileObjList found;
   found.Append("d/", "n", "1", "2");
-  WriteResultsPage(io, found, "A&\"B\"", "x<y>.htm", {"\"base\"", " b>", "1"});
-  EXPECT_THROW(io.EndProcess(0), ProcessExit);
+  EXPECT_FALSE(WriteResultsPage(io, found, "A&\"B\"", "x<y>.htm", {"\"base\"", " b>", "1"}));
+  EXPECT_EQ(io.FinishOutput(), 0);
   const std::string& page = platform.output;
   EXPECT_NE(page.find("\r\nA&amp;&quot;B&quot;\r\n"), std::string::npos);
   EXPECT_NE(page.find("<BASE HREF=\"&quot;base&quot;\">\r\n"), std::string::npos);

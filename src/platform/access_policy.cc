@@ -6,7 +6,7 @@
 namespace areasearch {
 namespace {
 
-constexpr int kAccessDenied = 5;
+constexpr int kAccessDenied = kAccessDeniedError;
 // Windows' number for an invalid name, which a wildcard in a name to open is.
 constexpr int kInvalidName = 123;
 
@@ -175,17 +175,24 @@ ListingVerdict AccessPolicy::JudgeListing(std::string_view path) {
 Platform::OpenResult AccessPolicy::OpenForReading(std::string_view path) {
   if (HasWildcard(LastComponent(path))) return {-1, kInvalidName};
   const Root& root = AllowedRoot();
+  if (root.state != Root::State::kGiven) return OpenResolved(path, std::nullopt);
+  // Resolved again: what counts is the path as it stands now, and the open
+  // beneath the root holds even if it changes once more.
+  if (HasWildcard(path) || !root.resolved ||
+      !MayLieOnRootVolume(*root.resolved, path, target().path_style())) {
+    return {-1, kAccessDenied};
+  }
+  return OpenResolved(path, Resolve(path));
+}
+
+Platform::OpenResult AccessPolicy::OpenResolved(std::string_view path,
+                                                const std::optional<std::string>& resolved) {
+  if (HasWildcard(LastComponent(path))) return {-1, kInvalidName};
+  const Root& root = AllowedRoot();
   Platform::OpenResult opened;
   if (root.state == Root::State::kMissing) return {-1, kAccessDenied};
   if (root.state == Root::State::kGiven) {
-    // Resolved again: what counts is the path as it stands now, and the open
-    // beneath the root holds even if it changes once more.
-    if (HasWildcard(path) || !root.resolved ||
-        !MayLieOnRootVolume(*root.resolved, path, target().path_style())) {
-      return {-1, kAccessDenied};
-    }
-    std::optional<std::string> resolved = Resolve(path);
-    if (!resolved) return {-1, kAccessDenied};
+    if (!resolved || !root.resolved) return {-1, kAccessDenied};
     std::optional<std::string_view> below =
         BelowRoot(*root.resolved, *resolved, target().path_style());
     if (!below) return {-1, kAccessDenied};
@@ -201,6 +208,59 @@ Platform::OpenResult AccessPolicy::OpenForReading(std::string_view path) {
     return {-1, kAccessDenied};
   }
   return opened;
+}
+
+ListingOpening AccessPolicy::OpenListing(std::string_view path) {
+  ListingOpening opening;
+  opening.verdict = JudgeListing(path);
+  if (!opening.verdict.there()) return opening;
+  const ListingVerdict& verdict = opening.verdict;
+  // The verdict holds the path cut at byte 0, within 259 bytes, and under a
+  // root the path as resolved: the open resolves nothing again.
+  const Platform::OpenResult opened =
+      OpenResolved(verdict.path, AllowedRoot().state == Root::State::kGiven
+                                     ? std::optional<std::string>(verdict.resolved_path)
+                                     : std::nullopt);
+  if (opened.error != 0) {
+    opening.error = opened.error;
+    return opening;
+  }
+  opening.file = ListingFile(target(), opened.handle, verdict.path);
+  return opening;
+}
+
+ListingFile& ListingFile::operator=(ListingFile&& other) noexcept {
+  if (this == &other) return *this;
+  Close();
+  platform_ = std::exchange(other.platform_, nullptr);
+  handle_ = std::exchange(other.handle_, -1);
+  path_ = std::move(other.path_);
+  limit_ = other.limit_;
+  read_ = other.read_;
+  past_limit_ = other.past_limit_;
+  return *this;
+}
+
+Platform::ReadResult ListingFile::Read(char* buffer, std::size_t size) {
+  if (past_limit_) return {0, 0};
+  const std::uint64_t left = limit_ - read_;
+  if (left < size) size = static_cast<std::size_t>(left) + 1;
+  const Platform::ReadResult read = platform_->ReadFile(handle_, buffer, size);
+  if (read.error != 0) return read;
+  read_ += read.count;
+  if (read_ > limit_) {
+    past_limit_ = true;
+    return {0, 0};
+  }
+  return read;
+}
+
+int ListingFile::Close() {
+  if (platform_ == nullptr) return 0;
+  const int error = platform_->CloseFile(handle_);
+  platform_ = nullptr;
+  handle_ = -1;
+  return error;
 }
 
 std::string AccessPolicy::RootRefusal() {

@@ -2,9 +2,12 @@
 #define AREASEARCH_PLATFORM_ACCESS_POLICY_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/platform_wrapper.h"
@@ -17,6 +20,10 @@ namespace areasearch {
 // cuts the name it binds at this length, so the existence test refuses a
 // longer path, which could otherwise open another file than it tested.
 inline constexpr std::size_t kMaxListingPath = 259;
+
+// The platform's error number for access denied (Windows' own, onto which
+// the POSIX half maps EACCES): also that of an open the policy refuses.
+inline constexpr int kAccessDeniedError = 5;
 
 // The range of a listing page's year of last change in local time: that of
 // a packed date whose year counts from 1980 in 7 bits.
@@ -68,6 +75,61 @@ struct ListingVerdict {
   bool there() const { return absence == ListingAbsence::kNone; }
 };
 
+// A listing page opened for reading by AccessPolicy::OpenListing, the only
+// way to open one: it lies beneath the allowed root (when one is in force)
+// and it is a regular file. It reads through the platform the policy wraps,
+// and closes itself when it goes unless Close closed it first.
+class ListingFile final {
+ public:
+  ListingFile() = default;
+  ListingFile(ListingFile&& other) noexcept { *this = std::move(other); }
+  ListingFile& operator=(ListingFile&& other) noexcept;
+  ~ListingFile() { Close(); }
+
+  bool is_open() const { return platform_ != nullptr; }
+  // The path as opened (as built, cut at its first byte 0).
+  const std::string& path() const { return path_; }
+
+  // One read of the next bytes, as Platform::ReadFile; past the limit (see
+  // StopAfter) the end of the data.
+  Platform::ReadResult Read(char* buffer, std::size_t size);
+  // The size the platform gives for the file now; 0 when it gives none.
+  std::uint64_t SizeHint() { return platform_->FileSize(handle_); }
+  // Closes the file; returns 0 or the platform's error number. Does nothing
+  // to a file that is not open.
+  int Close();
+
+  // From now on the data ends after `bytes` bytes read in all: a read that
+  // would give more gives the end instead, and past_limit() is then true.
+  // One byte more is asked for, so that a file that ends exactly there is
+  // read whole.
+  void StopAfter(std::uint64_t bytes) { limit_ = bytes; }
+  bool past_limit() const { return past_limit_; }
+  // The bytes read so far.
+  std::uint64_t bytes_read() const { return read_; }
+
+ private:
+  friend class AccessPolicy;
+  ListingFile(Platform& platform, Platform::Handle handle, std::string path)
+      : platform_(&platform), handle_(handle), path_(std::move(path)) {}
+
+  Platform* platform_ = nullptr;
+  Platform::Handle handle_ = -1;
+  std::string path_;
+  std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t read_ = 0;
+  bool past_limit_ = false;
+};
+
+// What AccessPolicy::OpenListing made of a listing path: the verdict of the
+// existence test, and when it lets the page be read, the page open, or the
+// error number of the open that failed.
+struct ListingOpening {
+  ListingVerdict verdict;
+  int error = 0;
+  ListingFile file;
+};
+
 // The one line for the operator's error log that says why the listing was
 // refused; empty for kNone. The bytes outside printable ASCII are not
 // escaped yet (TextIo's TellOperator does that).
@@ -100,14 +162,15 @@ class AccessPolicy final : public PlatformWrapper {
   AccessPolicy& operator=(const AccessPolicy&) = delete;
 
   // Why the listing at `path` (as built) is not there, or kNone. The one
-  // place that decides it: the listing reader, the driver, site search and
-  // the operators' check tool all take their verdict from here. Never fails,
-  // never sets an error.
+  // place that decides it: the driver, site search and the operators' check
+  // tool all take their verdict from here. Never fails, never sets an error.
   ListingVerdict JudgeListing(std::string_view path);
-  // True when the path names a listing page that the search may read: a
-  // regular file, its time of last change within 1980 to 2107 in local time,
-  // within the allowed root. JudgeListing tells why not.
-  bool FileIsThere(std::string_view path) { return JudgeListing(path).there(); }
+  // Judges the listing at `path` once, as JudgeListing, and when the verdict
+  // lets it be read, opens it as OpenForReading does, with the path as that
+  // judgement resolved it: one resolution and one look at the file before
+  // the one open. The file opened is the one the verdict is about, or (when
+  // the path changed meanwhile) another one that the rules allow as well.
+  ListingOpening OpenListing(std::string_view path);
 
   // Opens the listing at `path` (as built, cut at byte 0 and at 259 bytes)
   // for reading: every file read through the policy is a listing. Refused
@@ -142,6 +205,9 @@ class AccessPolicy final : public PlatformWrapper {
   std::optional<std::string> Resolve(std::string_view path);
   // With a root in force: kNone when the path may be used, else why not.
   ListingAbsence CheckRoot(std::string_view path, ListingVerdict& verdict);
+  // The open of OpenForReading, of a path whose resolution under the root
+  // (when one is given) is `resolved`; nothing there when it does not resolve.
+  OpenResult OpenResolved(std::string_view path, const std::optional<std::string>& resolved);
 
   std::optional<Root> root_;
   std::optional<RequestLimit> request_limit_;

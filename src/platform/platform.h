@@ -21,10 +21,10 @@ namespace areasearch {
 // numbers of Windows in one place, the Windows half passes GetLastError
 // through.
 //
-// The code above this interface must stay exception-neutral: a fake platform
-// (and the operators' check tool) may throw out of ExitProcess, through
-// TextIo and the reader, so nothing above may swallow an exception or hold a
-// resource that only a normal return releases.
+// Only the drivers end the process (ExitProcess), from the top of the run; a
+// fake platform of the tests throws out of it, so nothing between may
+// swallow an exception or hold a resource that only a normal return
+// releases.
 class Platform {
  public:
   using Handle = std::intptr_t;

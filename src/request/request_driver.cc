@@ -10,6 +10,7 @@
 #include "pages/results_page.h"
 #include "request/form_decoder.h"
 #include "request/request_origin.h"
+#include "request/run_end.h"
 #include "search/description_search.h"
 #include "site/site_request.h"
 #include "text/text.h"
@@ -64,20 +65,26 @@ struct RunState {
   FormValues form;
   std::string MatchCountText;
   TFileObjList FoundFiles;
+  // The listing from its open to its close, which a failure report names.
+  std::string ListingInHand;
 };
 
-[[noreturn]] void Answer(RunState& run) {
+// Answers the request; returns how the run ends: with exit code 0, or with
+// the failure report of the error returned.
+IoError Answer(RunState& run) {
   TextIo& io = run.io;
   io.TurnOnConsoleSwitch();
 
   io.ReadLine(io.StandardInput(), run.RequestLine);
-  io.IoCheck(kReadRequest);
+  io.CheckAt(kReadRequest);
+  if (io.failed()) return io.TakeFailure();
 
   // The header comes first on every road, before any check.
   io.EmitLine("Content-type: text/html");
-  io.IoCheck(kEmitHeader);
+  io.CheckAt(kEmitHeader);
   io.EmitLine("");
-  io.IoCheck(kEmitHeader);
+  io.CheckAt(kEmitHeader);
+  if (io.failed()) return io.TakeFailure();
 
   // Another site's page must not have its texts written into this site's
   // results page.
@@ -91,40 +98,56 @@ struct RunState {
     const RequestOrigin request{origin, host, allowed, RequestScheme(https, scheme)};
     if (!IsFromThisSite(request)) {
       io.TellOperator(OtherSiteLine(request));
-      WriteErrorPage(io, run.FoundFiles);
+      return WriteErrorPage(io, run.FoundFiles);
     }
   }
 
   FormValues& form = run.form;
   if (!DecodeForm(run.RequestLine, form)) {
     io.TellOperator(NoFiveFieldsLine(platform));
-    WriteErrorPage(io, run.FoundFiles);
+    return WriteErrorPage(io, run.FoundFiles);
   }
 
   form.ListingPath = ComposeListingPath(form.RootDir, form.ListingPath);
 
-  const ListingVerdict verdict = run.policy.JudgeListing(form.ListingPath);
+  // One judgement, and the page it let be read opened: confined beneath the
+  // allowed root, and a regular file.
+  ListingOpening opening = run.policy.OpenListing(form.ListingPath);
+  const ListingVerdict& verdict = opening.verdict;
   if (!verdict.there()) {
     io.TellOperator(NotThereLine(verdict, form.RootDir));
-    WriteErrorPage(io, run.FoundFiles);
+    return WriteErrorPage(io, run.FoundFiles);
   }
+  run.ListingInHand = verdict.path;
+  if (opening.error != 0) return IoError{opening.error, kOpenListing};
   // The page is searched as it is read: only the matching rows are kept.
   MatchingRows matching(form.SearchTarget, run.FoundFiles);
-  const ListingRead read = ReadListing(run.policy, io, form.ListingPath, matching);
+  const ListingRead read = ReadListing(io, opening.file, matching);
+  if (read.error) return read.error;
+  run.ListingInHand.clear();
   if (read.rows == 0) {
-    // When the reader's own existence test failed, its note said why.
-    if (read.there) io.TellOperator("listing " + verdict.path + " has no rows");
-    WriteErrorPage(io, run.FoundFiles);
+    io.TellOperator("listing " + verdict.path + " has no rows");
+    return WriteErrorPage(io, run.FoundFiles);
   }
   run.MatchCountText = IntText(static_cast<std::int32_t>(run.FoundFiles.Count()));
   if (run.FoundFiles.Count() == 0) {
-    WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.FoundFiles);
+    return WriteNotFoundPage(io, form.SearchTarget, form.AreaTitle, run.FoundFiles);
   }
 
-  WriteResultsPage(io, run.FoundFiles, form.AreaTitle, form.ListingPath,
-                   ResultsContext{form.BaseHref, form.SearchTarget, run.MatchCountText});
+  const IoError written =
+      WriteResultsPage(io, run.FoundFiles, form.AreaTitle, form.ListingPath,
+                       ResultsContext{form.BaseHref, form.SearchTarget, run.MatchCountText});
   run.FoundFiles.Release();
-  io.EndProcess(0);
+  return written;
+}
+
+// Ends a site-search run as it returned.
+[[noreturn]] void EndSiteRun(RunState& run, const site::SiteRunEnd& end) {
+  FailureContext context;
+  if (end.answer_in_place) context.answer_in_place = *end.answer_in_place;
+  if (end.out_of_memory) ReportFailure(run.policy, run.io, kOutOfMemoryFailure, context);
+  if (end.error) ReportIoError(run.policy, run.io, end.error, context);
+  EndProcess(run.policy, run.io, 0);
 }
 
 }  // namespace
@@ -141,16 +164,21 @@ std::string ComposeListingPath(std::string_view root_dir, std::string_view listi
 
 void RunRequest(Platform& platform) {
   RunState run(platform);
+  IoError error;
   try {
     // Site search is a second way in, switched on by AREASEARCH_SITE; every
     // other request is the classic one, and the site file stays unopened.
-    if (site::IsSiteRequest(platform)) site::RunSiteSearch(platform, run.policy, run.io);
-    Answer(run);
+    if (site::IsSiteRequest(platform)) {
+      EndSiteRun(run, site::RunSiteSearch(platform, run.policy, run.io));
+    }
+    error = Answer(run);
   } catch (const std::bad_alloc&) {
-    run.io.ReportFailure(kOutOfMemoryFailure);
+    ReportFailure(run.policy, run.io, kOutOfMemoryFailure, FailureContext{run.ListingInHand, {}});
   } catch (const std::length_error&) {
-    run.io.ReportFailure(kOutOfMemoryFailure);
+    ReportFailure(run.policy, run.io, kOutOfMemoryFailure, FailureContext{run.ListingInHand, {}});
   }
+  if (error) ReportIoError(run.policy, run.io, error, FailureContext{run.ListingInHand, {}});
+  EndProcess(run.policy, run.io, 0);
 }
 
 }  // namespace areasearch

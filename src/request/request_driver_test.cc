@@ -58,15 +58,40 @@ FakePlatform WithChessListing() {
   return platform;
 }
 
-// The page is there for the driver's existence test and gone for the
-// reader's: a note for the operator, then the search-error page.
-TEST(RunRequest, ListingThatVanishesGivesANoteAndTheErrorPage) {
+// The listing path is judged once and the page opened once: with an allowed
+// root one resolution of the path, one look at the file and one open beneath
+// the root; without one the look and the open alone.
+TEST(RunRequest, ResolvesAndOpensTheListingOnce) {
+  for (const bool confined : {true, false}) {
+    SCOPED_TRACE(confined ? "with a root" : "without a root");
+    FakePlatform platform = WithChessListing();
+    if (confined) platform.environment["AREASEARCH_ROOT"] = platform.working_directory;
+    EXPECT_EQ(RunWith(platform, kChessRequest), 0);
+    EXPECT_EQ(platform.output.rfind(ex::kHeader + "<HTML>", 0), 0u);
+    const std::vector<std::string> once{kChessPath};
+    EXPECT_EQ(platform.found_paths, once);
+    if (confined) {
+      EXPECT_EQ(platform.resolved_paths,
+                (std::vector<std::string>{platform.working_directory, kChessPath}));
+      EXPECT_EQ(platform.opened_beneath.size(), 1u);
+      EXPECT_TRUE(platform.opened_paths.empty());
+    } else {
+      EXPECT_TRUE(platform.resolved_paths.empty());
+      EXPECT_EQ(platform.opened_paths, once);
+      EXPECT_TRUE(platform.opened_beneath.empty());
+    }
+    EXPECT_EQ(platform.closed_files, 1);
+  }
+}
+
+// A page that goes after its one look, before its open, gets the failure
+// report of the open: what the system says of the path now.
+TEST(RunRequest, ListingThatVanishesAfterItsJudgementIsReported) {
   FakePlatform platform = WithChessListing();
-  platform.vanish_after_finds[kChessPath] = 1;
-  EXPECT_EQ(RunWith(platform, kChessRequest), 0);
-  EXPECT_EQ(platform.output, ex::kHeader + ex::kErrorPage);
-  EXPECT_EQ(platform.notes, std::vector<std::string>{"listing " + kChessPath + " not found"});
-  EXPECT_TRUE(platform.opened_paths.empty());
+  platform.files[kChessPath].open_error = 2;
+  EXPECT_EQ(RunWith(platform, kChessRequest), 1);
+  EXPECT_EQ(platform.found_paths, std::vector<std::string>{kChessPath});
+  EXPECT_EQ(platform.output, ex::kHeader + ex::IoReport("00402010", "File not found"));
 }
 
 // Gone, or closed to the program, between the reader's existence test and

@@ -182,10 +182,10 @@ void MatchingRows::TakeRow(ListingRow& row) {
   found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.Lines());
 }
 
-std::size_t SearchListing(AccessPolicy& policy, TextIo& io, std::string_view path,
-                          std::string_view target, TFileObjList& found) {
+ListingRead SearchListing(TextIo& io, ListingFile& file, std::string_view target,
+                          TFileObjList& found) {
   MatchingRows matching(target, found);
-  return ReadListing(policy, io, path, matching).rows;
+  return ReadListing(io, file, matching);
 }
 
 }  // namespace areasearch

@@ -8,6 +8,7 @@
 
 #include "catalogue/classic_row.h"
 #include "catalogue/file_obj.h"
+#include "catalogue/listing_reader.h"
 #include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
 #include "platform/access_policy.h"
@@ -86,12 +87,12 @@ class MatchingRows final : public EntrySink {
   TFileObjList& found_;
 };
 
-// Reads the listing page at `path` as ReadListing does and appends to
-// `found` a copy of every row whose description holds `target`, with all of
-// its lines as stored, in page order, through MatchingRows. Returns the
-// number of rows the page held, matching or not.
-std::size_t SearchListing(AccessPolicy& policy, TextIo& io, std::string_view path,
-                          std::string_view target, TFileObjList& found);
+// Reads the listing page `file` as ReadListing does and appends to `found` a
+// copy of every row whose description holds `target`, with all of its lines
+// as stored, in page order, through MatchingRows. Returns what ReadListing
+// returns: the number of rows the page held, matching or not, and its error.
+ListingRead SearchListing(TextIo& io, ListingFile& file, std::string_view target,
+                          TFileObjList& found);
 
 }  // namespace areasearch
 

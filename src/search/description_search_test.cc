@@ -11,6 +11,7 @@
 #include "catalogue/listing_reader.h"
 #include "support/fake_platform.h"
 #include "support/listing_model.h"
+#include "support/opened_listing.h"
 #include "support/random_listing.h"
 #include "support/search_model.h"
 #include "support/text_lists.h"
@@ -19,6 +20,9 @@
 
 namespace areasearch {
 namespace {
+
+using testing::LoadPage;
+using testing::SearchPage;
 
 using testing::ModelMatches;
 using testing::SearchDescriptions;
@@ -233,9 +237,9 @@ TEST(SearchListing, KeepsWhatASearchOfTheLoadedPageFinds) {
     AccessPolicy policy(platform);
     TextIo io(policy);
     TFileObjList all, expected, found;
-    ASSERT_TRUE(LoadAllFiles(policy, io, all, "page"));
+    ASSERT_TRUE(LoadPage(policy, io, all, "page") > 0);
     SearchDescriptions(&all, expected, target);
-    EXPECT_EQ(SearchListing(policy, io, "page", target, found), 4u) << target;
+    EXPECT_EQ(SearchPage(policy, io, "page", target, found), 4u) << target;
     EXPECT_EQ(io.PendingErrorForTesting(), 0);
     ExpectSameEntries(found, expected);
   }
@@ -271,15 +275,15 @@ TEST(SearchListing, AgreesWithReadingLineByLineOnRandomPages) {
     TFileObjList modelled, all, all_in_bulk;
     testing::ModelListing(platform.files["page"].content, modelled);
     LineByLine line_by_line;
-    LoadAllFiles(policy, io, all, "page", &line_by_line);
-    LoadAllFiles(policy, io, all_in_bulk, "page");
+    LoadPage(policy, io, all, "page", &line_by_line);
+    LoadPage(policy, io, all_in_bulk, "page");
     ExpectSameEntries(all, modelled);
     ExpectSameEntries(all_in_bulk, modelled);
     for (std::string_view target : targets) {
       SCOPED_TRACE(target);
       TFileObjList expected, found;
       SearchDescriptions(&all, expected, target);
-      EXPECT_EQ(SearchListing(policy, io, "page", target, found), all.Count());
+      EXPECT_EQ(SearchPage(policy, io, "page", target, found), all.Count());
       ExpectSameEntries(found, expected);
     }
     EXPECT_EQ(io.PendingErrorForTesting(), 0);
@@ -292,8 +296,8 @@ TEST(SearchListing, APageWithoutRowsGivesNone) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TFileObjList found;
-  EXPECT_EQ(SearchListing(policy, io, "page", "rows", found), 0u);
-  EXPECT_EQ(SearchListing(policy, io, "missing", "rows", found), 0u);
+  EXPECT_EQ(SearchPage(policy, io, "page", "rows", found), 0u);
+  EXPECT_EQ(SearchPage(policy, io, "missing", "rows", found), 0u);
   EXPECT_EQ(found.Count(), 0u);
 }
 

@@ -57,27 +57,26 @@ std::vector<std::string> HeaderLines(Status status, AnswerKind kind, bool noinde
   return lines;
 }
 
-void AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex) {
-  io.ReplaceFailureReport({});
+IoError AnswerOutput::Send(TextIo& io, Status status, AnswerKind kind, bool noindex) {
   for (const std::string& line : HeaderLines(status, kind, noindex)) {
     io.EmitLine(line);
-    io.IoCheck(kEmitSiteHeader);
+    io.CheckAt(kEmitSiteHeader);
   }
   // Validators belong to answers that can be kept: 200 and 304.
   const bool keepable = status == Status::kOk || status == Status::kNotModified;
   for (const std::string& line : keepable ? headers_ : std::vector<std::string>()) {
     io.EmitLine(line);
-    io.IoCheck(kEmitSiteHeader);
+    io.CheckAt(kEmitSiteHeader);
   }
   io.EmitLine("");
-  io.IoCheck(kEmitSiteHeader);
+  io.CheckAt(kEmitSiteHeader);
   if (!head_ && kind != AnswerKind::kNone) {
     for (const std::string& line : body_) {
       io.EmitLine(line);
-      io.IoCheck(kEmitSiteBody);
+      io.CheckAt(kEmitSiteBody);
     }
   }
-  io.EndProcess(0);
+  return io.TakeFailure();
 }
 
 std::string AnswerOutput::Text(Status status, AnswerKind kind, bool noindex) const {

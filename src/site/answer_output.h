@@ -35,10 +35,9 @@ class AnswerOutput final {
   void Line(std::string text) { body_.push_back(std::move(text)); }
   // A header line sent after the usual ones (Last-Modified, ETag).
   void Header(std::string line) { headers_.push_back(std::move(line)); }
-  // Writes the header and, but for HEAD, the body, then ends the process
-  // with exit code 0. From its first byte on, a failure adds nothing to the
-  // answer (TextIo::ReplaceFailureReport).
-  [[noreturn]] void Send(TextIo& io, Status status, AnswerKind kind, bool noindex);
+  // Writes the header and, but for HEAD, the body; returns the first output
+  // error, at its check site, after which nothing more is written.
+  IoError Send(TextIo& io, Status status, AnswerKind kind, bool noindex);
   // The bytes Send would write, each line ended by CR LF.
   std::string Text(Status status, AnswerKind kind, bool noindex) const;
 

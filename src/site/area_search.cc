@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "catalogue/listing_reader.h"
-#include "platform/platform_wrapper.h"
+#include "platform/path_text.h"
 #include "site/row_link.h"
 #include "site/row_prefilter.h"
 #include "site/row_text.h"
@@ -21,71 +21,6 @@ namespace areasearch::site {
 using webtext::FoldInto;
 
 namespace {
-
-// The platform the listings are read through: it counts the bytes read
-// against the request's budget, and turns a failed open or read into the end
-// of the data, remembering the error, so that the area is passed over
-// instead of ending the run.
-class AreaReadingPlatform final : public PlatformWrapper {
- public:
-  AreaReadingPlatform(Platform& target, std::uint64_t budget)
-      : PlatformWrapper(target), budget_(budget) {}
-
-  OpenResult OpenForReading(std::string_view path) override {
-    return Opened(PlatformWrapper::OpenForReading(path));
-  }
-  OpenResult OpenBeneath(std::string_view root, std::string_view below) override {
-    return Opened(PlatformWrapper::OpenBeneath(root, below));
-  }
-  ReadResult ReadFile(Handle handle, char* buffer, std::size_t size) override {
-    if (handle == kFailedHandle || error_ != 0 || over_budget_) return {0, 0};
-    // One byte past the budget is asked for, so that a listing that ends
-    // exactly at it is read whole: only a byte past it is over.
-    const std::uint64_t room = budget_ - read_;
-    if (room < size) size = static_cast<std::size_t>(room) + 1;
-    ReadResult result = PlatformWrapper::ReadFile(handle, buffer, size);
-    if (result.error != 0) {
-      error_ = result.error;
-      return {0, 0};
-    }
-    read_ += result.count;
-    if (read_ > budget_) {
-      over_budget_ = true;
-      return {0, 0};
-    }
-    return result;
-  }
-  std::uint64_t FileSize(Handle handle) override {
-    return handle == kFailedHandle ? 0 : PlatformWrapper::FileSize(handle);
-  }
-  int CloseFile(Handle handle) override {
-    return handle == kFailedHandle ? 0 : PlatformWrapper::CloseFile(handle);
-  }
-  // The reader's own note (a listing that vanished) is a line of site search.
-  void ShowNote(std::string_view text) override {
-    PlatformWrapper::ShowNote("site search: " + std::string(text));
-  }
-
-  // Starts an area: its errors are its own.
-  void StartArea() { error_ = 0; }
-  int error() const { return error_; }
-  bool over_budget() const { return over_budget_; }
-
- private:
-  // Stands for a file that could not be opened: it reads as empty.
-  static constexpr Handle kFailedHandle = -7;
-
-  OpenResult Opened(OpenResult result) {
-    if (result.error == 0) return result;
-    error_ = result.error;
-    return {kFailedHandle, 0, FileKind::kRegularFile};
-  }
-
-  std::uint64_t budget_;
-  std::uint64_t read_ = 0;
-  int error_ = 0;
-  bool over_budget_ = false;
-};
 
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
@@ -262,8 +197,6 @@ class RowCollector final : public EntrySink {
   std::string folded_name_;
 };
 
-bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
-
 std::string ErrorText(int error) {
   switch (error) {
     case 2:
@@ -285,14 +218,12 @@ bool SearchOutcome::AllSkipped() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
 }
 
-SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
-                          std::string_view failure_answer) {
-  AreaReadingPlatform reading(platform, site.max_bytes);
-  AccessPolicy policy(reading);
-  TextIo io(policy);
-  io.TurnOnConsoleSwitch();
-  io.ReplaceFailureReport(failure_answer);
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query) {
+  // The bytes of listings read so far, against site.max_bytes.
+  std::uint64_t bytes_read = 0;
+  bool over_budget = false;
   SearchOutcome outcome;
   const std::size_t first_shown = (static_cast<std::size_t>(query.page) - 1) * kResultsPerPage;
   std::optional<SortedRows<ShownRow>> sorted;
@@ -312,32 +243,39 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       result.skipped = true;
       result.reason = "area " + area->id + ": " + std::move(reason);
     };
-    if (reading.over_budget()) {
+    if (over_budget) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;
       continue;
     }
+    // Unconfined, the existence test would take them as wildcards.
     if (HasWildcard(path)) {
       skip("listing " + path + " refused: \"*\" and \"?\" name no file");
       continue;
     }
-    const ListingVerdict verdict = policy.JudgeListing(path);
-    if (!verdict.there()) {
-      skip(AbsenceLine(verdict));
+    ListingOpening opening = policy.OpenListing(path);
+    if (!opening.verdict.there()) {
+      skip(AbsenceLine(opening.verdict));
       continue;
     }
-    reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
                       single_terms);
-    const std::size_t count = ReadListing(policy, io, path, rows).rows;
-    const bool passed_over = reading.over_budget() || reading.error() != 0 || count == 0;
+    ListingRead read;
+    if (opening.error == 0) {
+      opening.file.StopAfter(site.max_bytes - bytes_read);
+      read = ReadListing(io, opening.file, rows);
+      bytes_read += opening.file.bytes_read();
+      over_budget = opening.file.past_limit();
+    }
+    const int error = opening.error != 0 ? opening.error : read.error.number;
+    const bool passed_over = over_budget || error != 0 || read.rows == 0;
     if (sorted) sorted->EndArea(!passed_over);
-    if (reading.over_budget()) {
+    if (over_budget) {
       skip("not searched: the listings read reached max_bytes");
       outcome.limit_reached = true;
-    } else if (reading.error() != 0) {
-      skip("listing " + path + " cannot be read: " + ErrorText(reading.error()));
-    } else if (count == 0) {
+    } else if (error != 0) {
+      skip("listing " + path + " cannot be read: " + ErrorText(error));
+    } else if (read.rows == 0) {
       skip("listing " + path + " has no rows");
     }
   }

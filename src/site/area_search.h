@@ -8,11 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/access_policy.h"
 #include "site/matcher.h"
 #include "site/query.h"
 #include "site/row_dates.h"
 #include "site/site_file.h"
+#include "text/text_io.h"
 
 namespace areasearch::site {
 
@@ -63,12 +64,13 @@ struct SearchOutcome {
 // Reads each chosen area's listing once, in the order given, and keeps the
 // matching rows (dated on or after query.since's day, where given) of page
 // `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed
-// root, and at most site.max_bytes bytes of listings are read. A listing
-// that cannot be read is passed over, with its reason. A failure that ends
-// the run writes `failure_answer` (TextIo::ReplaceFailureReport).
-SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
-                          std::string_view failure_answer);
+// root, judged and opened by `policy` and read line by line through `io`,
+// and at most site.max_bytes bytes of listings are read. A listing that
+// cannot be opened, read or closed is passed over, with its reason; its error
+// is not left pending in `io`.
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query);
 
 }  // namespace areasearch::site
 

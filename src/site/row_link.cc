@@ -12,7 +12,7 @@ void RowLinker::TakeHeadLine(std::string_view line) {
 }
 
 std::optional<std::string> RowLinker::Link(std::string_view raw_target) {
-  if (!base_) base_ = LinkBase(area_url_, base_href_);
+  if (!base_) base_ = RowLinkBase(area_url_, base_href_);
   target_.clear();
   AppendDecodedReferences(raw_target, target_);
   return ResolveLink(*base_, target_);

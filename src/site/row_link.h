@@ -9,7 +9,7 @@ namespace areasearch {
 
 // The links site search writes for the rows of one listing: it is given the page's head lines
 // and then each row's anchor target as the page holds it. The base is the first
-// <BASE HREF="..."> of the head resolved against the area's url, else the url (LinkBase).
+// <BASE HREF="..."> of the head resolved against the area's url, else the url (RowLinkBase).
 class RowLinker final {
  public:
   // `area_url` must outlive the linker.

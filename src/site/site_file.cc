@@ -158,7 +158,7 @@ std::string AreaUrlProblem(std::string_view value) {
                "give the host alone";
       }
       // The rows' links are resolved against it, so it must parse as a browser parses it.
-      if (!ResolveLink(LinkBase(value, std::nullopt), "x").has_value()) {
+      if (!ResolveLink(RowLinkBase(value, std::nullopt), "x").has_value()) {
         return "its host or port is not one a browser can open";
       }
       return {};

@@ -374,7 +374,7 @@ void WriteSearchPage(AnswerOutput& out, const PageFrame& frame) {
   WriteTail(out);
 }
 
-void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome) {
+void WriteSiteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome) {
   const SiteQuery& query = frame.query;
   WriteHead(out, frame, QueryTitle(query) + " \xE2\x80\x93 " + SiteTitle(frame), FeedLink(query));
   out.Line("<h1>Search " + HtmlEscape(SiteTitle(frame)) + "</h1>");
@@ -421,8 +421,8 @@ void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOut
   WriteTail(out);
 }
 
-void WriteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
-                    std::string_view sentence, const SearchOutcome* outcome) {
+void WriteSiteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
+                        std::string_view sentence, const SearchOutcome* outcome) {
   const std::string asked = frame.query.q.empty() ? "" : frame.query.q + " \xE2\x80\x93 ";
   // An error page's own query has no feed (it is refused, or nothing could be searched), so
   // it offers the site's what's-new feed, as the search page does.

@@ -21,11 +21,11 @@ struct PageFrame {
 void WriteSearchPage(AnswerOutput& out, const PageFrame& frame);
 // The count, a table per area with matches, the paging links, the areas
 // passed over; or the "No file found" page.
-void WriteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome);
+void WriteSiteResultsPage(AnswerOutput& out, const PageFrame& frame, const SearchOutcome& outcome);
 // A page that says why there is no answer; `outcome`, when given, names the
 // areas passed over.
-void WriteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
-                    std::string_view sentence, const SearchOutcome* outcome = nullptr);
+void WriteSiteErrorPage(AnswerOutput& out, const PageFrame& frame, std::string_view heading,
+                        std::string_view sentence, const SearchOutcome* outcome = nullptr);
 
 }  // namespace areasearch::site
 

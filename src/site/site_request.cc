@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_text.h"
 #include "site/answer_output.h"
 #include "site/area_search.h"
 #include "site/atom_feed.h"
@@ -29,8 +30,9 @@ constexpr std::string_view kUnavailableHeading = "Search is not available";
 constexpr std::string_view kUnavailableSentence =
     "The search of this site is not working at the moment. Please try again later.";
 
-// TextIo::TellOperator writes every byte outside printable ASCII as \xNN.
-void TellOperator(TextIo& io, std::string_view line) {
+// A line of site search for the operator; TextIo::TellOperator writes every
+// byte outside printable ASCII as \xNN.
+void SiteNote(TextIo& io, std::string_view line) {
   io.TellOperator("site search: " + std::string(line));
 }
 
@@ -41,10 +43,10 @@ std::string OpenErrorWords(Platform& platform, const std::string& path, int erro
     case 2:
     case 3:
       return "no such file or directory";
-    case 5: {
+    case kAccessDeniedError: {
       // FindFirst takes "*" and "?" as wildcards.
       const std::optional<Platform::FoundEntry> entry =
-          path.find_first_of("*?") == std::string::npos ? platform.FindFirst(path) : std::nullopt;
+          HasWildcard(path) ? std::nullopt : platform.FindFirst(path);
       if (entry && entry->kind == Platform::FileKind::kDirectory) return "is a directory";
       return "permission denied";
     }
@@ -139,6 +141,14 @@ std::string_view ProblemLine(QueryProblem problem) {
   return "";
 }
 
+// One answer, made whole before a byte of it is written: its status, kind
+// and whether robots may keep it; its lines stand in the request's output.
+struct SiteAnswer {
+  Status status = Status::kOk;
+  AnswerKind kind = AnswerKind::kHtml;
+  bool noindex = false;
+};
+
 class SiteRequest {
  public:
   SiteRequest(Platform& platform, AccessPolicy& policy, TextIo& io)
@@ -149,7 +159,8 @@ class SiteRequest {
         out_(head_),
         frame_{nullptr, query_} {}
 
-  [[noreturn]] void Answer() {
+  // Makes the answer to the request; every road returns one.
+  SiteAnswer Answer() {
     // From the start, a failure (memory running out, an input or output
     // error) answers 500 with the page that says search is not available.
     KeepFailureAnswer();
@@ -164,13 +175,13 @@ class SiteRequest {
     const std::string site_file = platform_.EnvironmentValue("AREASEARCH_SITE");
     std::string why;
     const std::optional<std::string> bytes = SiteFileBytes(platform_, site_file, why);
-    if (!bytes) {
-      TellSiteFile(site_file + ":0: " + why);
-    }
+    // The site file's own line, as the operator's check tool writes it,
+    // behind the word every line of site search begins with.
+    if (!bytes) return Unavailable(site_file + ":0: " + why);
     SiteFileReading reading = ReadSiteFile(*bytes, false);
     if (!reading.errors.empty()) {
       const SiteFileError& error = reading.errors.front();
-      TellSiteFile(site_file + ":" + std::to_string(error.line) + ": " + error.message);
+      return Unavailable(site_file + ":" + std::to_string(error.line) + ": " + error.message);
     }
     site_ = std::move(reading.site);
     frame_.site = &site_;
@@ -178,47 +189,44 @@ class SiteRequest {
     KeepFailureAnswer();
 
     const std::string refusal = policy_.RootRefusal();
-    if (!refusal.empty()) {
-      TellOperator(io_, refusal);
-      Unavailable();
-    }
+    if (!refusal.empty()) return Unavailable(refusal);
 
     if (problem != QueryProblem::kNone) {
-      TellOperator(io_, ProblemLine(problem));
-      Refuse(Status::kBadRequest, "The search request is not valid.",
-             "The search could not be read", ProblemSentence(problem));
+      SiteNote(io_, ProblemLine(problem));
+      return Refusal(Status::kBadRequest, "The search request is not valid.",
+                     "The search could not be read", ProblemSentence(problem));
     }
 
-    ChooseAreas();
+    if (std::optional<SiteAnswer> refused = ChooseAreas()) return *refused;
 
     if (query_.format == AnswerFormat::kOpenSearch) {
       if (site_.address.empty()) {
-        TellOperator(io_, "no OpenSearch description: the site file sets no address");
-        Refuse(Status::kNotFound, "", "Not found",
-               "This site offers no search description for browsers.");
+        SiteNote(io_, "no OpenSearch description: the site file sets no address");
+        return Refusal(Status::kNotFound, "", "Not found",
+                       "This site offers no search description for browsers.");
       }
       WriteOpenSearch(out_, site_, script_name_);
-      out_.Send(io_, Status::kOk, AnswerKind::kOpenSearch, false);
+      return SiteAnswer{Status::kOk, AnswerKind::kOpenSearch, false};
     }
 
     const bool atom = query_.format == AnswerFormat::kAtom;
     if (atom && site_.address.empty()) {
-      TellOperator(io_, "no Atom feed: the site file sets no address");
-      Refuse(Status::kNotFound, "", "Not found", "This site offers no feed.");
+      SiteNote(io_, "no Atom feed: the site file sets no address");
+      return Refusal(Status::kNotFound, "", "Not found", "This site offers no feed.");
     }
 
     const bool by_day = query_.since && query_.since->relative;
     const Day today = DayOfUnixTime(platform_.UnixTimeNow());
     if (by_day) query_.since->day = today - static_cast<Day>(query_.since->days_back);
-    AnswerIfNotModified(site_file, by_day ? today : -1);
+    if (NotModifiedSince(site_file, by_day ? today : -1)) {
+      return SiteAnswer{Status::kNotModified, AnswerKind::kNone, false};
+    }
 
     if (query_.terms.empty() && !query_.since && !atom) {
-      if (json_) {
-        WriteJsonResults(out_, query_, chosen_, Empty());
-        out_.Send(io_, Status::kOk, AnswerKind::kJson, false);
-      }
-      WriteSearchPage(out_, frame_);
-      out_.Send(io_, Status::kOk, AnswerKind::kHtml, false);
+      return InFormat(
+          out_, Status::kOk, false,
+          [&](AnswerOutput& out) { WriteJsonResults(out, query_, chosen_, SearchOutcome()); },
+          [&](AnswerOutput& out) { WriteSearchPage(out, frame_); });
     }
 
     if (atom) {
@@ -226,86 +234,102 @@ class SiteRequest {
       SiteQuery newest = query_;
       newest.sort = SortOrder::kNew;
       newest.page = 1;
-      const SearchOutcome outcome =
-          SearchAreas(platform_, site_file, site_, chosen_, newest, failure_answer_);
+      const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, newest);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
-      out_.Send(io_, Status::kOk, AnswerKind::kAtom, false);
+      return SiteAnswer{Status::kOk, AnswerKind::kAtom, false};
     }
 
-    const SearchOutcome outcome =
-        SearchAreas(platform_, site_file, site_, chosen_, query_, failure_answer_);
+    const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, query_);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
-      if (json_) {
-        WriteJsonError(out_, kUnavailable);
-        out_.Send(io_, Status::kServerError, AnswerKind::kJson, false);
-      }
-      WriteErrorPage(out_, frame_, "Search is not available",
-                     "None of the areas chosen could be searched. Please try again later.",
-                     &outcome);
-      out_.Send(io_, Status::kServerError, AnswerKind::kHtml, true);
+      return InFormat(
+          out_, Status::kServerError, true,
+          [&](AnswerOutput& out) { WriteJsonError(out, kUnavailable); },
+          [&](AnswerOutput& out) {
+            WriteSiteErrorPage(out, frame_, "Search is not available",
+                               "None of the areas chosen could be searched. Please try again "
+                               "later.",
+                               &outcome);
+          });
     }
-    if (json_) {
-      WriteJsonResults(out_, query_, chosen_, outcome);
-      out_.Send(io_, Status::kOk, AnswerKind::kJson, false);
-    }
-    WriteResultsPage(out_, frame_, outcome);
-    out_.Send(io_, Status::kOk, AnswerKind::kHtml, true);
+    return InFormat(
+        out_, Status::kOk, true,
+        [&](AnswerOutput& out) { WriteJsonResults(out, query_, chosen_, outcome); },
+        [&](AnswerOutput& out) { WriteSiteResultsPage(out, frame_, outcome); });
+  }
+
+  // Writes the answer once; returns the first output error, at its check
+  // site. From its first byte on, a failure adds nothing to the answer.
+  IoError Send(const SiteAnswer& answer) {
+    sending_ = true;
+    return out_.Send(io_, answer.status, answer.kind, answer.noindex);
+  }
+
+  // How a failure ends the run: what is written in place of the failure
+  // report (nothing once the answer has begun; the report itself when no
+  // answer to a failure could be made).
+  std::optional<std::string> AnswerInPlace() {
+    if (sending_) return std::string();
+    if (!failure_answer_kept_) return std::nullopt;
+    return std::move(failure_answer_);
   }
 
  private:
-  static SearchOutcome Empty() { return SearchOutcome(); }
+  // The answer in the format the request asks for: JSON, or the HTML page
+  // (`noindex` keeps robots from it). Both are written into `out`.
+  template <typename Json, typename Html>
+  SiteAnswer InFormat(AnswerOutput& out, Status status, bool noindex, const Json& json,
+                      const Html& html) {
+    if (json_) {
+      json(out);
+      return SiteAnswer{status, AnswerKind::kJson, false};
+    }
+    html(out);
+    return SiteAnswer{status, AnswerKind::kHtml, noindex};
+  }
 
-  // Makes the answer to a failure from what is known so far and hands it to
-  // the run's text files, to be written in place of the failure report. It is
-  // made before it is needed, so that memory running out later still finds
-  // it; a failure while it is made leaves the one before.
+  // Makes the answer to a failure from what is known so far, to be written in
+  // place of the failure report. It is made before it is needed, so that
+  // memory running out later still finds it; a failure while it is made
+  // leaves the one before.
   void KeepFailureAnswer() {
-    AnswerOutput out(head_);
-    std::string answer;
-    if (json_) {
-      WriteJsonError(out, kUnavailable);
-      answer = out.Text(Status::kServerError, AnswerKind::kJson, false);
-    } else {
-      WriteErrorPage(out, frame_, kUnavailableHeading, kUnavailableSentence);
-      answer = out.Text(Status::kServerError, AnswerKind::kHtml, true);
-    }
-    failure_answer_.swap(answer);
-    io_.ReplaceFailureReport(failure_answer_);
+    AnswerOutput failure_out(head_);
+    const SiteAnswer answer = InFormat(
+        failure_out, Status::kServerError, true,
+        [&](AnswerOutput& out) { WriteJsonError(out, kUnavailable); },
+        [&](AnswerOutput& out) {
+          WriteSiteErrorPage(out, frame_, kUnavailableHeading, kUnavailableSentence);
+        });
+    std::string text = failure_out.Text(answer.status, answer.kind, answer.noindex);
+    failure_answer_.swap(text);
+    failure_answer_kept_ = true;
   }
 
-  [[noreturn]] void TellSiteFile(const std::string& line) {
-    // The site file's own line, as the operator's check tool writes it,
-    // behind the word every line of site search begins with.
-    TellOperator(io_, line);
-    Unavailable();
+  // The answer that search is not available, with the operator's line.
+  SiteAnswer Unavailable(const std::string& line) {
+    SiteNote(io_, line);
+    return Refusal(Status::kServerError, kUnavailable, kUnavailableHeading, kUnavailableSentence);
   }
 
-  [[noreturn]] void Unavailable() {
-    Refuse(Status::kServerError, kUnavailable, kUnavailableHeading, kUnavailableSentence);
-  }
-
-  [[noreturn]] void Refuse(Status status, std::string_view json_sentence, std::string_view heading,
-                           std::string_view sentence) {
-    if (json_) {
-      WriteJsonError(out_, json_sentence);
-      out_.Send(io_, status, AnswerKind::kJson, false);
-    }
-    WriteErrorPage(out_, frame_, heading, sentence);
-    out_.Send(io_, status, AnswerKind::kHtml, true);
+  SiteAnswer Refusal(Status status, std::string_view json_sentence, std::string_view heading,
+                     std::string_view sentence) {
+    return InFormat(
+        out_, status, true, [&](AnswerOutput& out) { WriteJsonError(out, json_sentence); },
+        [&](AnswerOutput& out) { WriteSiteErrorPage(out, frame_, heading, sentence); });
   }
 
   // The areas the request names, in file order: every area when it names
-  // none (or "all", or an empty one).
-  void ChooseAreas() {
+  // none (or "all", or an empty one). Returns the refusal of a request that
+  // names an area the site does not have.
+  std::optional<SiteAnswer> ChooseAreas() {
     const bool every = query_.areas.empty();
     // An unknown ID is refused wherever it stands, beside "all" or an empty one too.
     for (const std::string& id : query_.named_areas) {
       if (FindArea(site_, id) == nullptr) {
-        TellOperator(io_, "request refused: no area " + id + " in the site file");
-        Refuse(Status::kNotFound, "No such area.", "No such area",
-               "The search names an area this site does not have.");
+        SiteNote(io_, "request refused: no area " + id + " in the site file");
+        return Refusal(Status::kNotFound, "No such area.", "No such area",
+                       "The search names an area this site does not have.");
       }
     }
     // The areas named, by their IDs or aliases; an alias is then shown as its area's ID.
@@ -319,13 +343,14 @@ class SiteRequest {
         chosen_.push_back(&area);
       }
     }
+    return std::nullopt;
   }
 
   // Takes the stamps of the site file and of the chosen listings (no listing is opened)
-  // and adds Last-Modified and ETag to the answer; ends the request with 304 where the
-  // request's validators match. `day` is today's day when the answer changes with it,
+  // and adds Last-Modified and ETag to the answer; true when the request's validators
+  // match, and the answer is 304. `day` is today's day when the answer changes with it,
   // else -1: then only If-None-Match can match.
-  void AnswerIfNotModified(const std::string& site_file, std::int64_t day) {
+  bool NotModifiedSince(const std::string& site_file, std::int64_t day) {
     std::vector<std::optional<Platform::FileStamp>> stamps;
     stamps.push_back(platform_.StampOf(site_file));
     for (const SiteArea* area : chosen_) {
@@ -334,10 +359,8 @@ class SiteRequest {
     const Validators validators = MakeValidators(stamps, query_string_, day);
     out_.Header("Last-Modified: " + validators.last_modified);
     out_.Header("ETag: " + validators.etag);
-    if (NotModified(validators, platform_.EnvironmentValue("HTTP_IF_NONE_MATCH"),
-                    platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0)) {
-      out_.Send(io_, Status::kNotModified, AnswerKind::kNone, false);
-    }
+    return NotModified(validators, platform_.EnvironmentValue("HTTP_IF_NONE_MATCH"),
+                       platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0);
   }
 
   void TellSkipped(const SearchOutcome& outcome) {
@@ -346,13 +369,13 @@ class SiteRequest {
     for (const AreaOutcome& area : outcome.areas) {
       if (!area.skipped) continue;
       if (told < kMaxSkippedLines) {
-        TellOperator(io_, area.reason + "; passed over");
+        SiteNote(io_, area.reason + "; passed over");
         ++told;
       } else {
         ++more;
       }
     }
-    if (more != 0) TellOperator(io_, std::to_string(more) + " more areas passed over");
+    if (more != 0) SiteNote(io_, std::to_string(more) + " more areas passed over");
   }
 
   TextIo& io_;
@@ -362,6 +385,8 @@ class SiteRequest {
   AnswerOutput out_;
   // The answer to a failure, kept from the start (KeepFailureAnswer).
   std::string failure_answer_;
+  bool failure_answer_kept_ = false;
+  bool sending_ = false;
   SiteQuery query_;
   Site site_;
   PageFrame frame_;
@@ -379,17 +404,24 @@ bool IsSiteRequest(Platform& platform) {
   return method == "GET" || method == "HEAD";
 }
 
-void RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io) {
+SiteRunEnd RunSiteSearch(Platform& platform, AccessPolicy& policy, TextIo& io) {
   io.TurnOnConsoleSwitch();
-  SiteRequest request(platform, policy, io);
+  std::optional<SiteRequest> request;
   // Caught here, while the request still holds its answer to a failure.
   try {
-    request.Answer();
+    request.emplace(platform, policy, io);
+    const SiteAnswer answer = request->Answer();
+    SiteRunEnd end;
+    end.error = request->Send(answer);
+    if (end.error) end.answer_in_place = request->AnswerInPlace();
+    return end;
   } catch (const std::bad_alloc&) {
-    io.ReportFailure(kOutOfMemoryFailure);
   } catch (const std::length_error&) {
-    io.ReportFailure(kOutOfMemoryFailure);
   }
+  SiteRunEnd end;
+  end.out_of_memory = true;
+  if (request) end.answer_in_place = request->AnswerInPlace();
+  return end;
 }
 
 }  // namespace areasearch::site

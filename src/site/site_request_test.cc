@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
 #include "platform/platform_wrapper.h"
@@ -35,7 +36,7 @@ int RunWith(Platform& platform) {
 }
 
 // A listing that turns into a device between its existence test and its
-// open: the open is refused, which ends the run.
+// open: the open is refused, and the area is passed over.
 class SwappingPlatform final : public PlatformWrapper {
  public:
   explicit SwappingPlatform(FakePlatform& fake) : PlatformWrapper(fake), fake_(fake) {}
@@ -48,6 +49,16 @@ class SwappingPlatform final : public PlatformWrapper {
   FakePlatform& fake_;
 };
 
+// Memory runs out as a listing is opened.
+class MemoryLosingPlatform final : public PlatformWrapper {
+ public:
+  explicit MemoryLosingPlatform(FakePlatform& fake) : PlatformWrapper(fake) {}
+  OpenResult OpenForReading(std::string_view path) override {
+    if (path.ends_with(".htm")) throw std::bad_alloc();
+    return PlatformWrapper::OpenForReading(path);
+  }
+};
+
 // The answer a failure gets before any byte of the answer was written: 500,
 // with site search's headers and the page that says search is not available.
 TEST(SiteFailure, BeforeTheAnswerIs500WithItsPage) {
@@ -57,13 +68,26 @@ TEST(SiteFailure, BeforeTheAnswerIs500WithItsPage) {
   ASSERT_EQ(reference.output.rfind("Status: 500 Internal Server Error\r\n", 0), 0u);
 
   FakePlatform fake = SiteSearchOn();
-  SwappingPlatform platform(fake);
+  MemoryLosingPlatform platform(fake);
   EXPECT_EQ(RunWith(platform), 1);
   EXPECT_EQ(fake.output, reference.output);
   EXPECT_EQ(fake.output.find("Exception"), std::string::npos);
-  EXPECT_EQ(fake.notes, std::vector<std::string>{"site search: failure report EInOutError at "
-                                                 "00402010: File access denied; listing "
-                                                 "areas\\utils.htm"});
+  EXPECT_EQ(fake.notes,
+            std::vector<std::string>{"failure report EOutOfMemory at 00405010: Out of memory"});
+}
+
+// A listing that is no regular file when it is opened is passed over, as one
+// that is none when it is judged: the answer says that no area could be
+// searched.
+TEST(SiteFailure, AListingSwappedForADeviceIsPassedOver) {
+  FakePlatform fake = SiteSearchOn();
+  SwappingPlatform platform(fake);
+  EXPECT_EQ(RunWith(platform), 0);
+  EXPECT_EQ(fake.output.rfind("Status: 500 Internal Server Error\r\n", 0), 0u);
+  EXPECT_NE(fake.output.find("None of the areas chosen could be searched."), std::string::npos);
+  EXPECT_EQ(fake.notes, std::vector<std::string>{"site search: area utils: listing "
+                                                 "areas\\utils.htm cannot be read: File access "
+                                                 "denied; passed over"});
 }
 
 // Once the answer has begun, a failure adds nothing to its bytes: no report

@@ -268,7 +268,7 @@ std::optional<std::string> ResolveLink(std::string_view base, std::string_view t
   return Serialize(*url);
 }
 
-std::string LinkBase(std::string_view area_url, const std::optional<std::string>& base_href) {
+std::string RowLinkBase(std::string_view area_url, const std::optional<std::string>& base_href) {
   if (base_href) {
     if (auto resolved = ResolveLink(area_url, *base_href)) return std::move(*resolved);
   }

@@ -29,7 +29,7 @@ std::optional<std::string> ResolveLink(std::string_view base, std::string_view t
 // The base of a listing's links: the value of the first <BASE HREF="..."> of its head
 // (`base_href`, references decoded, nothing when the head has none) resolved against the
 // area's url, where that gives a link; else the area's url.
-std::string LinkBase(std::string_view area_url, const std::optional<std::string>& base_href);
+std::string RowLinkBase(std::string_view area_url, const std::optional<std::string>& base_href);
 
 // The HREF value of a <BASE HREF="..."> tag in one head line, letter case of the tag and the
 // attribute ignored, its character references decoded; nothing when the line holds none.

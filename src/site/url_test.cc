@@ -81,13 +81,13 @@ TEST(ResolveLink, ResolvesAsTheUrlParserDoes) {
   }
 }
 
-TEST(LinkBase, TakesTheBaseHrefAgainstTheAreaUrl) {
-  EXPECT_EQ(LinkBase("/areas/utils.htm", std::nullopt), "/areas/utils.htm");
-  EXPECT_EQ(LinkBase("/areas/utils.htm", std::string("/files/")), "/files/");
-  EXPECT_EQ(LinkBase("/areas/utils.htm", std::string("sub/")), "/areas/sub/");
-  EXPECT_EQ(LinkBase("/areas/utils.htm", std::string("http://cdn.example/f/")),
+TEST(RowLinkBase, TakesTheBaseHrefAgainstTheAreaUrl) {
+  EXPECT_EQ(RowLinkBase("/areas/utils.htm", std::nullopt), "/areas/utils.htm");
+  EXPECT_EQ(RowLinkBase("/areas/utils.htm", std::string("/files/")), "/files/");
+  EXPECT_EQ(RowLinkBase("/areas/utils.htm", std::string("sub/")), "/areas/sub/");
+  EXPECT_EQ(RowLinkBase("/areas/utils.htm", std::string("http://cdn.example/f/")),
             "http://cdn.example/f/");
-  EXPECT_EQ(LinkBase("/areas/utils.htm", std::string("javascript:x")), "/areas/utils.htm");
+  EXPECT_EQ(RowLinkBase("/areas/utils.htm", std::string("javascript:x")), "/areas/utils.htm");
 }
 
 TEST(BaseHrefIn, FindsTheTagsValue) {

@@ -13,7 +13,21 @@ struct CheckSite {
   std::uint32_t number;
 };
 
-// An unexpected failure: what ReportFailure writes about it.
+// An input/output error met at a check site: the platform's error number
+// (0: none) and the site. The reader and the page writers return it; the
+// drivers turn it into the failure report.
+struct IoError {
+  int number = 0;
+  CheckSite site{0};
+  explicit operator bool() const { return number != 0; }
+};
+
+// What the failure report says of an input/output error: the words for the
+// platform's error number, or empty when it has none (the report then says
+// "I/O error" and the number).
+std::string_view IoErrorWords(int number);
+
+// An unexpected failure: what the failure report writes about it.
 struct Failure {
   std::string_view class_name;
   std::string_view message;

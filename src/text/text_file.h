@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/access_policy.h"
 #include "platform/platform.h"
 #include "text/byte_marks.h"
 #include "text/line_block.h"
@@ -41,7 +42,8 @@ class TTextFile final {
 
   Role role_;
   Mode mode_ = Mode::kClosed;
-  Platform::Handle handle_ = -1;
+  // A named file open for reading: the listing it reads.
+  ListingFile* listing_ = nullptr;
   bool flush_each_line_ = false;
   // Input only: the bytes read and not yet taken.
   LineBlock block_;

@@ -10,33 +10,24 @@ namespace {
 
 constexpr int kErrorNotOpenForInput = 104;
 
-std::string_view CutAtNul(std::string_view path) { return path.substr(0, path.find('\0')); }
-
 }  // namespace
 
-void TextIo::OpenTextFile(TTextFile& file, std::string_view path) {
-  std::string_view name = CutAtNul(path).substr(0, kMaxListingPath);
-  file_in_hand_.assign(name);
+void TextIo::StartReading(TTextFile& file, ListingFile& listing) {
   file.block_.Clear();
-  file.mode_ = TTextFile::Mode::kClosed;
-  Platform::OpenResult opened = platform_.OpenForReading(name);
-  if (opened.error != 0) {
-    SetError(opened.error);
-    return;
-  }
   file.block_.Reserve(TTextFile::kBlockSize);
   file.taken_ = 0;
-  file.size_hint_ = platform_.FileSize(opened.handle);
-  file.handle_ = opened.handle;
+  file.size_hint_ = listing.SizeHint();
+  file.listing_ = &listing;
   file.mode_ = TTextFile::Mode::kInput;
 }
 
 bool TextIo::Fill(TTextFile& file) {
   LineBlock& block = file.block_;
-  Platform::ReadResult read =
-      file.role_ == TTextFile::Role::kStandardInput
-          ? platform_.ReadStandardInput(block.room(), block.capacity())
-          : platform_.ReadFile(file.handle_, block.room(), block.capacity());
+  // After an error nothing more is read.
+  if (pending_error_ != 0) return false;
+  Platform::ReadResult read = file.role_ == TTextFile::Role::kStandardInput
+                                  ? platform_.ReadStandardInput(block.room(), block.capacity())
+                                  : file.listing_->Read(block.room(), block.capacity());
   if (read.error != 0) {
     SetError(read.error);
     block.Clear();

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/access_policy.h"
 #include "platform/platform.h"
@@ -15,13 +16,15 @@
 namespace areasearch {
 
 // The process's text files and the state around them: standard input and
-// output, the pending input/output error, the console switch, the failure
-// report and the end of the process. Every text-file operation may set the
-// pending error; the caller runs IoCheck right after it.
+// output, a listing being read, the pending input/output error and the
+// console switch. Every text-file operation may set the pending error; the
+// caller runs CheckAt right after it. Once an error is pending, nothing more
+// is read or written: the first error met at a check site stays until
+// TakeFailure. TextIo never ends the process; the drivers do.
 //
-// Files are opened and standard input is read through `platform`: in the
-// program that is the AccessPolicy, which confines the open of a listing and
-// ends standard input with the request.
+// Standard input is read and standard output written through `platform`: in
+// the program that is the AccessPolicy, which ends standard input with the
+// request. A listing is read through the ListingFile the policy opened.
 class TextIo final {
  public:
   explicit TextIo(Platform& platform);
@@ -33,8 +36,11 @@ class TextIo final {
   // Where a failure report goes: standard output when on, else the platform's
   // start-up report.
   void TurnOnConsoleSwitch() { console_switch_ = true; }
+  bool console_switch() const { return console_switch_; }
 
-  void OpenTextFile(TTextFile& file, std::string_view path);
+  // Starts reading `listing` line by line as `file`; the listing must
+  // outlive the reading, and CloseTextFile closes it.
+  void StartReading(TTextFile& file, ListingFile& listing);
   // Replaces `line` with the next line of the file, without its line end.
   void ReadLine(TTextFile& file, std::string& line) {
     const std::string_view view = ReadLineView(file, line);
@@ -79,25 +85,23 @@ class TextIo final {
   // written as \xNN.
   void TellOperator(std::string_view line);
 
-  // Returns when no error is pending; otherwise reports it and ends the run.
-  void IoCheck(CheckSite site) {
-    if (pending_error_ != 0) ReportPendingError(site);
+  // Notes the pending error, if any, as met at `site`; the first one noted
+  // stays until TakeFailure.
+  void CheckAt(CheckSite site) {
+    if (pending_error_ != 0 && !failure_) failure_ = IoError{pending_error_, site};
   }
-  // Writes the failure report (to standard output once the console switch
-  // is on, and then also one line for the operator on standard error, with
-  // the path of the listing in hand) and ends the run with exit code 1.
-  [[noreturn]] void ReportFailure(const Failure& failure);
-  [[noreturn]] void EndProcess(int code);
+  // True when an error was noted at a check site.
+  bool failed() const { return static_cast<bool>(failure_); }
+  // The error noted, if any; from then on reading and writing go on.
+  IoError TakeFailure() {
+    pending_error_ = 0;
+    return std::exchange(failure_, IoError{});
+  }
 
-  // Lines (each ended by CR LF) that a failure writes to standard output in
-  // place of the report once the console switch is on: site search's answer
-  // to a failure, with its status and headers. The bytes must outlive the
-  // run; empty, nothing is written (an answer has begun, and nothing may
-  // follow its bytes). The classic request never sets it.
-  void ReplaceFailureReport(std::string_view lines) {
-    failure_lines_ = lines;
-    replaces_report_ = true;
-  }
+  // Closes standard input and hands every byte of standard output to the
+  // system: at the end of the run. Returns 0, or the error number of the
+  // write or hand-over that failed.
+  int FinishOutput();
 
   // Extra methods, for tests.
 
@@ -133,18 +137,13 @@ class TextIo final {
   // False when a write failed: the rest of the bytes are dropped.
   bool Put(TTextFile& file, std::string_view bytes);
   void SetError(int error) { pending_error_ = error; }
-  [[noreturn]] void ReportPendingError(CheckSite site);
 
   Platform& platform_;
   TTextFile standard_input_{TTextFile::Role::kStandardInput};
   TTextFile standard_output_{TTextFile::Role::kStandardOutput};
   int pending_error_ = 0;
+  IoError failure_;
   bool console_switch_ = false;
-  // The path of the named file being opened or open, as opened: the
-  // listing a failure report names. Empty when none is in hand.
-  std::string file_in_hand_;
-  std::string_view failure_lines_;
-  bool replaces_report_ = false;
 };
 
 }  // namespace areasearch

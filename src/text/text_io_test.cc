@@ -20,7 +20,8 @@ std::vector<std::string> LinesOf(const std::string& content) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, "page");
+  ListingFile listing = policy.OpenListing("page").file;
+  io.StartReading(file, listing);
   std::vector<std::string> lines;
   std::string line;
   while (!io.AtEnd(file)) {
@@ -100,7 +101,8 @@ TEST(ReadLine, LineEndsAtPieceAndBlockEdges) {
           AccessPolicy policy(platform);
           TextIo io(policy);
           TTextFile file(TTextFile::Role::kNamedFile);
-          io.OpenTextFile(file, "page");
+          ListingFile listing = policy.OpenListing("page").file;
+          io.StartReading(file, listing);
           Lines got;
           std::string line;
           while (!io.AtEnd(file)) {
@@ -137,7 +139,8 @@ TEST(ReadLine, AViewOutlastsTheEndTestAfterIt) {
     AccessPolicy policy(platform);
     TextIo io(policy);
     TTextFile file(TTextFile::Role::kNamedFile);
-    io.OpenTextFile(file, "page");
+    ListingFile listing = policy.OpenListing("page").file;
+    io.StartReading(file, listing);
     std::string room;
     Lines got;
     while (!io.AtEnd(file)) {
@@ -168,7 +171,8 @@ TEST(ReadLine, ReadsANamedFileInBlocks) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, "page");
+  ListingFile listing = policy.OpenListing("page").file;
+  io.StartReading(file, listing);
   std::string line;
   io.ReadLine(file, line);
   EXPECT_EQ(line.size(), TTextFile::kBlockSize + 44);
@@ -191,7 +195,8 @@ TEST(ReadLine, FailedReadSetsThePlatformsNumber) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, "page");
+  ListingFile listing = policy.OpenListing("page").file;
+  io.StartReading(file, listing);
   std::string line;
   io.ReadLine(file, line);
   EXPECT_EQ(io.PendingErrorForTesting(), 1005);
@@ -210,111 +215,27 @@ TEST(TextFile, ModeErrors) {
   EXPECT_TRUE(io.AtEnd(file));
 }
 
-// IoCheck turns the pending error into the report on standard output.
-TEST(IoCheck, ReportsAndEndsWithExitCode1) {
-  const struct {
-    int error;
-    const char* message;
-  } cases[] = {
-      {2, "File not found."},
-      {3, "Invalid filename."},
-      {4, "Too many open files."},
-      {5, "File access denied."},
-      {100, "Read beyond end of file."},
-      {101, "Disk full."},
-      {106, "Invalid numeric input."},
-      {32, "I/O error 32."},
-      {104, "I/O error 104."},
-      {1032, "I/O error 1032."},
-  };
-  for (const auto& c : cases) {
-    FakePlatform platform;
-    platform.files["page"].open_error = c.error;
-    AccessPolicy policy(platform);
-    TextIo io(policy);
-    io.TurnOnConsoleSwitch();
-    io.EmitLine("before");
-    TTextFile file(TTextFile::Role::kNamedFile);
-    io.OpenTextFile(file, "page");
-    try {
-      io.IoCheck(CheckSite{0x00402010});
-      ADD_FAILURE() << "IoCheck returned";
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(exit.code, 1);
-    }
-    EXPECT_EQ(platform.output,
-              std::string("before\r\nException EInOutError in module areasearch at "
-                          "00402010.\n") +
-                  c.message + "\r\n");
-  }
-}
-
-TEST(IoCheck, ReturnsWhenNothingIsPending) {
+// CheckAt notes the first error at its site; nothing is read or written
+// after it until TakeFailure.
+TEST(CheckAt, NotesTheFirstErrorAndStopsTheOutput) {
   FakePlatform platform;
+  platform.failing_output_byte = 0;
+  platform.write_error = 1028;
   AccessPolicy policy(platform);
   TextIo io(policy);
-  io.IoCheck(CheckSite{0x00401010});
-  EXPECT_EQ(platform.output, "");
-}
-
-TEST(ReportFailure, BeforeTheConsoleSwitchGoesToThePlatform) {
-  FakePlatform platform;
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  EXPECT_THROW(io.ReportFailure({"EOutOfMemory", "Out of memory", CheckSite{0x00405010}}),
-               ProcessExit);
-  EXPECT_EQ(platform.output, "");
-  ASSERT_EQ(platform.failures.size(), 1u);
-  EXPECT_EQ(platform.failures[0],
-            "Application Error|Exception EOutOfMemory in module areasearch at 00405010.\nOut of "
-            "memory.");
-}
-
-// Beside the visitor's report, the operator gets one line with the cause
-// and the listing in hand, its bytes outside printable ASCII escaped.
-TEST(ReportFailure, LeavesOneLineForTheOperator) {
-  FakePlatform platform;
-  const std::string listing = "areas\\g\x9b\nmes.htm";
-  platform.files[listing].open_error = 5;
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  io.TurnOnConsoleSwitch();
-  TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, listing + std::string("\0rest", 5));
-  EXPECT_THROW(io.IoCheck(CheckSite{0x00402010}), ProcessExit);
-  EXPECT_EQ(platform.output,
-            "Exception EInOutError in module areasearch at 00402010.\nFile access denied.\r\n");
-  EXPECT_EQ(platform.notes,
-            std::vector<std::string>{"failure report EInOutError at 00402010: File access denied; "
-                                     "listing areas\\g\\x9b\\x0ames.htm"});
-}
-
-// A listing read and closed is no longer in hand: a later failure names none.
-TEST(ReportFailure, NamesNoListingOnceClosed) {
-  FakePlatform platform;
-  platform.files["page"].content = "line\r\n";
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  io.TurnOnConsoleSwitch();
-  TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, "page");
-  io.CloseTextFile(file);
-  EXPECT_THROW(io.ReportFailure({"EOutOfMemory", "Out of memory", CheckSite{0x00405010}}),
-               ProcessExit);
-  EXPECT_EQ(platform.notes,
-            std::vector<std::string>{"failure report EOutOfMemory at 00405010: Out of memory"});
-}
-
-TEST(ReportFailure, MessageEndingInAPeriodGetsNoOther) {
-  FakePlatform platform;
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  io.TurnOnConsoleSwitch();
-  EXPECT_THROW(io.ReportFailure({"EX", "Done.", CheckSite{0x00401010}}), ProcessExit);
-  EXPECT_THROW(io.ReportFailure({"EX", "", CheckSite{0x00401010}}), ProcessExit);
-  EXPECT_EQ(platform.output,
-            "Exception EX in module areasearch at 00401010.\nDone.\r\n"
-            "Exception EX in module areasearch at 00401010.\n\r\n");
+  io.CheckAt(CheckSite{0x00401010});
+  EXPECT_FALSE(io.failed());
+  io.EmitLine(std::string(200, 'a'));
+  io.CheckAt(CheckSite{0x00403020});
+  io.CheckAt(CheckSite{0x00403030});
+  EXPECT_TRUE(io.failed());
+  io.EmitLine(std::string(200, 'b'));
+  EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{128}));
+  const IoError error = io.TakeFailure();
+  EXPECT_EQ(error.number, 1028);
+  EXPECT_EQ(error.site.number, 0x00403020u);
+  EXPECT_FALSE(io.failed());
+  EXPECT_EQ(io.PendingErrorForTesting(), 0);
 }
 
 TEST(EmitLine, OutputReachesThePlatformIn128BytePieces) {
@@ -325,7 +246,7 @@ TEST(EmitLine, OutputReachesThePlatformIn128BytePieces) {
   io.EmitLine("");
   io.EmitLine({std::string(60, 'b'), "-", std::string(60, 'c')});
   EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{128}));
-  EXPECT_THROW(io.EndProcess(0), ProcessExit);
+  EXPECT_EQ(io.FinishOutput(), 0);
   EXPECT_EQ(platform.write_sizes, (std::vector<std::size_t>{128, 99}));
   EXPECT_EQ(platform.output, std::string(100, 'a') + "\r\n\r\n" + std::string(60, 'b') + "-" +
                                  std::string(60, 'c') + "\r\n");
@@ -350,32 +271,6 @@ TEST(EmitLine, HandleOfNoKnownKindIsError105) {
   io.EmitLine("x");
   EXPECT_EQ(io.PendingErrorForTesting(), 105);
   EXPECT_TRUE(platform.write_sizes.empty());
-}
-
-// The write that carries byte 300 fails: the rest of that line is dropped,
-// the report follows in a fresh buffer, and the run ends with exit code 1.
-TEST(EmitLine, FailedWriteDropsTheRestOfTheLine) {
-  FakePlatform platform;
-  platform.failing_output_byte = 300;
-  platform.write_error = 1028;
-  AccessPolicy policy(platform);
-  TextIo io(policy);
-  io.TurnOnConsoleSwitch();
-  for (int i = 0; i < 10; ++i) {
-    io.EmitLine(std::string(48, static_cast<char>('a' + i)));
-    try {
-      io.IoCheck(CheckSite{0x00403020});
-    } catch (const ProcessExit& exit) {
-      EXPECT_EQ(exit.code, 1);
-      EXPECT_EQ(i, 7);  // line 8 fills the buffer that holds byte 300
-      break;
-    }
-  }
-  std::string expected;
-  for (int i = 0; i < 5; ++i) expected += std::string(48, static_cast<char>('a' + i)) + "\r\n";
-  expected += std::string(6, 'f');
-  expected += "Exception EInOutError in module areasearch at 00403020.\nI/O error 1028.\r\n";
-  EXPECT_EQ(platform.output, expected.substr(0, 256) + expected.substr(expected.find("Exception")));
 }
 
 // Many lines at once reach the platform as the same bytes, in the same
@@ -422,34 +317,6 @@ TEST(EmitText, WritesWhatEmitLineWritesLineByLine) {
   }
 }
 
-// The last bytes are handed over at the end, and the platform then hands
-// over what it still holds: a failure of either is no success.
-TEST(EndProcess, FailedFinalFlushIsNoSuccess) {
-  static const struct {
-    bool write_fails;
-    int flush_error;
-    int code;
-  } kCases[] = {{false, 0, 0}, {true, 0, 1}, {false, 1028, 1}, {true, 1028, 1}};
-  for (const auto& c : kCases) {
-    FakePlatform platform;
-    if (c.write_fails) platform.failing_output_byte = 0;
-    platform.write_error = 1032;
-    platform.flush_error = c.flush_error;
-    AccessPolicy policy(platform);
-    TextIo io(policy);
-    io.EmitLine("short page");
-    int code = -1;
-    try {
-      io.EndProcess(0);
-    } catch (const ProcessExit& exit) {
-      code = exit.code;
-    }
-    EXPECT_EQ(code, c.code) << c.write_fails << " " << c.flush_error;
-    EXPECT_EQ(platform.output, c.write_fails ? "" : "short page\r\n");
-    EXPECT_EQ(platform.output_flushes, 1);
-  }
-}
-
 TEST(CloseTextFile, NotOpenIsError103ExceptStandardInput) {
   FakePlatform platform;
   AccessPolicy policy(platform);
@@ -463,22 +330,22 @@ TEST(CloseTextFile, NotOpenIsError103ExceptStandardInput) {
   EXPECT_EQ(fresh.PendingErrorForTesting(), 0);
 }
 
-TEST(OpenTextFile, NameIsCutAtByte0And259Bytes) {
+TEST(OpenListing, OpensThePathAsJudgedCutAtByte0) {
   FakePlatform platform;
+  platform.files["a\\b"].content = "x";
   AccessPolicy policy(platform);
-  TextIo io(policy);
-  TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, std::string("a\\b\0c", 5));
-  io.OpenTextFile(file, std::string(300, 'n'));
-  ASSERT_EQ(platform.opened_paths.size(), 2u);
-  EXPECT_EQ(platform.opened_paths[0], "a\\b");
-  EXPECT_EQ(platform.opened_paths[1], std::string(259, 'n'));
-  EXPECT_EQ(io.PendingErrorForTesting(), 2);
+  ListingOpening cut = policy.OpenListing(std::string("a\\b\0c", 5));
+  EXPECT_TRUE(cut.verdict.there());
+  EXPECT_TRUE(cut.file.is_open());
+  ListingOpening too_long = policy.OpenListing(std::string(300, 'n'));
+  EXPECT_EQ(too_long.verdict.absence, ListingAbsence::kTooLong);
+  EXPECT_FALSE(too_long.file.is_open());
+  EXPECT_EQ(platform.opened_paths, std::vector<std::string>{"a\\b"});
 }
 
-// Built over the access policy, as the program builds it, TextIo opens a
-// named file through the policy's rules and reads standard input up to the
-// end of the request.
+// The listing is opened by the policy's rules, and TextIo, built over the
+// policy as the program builds it, reads standard input up to the end of the
+// request.
 TEST(OverThePolicy, OpensByItsRulesAndEndsTheRequest) {
   FakePlatform platform;
   platform.files["g*.htm"].content = "page\r";
@@ -487,18 +354,15 @@ TEST(OverThePolicy, OpensByItsRulesAndEndsTheRequest) {
   platform.environment["CONTENT_LENGTH"] = "4";
   AccessPolicy policy(platform);
   TextIo io(policy);
-  TTextFile file(TTextFile::Role::kNamedFile);
-  io.OpenTextFile(file, "g*.htm");
-  EXPECT_EQ(io.PendingErrorForTesting(), 123);
-  io.OpenTextFile(file, "fifo");
-  EXPECT_EQ(io.PendingErrorForTesting(), 5);
+  EXPECT_EQ(policy.OpenListing("g*.htm").error, 123);
+  EXPECT_EQ(policy.OpenListing("fifo").verdict.absence, ListingAbsence::kNotRegularFile);
   std::string line;
   io.ReadLine(io.StandardInput(), line);
   EXPECT_EQ(line, "abcd");
   EXPECT_TRUE(io.AtEnd(io.StandardInput()));
 }
 
-TEST(FileIsThere, TestsKindTimeAndLength) {
+TEST(JudgeListing, TestsKindTimeAndLength) {
   FakePlatform platform;
   platform.files["dir"].is_directory = true;
   platform.files["old"].local_year = 1979;
@@ -508,16 +372,15 @@ TEST(FileIsThere, TestsKindTimeAndLength) {
   platform.files[std::string(259, 'p')];
   platform.files[std::string(260, 'p')];
   AccessPolicy policy(platform);
-  TextIo io(policy);
-  EXPECT_FALSE(policy.FileIsThere("missing"));
-  EXPECT_FALSE(policy.FileIsThere("dir"));
-  EXPECT_FALSE(policy.FileIsThere("old"));
-  EXPECT_FALSE(policy.FileIsThere("late"));
-  EXPECT_TRUE(policy.FileIsThere("edge"));
-  EXPECT_TRUE(policy.FileIsThere(std::string("ok\0junk", 7)));
-  EXPECT_TRUE(policy.FileIsThere(std::string(259, 'p')));
-  EXPECT_FALSE(policy.FileIsThere(std::string(260, 'p')));
-  EXPECT_EQ(io.PendingErrorForTesting(), 0);
+  auto there = [&policy](std::string_view path) { return policy.JudgeListing(path).there(); };
+  EXPECT_FALSE(there("missing"));
+  EXPECT_FALSE(there("dir"));
+  EXPECT_FALSE(there("old"));
+  EXPECT_FALSE(there("late"));
+  EXPECT_TRUE(there("edge"));
+  EXPECT_TRUE(there(std::string("ok\0junk", 7)));
+  EXPECT_TRUE(there(std::string(259, 'p')));
+  EXPECT_FALSE(there(std::string(260, 'p')));
 }
 
 }  // namespace

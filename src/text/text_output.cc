@@ -48,7 +48,7 @@ bool TextIo::ReadyForOutput(TTextFile& out) {
 
 void TextIo::EmitText(std::string_view text, const std::size_t* ends, std::size_t count) {
   TTextFile& out = standard_output_;
-  if (count == 0 || !ReadyForOutput(out)) return;
+  if (count == 0 || pending_error_ != 0 || !ReadyForOutput(out)) return;
   if (!out.flush_each_line_) {
     Put(out, text);
     return;
@@ -61,7 +61,7 @@ void TextIo::EmitText(std::string_view text, const std::size_t* ends, std::size_
 
 void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
   TTextFile& out = standard_output_;
-  if (!ReadyForOutput(out)) return;
+  if (pending_error_ != 0 || !ReadyForOutput(out)) return;
   // Most lines fit into the room left in the buffer without filling it:
   // then they are only copied there.
   std::size_t size = 2;

@@ -64,6 +64,10 @@ class FakePlatform final : public Platform {
   // Every path handed to FindFirst and to ResolveExisting, in order: the
   // calls of the file system a path caused.
   std::vector<std::string> searched_paths;
+  // The same calls apart: the paths handed to FindFirst, and those handed
+  // to ResolveExisting.
+  std::vector<std::string> found_paths;
+  std::vector<std::string> resolved_paths;
   int reads = 0;
   int closed_files = 0;
   int large_blocks = 0;
@@ -151,6 +155,7 @@ class FakePlatform final : public Platform {
 
   std::optional<FoundEntry> FindFirst(std::string_view path) override {
     searched_paths.emplace_back(path);
+    found_paths.emplace_back(path);
     auto it = files.find(std::string(path));
     if (it == files.end()) return std::nullopt;
     auto vanish = vanish_after_finds.find(it->first);
@@ -167,6 +172,7 @@ class FakePlatform final : public Platform {
 
   ResolvedPath ResolveExisting(std::string_view path) override {
     searched_paths.emplace_back(path);
+    resolved_paths.emplace_back(path);
     auto given = resolved.find(std::string(path));
     if (given != resolved.end()) return given->second;
     if (path == "." || path == working_directory) {

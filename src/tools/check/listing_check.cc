@@ -12,6 +12,7 @@
 #include "platform/directory.h"
 #include "request/request_driver.h"
 #include "site/url.h"
+#include "text/failure.h"
 #include "text/text_io.h"
 #include "tools/check/checking_platform.h"
 #include "tools/check/listing_verdict.h"
@@ -45,9 +46,12 @@ bool DirectoryStandsAt(Platform& platform, std::string_view path) {
   return entry && entry->kind == Platform::FileKind::kDirectory;
 }
 
-// The program's error number for a file it may not open, as its failure
-// report names it ("File access denied").
-constexpr int kAccessDenied = 5;
+// The failure report's message for an input/output error, as the search
+// writes it: its words, or "I/O error" and the number, then a period.
+std::string FailureMessage(int error) {
+  const std::string_view words = IoErrorWords(error);
+  return (words.empty() ? "I/O error " + std::to_string(error) : std::string(words)) + ".";
+}
 
 // True when `bytes` hold anything but blanks.
 bool HoldsText(std::string_view bytes) {
@@ -161,6 +165,7 @@ void CheckRows(Platform& platform, std::string_view path, const CheckOptions& op
     const bool reaches = dir_there && !requested.empty() && FileStandsAt(platform, file);
     // The row-on-one-line warning says what went wrong with such a row.
     if (row_lines.cells_on_anchor_line) continue;
+    if (CheckAnchorTarget(row_lines, &entry, report.warnings)) continue;
     if (row_lines.target.find(' ') != std::string::npos) {
       std::string escaped = row_lines.target;
       for (std::size_t at = escaped.find(' '); at != std::string::npos;
@@ -229,9 +234,11 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
                         "could not be searched"
                       : "every visitor gets the failure report";
   CheckingPlatform platform(system);
-  // The search's own rules over what the reader is given, as in the program.
+  // The search's own rules over what the reader is given, as in the program:
+  // one judgement, and the page it lets be read opened.
   AccessPolicy policy(platform);
-  ExistenceVerdict verdict = JudgeExistence(policy, path);
+  ListingOpening opening = policy.OpenListing(path);
+  ExistenceVerdict verdict = JudgeExistence(opening.verdict);
   if (!verdict.there) {
     if (verdict.readable) {
       report.warnings.push_back(ListingWarning{0, verdict.kind, verdict.reason});
@@ -241,6 +248,26 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     }
     return report;
   }
+  // The page cannot be read: what the search answers instead.
+  const auto unreadable = [&](std::string error) {
+    report.readable = false;
+    report.error = std::move(error);
+    report.warnings.clear();
+    return report;
+  };
+  if (opening.error == kAccessDeniedError) {
+    // The words every tool uses for a file it may not open, then the search's own.
+    return unreadable(area != nullptr
+                          ? "permission denied (" + std::string(visitors) + ")"
+                          : "permission denied (the search answers with its failure report: \"" +
+                                FailureMessage(opening.error) + "\")");
+  }
+  if (opening.error != 0) return unreadable(FailureMessage(opening.error));
+  const std::string too_large =
+      "the page holds more than " + std::to_string(CheckingPlatform::kMaxPageBytes >> 20) +
+      " MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line";
+  // Refused before the reader makes room for it.
+  if (opening.file.SizeHint() > CheckingPlatform::kMaxPageBytes) return unreadable(too_large);
 
   if (const std::optional<ClosedToOthers> closed = FirstClosedToOthers(path)) {
     char mode[8];
@@ -260,35 +287,10 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
   TextIo io(policy);
   TFileObjList entries;
   PitfallObserver observer(report.warnings);
-  try {
-    LoadAllFiles(policy, io, entries, path, &observer);
-  } catch (const PageTooLarge&) {
-    report.readable = false;
-    report.error =
-        "the page holds more than " + std::to_string(CheckingPlatform::kMaxPageBytes >> 20) +
-        " MiB, more than areasearch-check reads; check a part of it, cut at a \"<TR>\" line";
-    report.warnings.clear();
-    return report;
-  } catch (const RunEnded&) {
-    report.readable = false;
-    report.error = platform.failure.empty() ? "the page cannot be read" : platform.failure;
-    // The words every tool uses for a file it may not open, then the search's own.
-    if (platform.open_error == kAccessDenied) {
-      report.error = area != nullptr
-                         ? "permission denied (" + std::string(visitors) + ")"
-                         : "permission denied (the search answers with its failure report: \"" +
-                               report.error + "\")";
-    }
-    report.warnings.clear();
-    return report;
-  }
-  if (!platform.notes.empty()) {
-    // The file is there, yet the search's own test refused it: a page that
-    // vanished meanwhile.
-    report.warnings.push_back(ListingWarning{
-        0, "refused", "the search does not take this page: \"" + platform.notes.front() + "\""});
-    return report;
-  }
+  opening.file.StopAfter(CheckingPlatform::kMaxPageBytes);
+  const ListingRead read = LoadAllFiles(io, opening.file, entries, &observer);
+  if (opening.file.past_limit()) return unreadable(too_large);
+  if (read.error) return unreadable(FailureMessage(read.error.number));
   observer.Finish();
   AddLineEndCommand(path, report.warnings);
   if (platform.end_marker_at) {
@@ -323,6 +325,9 @@ ListingReport CheckListing(Platform& system, std::string_view path, const CheckO
     report.rows.push_back(std::move(row));
   }
   if (area != nullptr) {
+    for (const RowLines& lines : observer.rows()) {
+      if (!lines.cells_on_anchor_line) CheckAnchorTarget(lines, nullptr, report.warnings);
+    }
     CheckSiteRows(system, path, *area, options.document_root, report);
   } else {
     CheckRows(platform, path, options, observer.rows(), entries, report);

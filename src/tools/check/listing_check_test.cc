@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "search/description_search.h"
 #include "support/fake_platform.h"
 #include "support/listing_model.h"
+#include "support/opened_listing.h"
 #include "support/random_listing.h"
 #include "support/search_model.h"
 #include "text/text_io.h"
@@ -355,18 +357,60 @@ TEST(ListingCheck, UnreadablePagesSayWhy) {
   EXPECT_EQ(CheckExitCode({CheckPage("")}), 1);
 }
 
-// A page that the search's own existence test refuses after the check found
-// it (an allowed root, a page that vanished) is shown without rows.
-TEST(ListingCheck, APageTheSearchRefusesIsSaidSo) {
+// The check takes its verdict from one judgement and reads the page it
+// opened, as the search does: one look at the path and one open.
+TEST(ListingCheck, JudgesAndOpensThePageOnce) {
   FakePlatform platform;
   platform.files["p.htm"].content = Page({"<TABLE>", "<A HREF=\"a/b\">", "d", "s"});
   platform.vanish_after_finds["p.htm"] = 1;
   ListingReport report = CheckListing(platform, "p.htm");
   EXPECT_TRUE(report.readable);
-  EXPECT_TRUE(report.rows.empty());
-  ASSERT_EQ(Found(report), (std::vector<std::pair<std::size_t, std::string>>{{0, "refused"}}));
+  EXPECT_EQ(report.rows.size(), 1u);
+  EXPECT_EQ(std::count(platform.found_paths.begin(), platform.found_paths.end(), "p.htm"), 1);
+  EXPECT_EQ(platform.opened_paths, std::vector<std::string>{"p.htm"});
+}
+
+// On an anchor line with a double quote before the anchor's own, the
+// search takes the text between the line's first two quotes for the row's
+// target: the check says so, with the texts the results show, and gives no
+// advice for a blank in the target.
+TEST(ListingCheck, WarnsOfAQuoteBeforeTheAnchor) {
+  ListingReport report = CheckPage(Page({"<TABLE>", "<TD CLASS=\"a b\"><A HREF=\"x.zip\">x.zip</A>",
+                                         "<TD>1", "<TD>2", "<TD ALIGN=LEFT>", "text", "<TR>"}));
+  ASSERT_EQ(report.rows.size(), 1u);
+  EXPECT_EQ(report.rows[0].name, "a");
+  EXPECT_EQ(report.rows[0].date, "b");
+  ASSERT_EQ(Found(report),
+            (std::vector<std::pair<std::size_t, std::string>>{{2, "quote-before-anchor"}}));
   EXPECT_EQ(report.warnings[0].message,
-            "the search does not take this page: \"listing p.htm not found\"");
+            "a double quote stands before the anchor on this line: the search takes a row's link "
+            "target from between the line's first two double quotes, here \"a b\", not the "
+            "anchor's own \"x.zip\" (the results show Name \"a\", Date \"b\", Size \"1 2\"); "
+            "write no double quote before \"<A HREF=\" on the line (begin the line with the "
+            "anchor)");
+}
+
+// An area of a site file gets the same warning, without the classic texts.
+TEST(ListingCheck, WarnsOfAQuoteBeforeTheAnchorInASiteArea) {
+  FakePlatform platform;
+  platform.files["p.htm"].content = Page({"<TABLE>", "<TD CLASS=\"a b\"><A HREF=\"x.zip\">x.zip</A>",
+                                          "<TD>1", "<TD>2", "<TD ALIGN=LEFT>", "text", "<TR>"});
+  SiteArea area;
+  area.id = "p";
+  area.listing = "p.htm";
+  area.url = "/p.htm";
+  CheckOptions options;
+  options.site_area = &area;
+  const ListingReport report = CheckListing(platform, "p.htm", options);
+  const auto quote = std::find_if(report.warnings.begin(), report.warnings.end(),
+                                  [](const ListingWarning& w) { return w.kind == "quote-before-anchor"; });
+  ASSERT_NE(quote, report.warnings.end());
+  EXPECT_EQ(quote->line, 2u);
+  EXPECT_EQ(quote->message,
+            "a double quote stands before the anchor on this line: the search takes a row's link "
+            "target from between the line's first two double quotes, here \"a b\", not the "
+            "anchor's own \"x.zip\"; write no double quote before \"<A HREF=\" on the line "
+            "(begin the line with the anchor)");
 }
 
 TEST(ListingCheck, TextsKeepEveryByteVisible) {
@@ -404,8 +448,8 @@ TEST(ListingCheck, RowsAreTheEntriesOfTheProgram) {
     AccessPolicy policy(SystemPlatform());
     TextIo io(policy);
     TFileObjList entries;
-    ASSERT_TRUE(policy.FileIsThere(path)) << name;
-    LoadAllFiles(policy, io, entries, path);
+    ASSERT_TRUE(policy.JudgeListing(path).there()) << name;
+    testing::LoadPage(policy, io, entries, path);
 
     ListingReport report = CheckListing(SystemPlatform(), std::string(dir) + "/" + name);
     ASSERT_TRUE(report.readable) << name;
@@ -445,8 +489,7 @@ TEST(ListingCheck, RefusesWhatTheProgramRefuses) {
     bool there = false;
     {
       AccessPolicy policy(platform);
-      TextIo io(policy);
-      there = policy.FileIsThere(path);
+      there = policy.JudgeListing(path).there();
     }
     ListingReport report = CheckListing(platform, path);
     EXPECT_EQ(report.readable && !report.rows.empty(), there) << path;
@@ -472,12 +515,12 @@ TEST(ListingCheck, AnObserverChangesNoEntry) {
     {
       AccessPolicy policy(SystemPlatform());
       TextIo io(policy);
-      LoadAllFiles(policy, io, plain, path);
+      testing::LoadPage(policy, io, plain, path);
     }
     {
       AccessPolicy policy(SystemPlatform());
       TextIo io(policy);
-      LoadAllFiles(policy, io, watched, path, &observer);
+      testing::LoadPage(policy, io, watched, path, &observer);
     }
     EXPECT_GT(observer.lines, 0) << name;
     ASSERT_EQ(plain.Count(), watched.Count()) << name;
@@ -527,7 +570,8 @@ TEST(ListingCheck, ReadsTheRowsTheSearchReadsOnRandomPages) {
     for (std::string_view target : {"zip", "quixotic", "caf\xe9", "p archive", "f1"}) {
       TFileObjList expected, found;
       testing::SearchDescriptions(&modelled, expected, target);
-      EXPECT_EQ(SearchListing(policy, io, "p.htm", target, found), report.rows.size()) << target;
+      EXPECT_EQ(testing::SearchPage(policy, io, "p.htm", target, found), report.rows.size())
+          << target;
       ASSERT_EQ(found.Count(), expected.Count()) << target;
       for (std::size_t i = 0; i < found.Count(); ++i) {
         EXPECT_EQ(found.Object(i).Name, expected.Object(i).Name) << target;

@@ -14,10 +14,9 @@ ExistenceVerdict Refused(std::string kind, std::string reason, const ListingVerd
 
 }  // namespace
 
-// The verdict is the program's own (AccessPolicy::JudgeListing); only its
+// The verdict is the program's own (AccessPolicy::OpenListing); only its
 // words for the operator are the check's.
-ExistenceVerdict JudgeExistence(AccessPolicy& policy, std::string_view path) {
-  const ListingVerdict verdict = policy.JudgeListing(path);
+ExistenceVerdict JudgeExistence(const ListingVerdict& verdict) {
   switch (verdict.absence) {
     case ListingAbsence::kNone:
       return ExistenceVerdict{};

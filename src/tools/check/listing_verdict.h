@@ -18,9 +18,9 @@ struct ExistenceVerdict {
   std::string reason;
 };
 
-// Why the search does not take the page at `path`, in the words of the
-// program's own existence test, that of `policy`.
-ExistenceVerdict JudgeExistence(AccessPolicy& policy, std::string_view path);
+// Why the search does not take the page, in the words of the check for the
+// program's own verdict (AccessPolicy::OpenListing).
+ExistenceVerdict JudgeExistence(const ListingVerdict& verdict);
 
 }  // namespace areasearch
 

@@ -110,12 +110,6 @@ std::string Hex2(unsigned char byte) {
   return hex;
 }
 
-// What follows the first ">" of a cell line: the text the reader takes.
-std::string_view CellText(std::string_view line) {
-  line.remove_prefix(TextFind(">", line));
-  return line;
-}
-
 }  // namespace
 
 void PitfallObserver::Warn(std::size_t line, std::string_view kind, std::string message) {
@@ -156,7 +150,7 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       const std::size_t at = line.find(kAnchorMarker);
       if (at != std::string_view::npos) {
         const std::string_view rest = line.substr(at + kAnchorMarker.size());
-        row.target.assign(rest.substr(0, rest.find('"')));
+        row.anchor_href.assign(rest.substr(0, rest.find('"')));
         row.cells_on_anchor_line = rest.find("<TD") != std::string_view::npos ||
                                    rest.find("<td") != std::string_view::npos;
       }
@@ -165,7 +159,6 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
     }
     case ListingLineRole::kDate:
       rows_.back().date = number;
-      rows_.back().date_line.assign(line);
       break;
     case ListingLineRole::kSize:
       rows_.back().size = number;
@@ -213,6 +206,13 @@ void PitfallObserver::LineRead(std::size_t number, ListingLineRole role, std::st
       EndDescription(number, true);
       break;
   }
+}
+
+void PitfallObserver::RowRead(const ListingRow& row) {
+  RowLines& lines = rows_.back();
+  lines.target.assign(row.target);
+  lines.date_text.assign(row.date);
+  lines.size_text.assign(row.size);
 }
 
 void PitfallObserver::Finish() {
@@ -409,17 +409,34 @@ void PitfallObserver::EndDescription(std::size_t number, bool page_ended) {
   row_end_taken_ = 0;
 }
 
+bool CheckAnchorTarget(const RowLines& lines, const TFileObj* entry,
+                       std::vector<ListingWarning>& warnings) {
+  if (lines.target == lines.anchor_href) return false;
+  const std::string shown = entry == nullptr ? std::string()
+                                             : " (the results show Name " + Quoted(entry->Name) +
+                                                   ", Date " + Quoted(entry->Date) + ", Size " +
+                                                   Quoted(entry->Size) + ")";
+  warnings.push_back(ListingWarning{
+      lines.anchor, "quote-before-anchor",
+      "a double quote stands before the anchor on this line: the search takes a row's link "
+      "target from between the line's first two double quotes, here " +
+          Quoted(lines.target) + ", not the anchor's own " + Quoted(lines.anchor_href) + shown +
+          "; write no double quote before \"<A HREF=\" on the line (begin the line with the "
+          "anchor)"});
+  return true;
+}
+
 bool CheckRowTexts(const RowLines& lines, const TFileObj& entry, std::string_view link,
                    bool link_reaches_file, std::vector<ListingWarning>& warnings) {
   bool warned = false;
   const struct {
     std::size_t number;
-    const std::string& line;
+    const std::string& text;
     const char* what;
-  } cells[] = {{lines.date, lines.date_line, "date"}, {lines.size, lines.size_line, "size"}};
+  } cells[] = {{lines.date, lines.date_text, "date"}, {lines.size, lines.size_text, "size"}};
   for (const auto& cell : cells) {
     if (cell.number == 0) continue;
-    const std::string_view text = CellText(cell.line);
+    const std::string_view text = cell.text;
     const bool markup = text.find('<') != std::string_view::npos;
     const bool slash = text.find('/') != std::string_view::npos;
     if (!markup && !slash) continue;

@@ -18,10 +18,16 @@ struct RowLines {
   std::size_t anchor = 0;
   std::size_t date = 0;
   std::size_t size = 0;
-  std::string date_line;
+  // The size line as read, whole.
   std::string size_line;
-  // The anchor's target as written, between the quotes.
+  // The row's parts as the reader took them: its link target and the date
+  // and size cells' text.
   std::string target;
+  std::string date_text;
+  std::string size_text;
+  // What the anchor itself names, between its own quotes: the target its
+  // author meant.
+  std::string anchor_href;
   // The anchor line holds the row's other cells too, so the reader took
   // the lines after it for them.
   bool cells_on_anchor_line = false;
@@ -37,6 +43,7 @@ class PitfallObserver final : public ListingObserver {
   explicit PitfallObserver(std::vector<ListingWarning>& warnings) : warnings_(warnings) {}
 
   void LineRead(std::size_t number, ListingLineRole role, std::string_view line) override;
+  void RowRead(const ListingRow& row) override;
   // After the reader: the warnings that need the whole page.
   void Finish();
 
@@ -78,6 +85,13 @@ class PitfallObserver final : public ListingObserver {
   // Line feeds without a carriage return in the lines so far.
   std::size_t lone_feeds_ = 0;
 };
+
+// Warns of an anchor line where a double quote before the anchor's own
+// makes the search take another text for the row's link target than the
+// anchor names; the classic results show the row `entry`, when given. True
+// when it warned.
+bool CheckAnchorTarget(const RowLines& lines, const TFileObj* entry,
+                       std::vector<ListingWarning>& warnings);
 
 // Warns of date and size lines whose markup or slashes change what the
 // results show for the row `entry`, which the results page links to `link`.

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/path_text.h"
 #include "site/row_dates.h"
 #include "tools/site_file_reading.h"
 
@@ -29,7 +30,7 @@ SiteDatesReport CheckSiteDates(Platform& platform, std::string_view site_path, c
     // Only a listing that site search reads: one the check read with site search's texts,
     // and never a path with a wildcard, which site search refuses.
     if (i >= reports.size() || !reports[i].readable || !reports[i].texts_utf8 ||
-        path.find_first_of("*?") != std::string::npos) {
+        HasWildcard(path)) {
       continue;
     }
     const std::vector<CheckedRow>& rows = reports[i].rows;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/listing_reader.h"
+#include "platform/path_text.h"
 #include "site/row_link.h"
 #include "site/row_text.h"
 #include "text/text_io.h"
@@ -128,7 +129,7 @@ std::string BesideListing(std::string_view listing_path, std::string_view url_pa
 
 bool SomethingStandsAt(Platform& platform, const std::string& path) {
   // FindFirst takes "*" and "?" as wildcards, which name no file a link reaches.
-  return path.find_first_of("*?") == std::string::npos && platform.FindFirst(path).has_value();
+  return !HasWildcard(path) && platform.FindFirst(path).has_value();
 }
 
 }  // namespace
@@ -137,16 +138,15 @@ void CheckSiteRows(Platform& system, std::string_view path, const SiteArea& area
                    const std::optional<std::string>& document_root, ListingReport& report) {
   SiteRowSink sink(area);
   {
-    CheckingPlatform platform(system);
-    AccessPolicy policy(platform);
-    TextIo io(policy);
-    try {
-      ReadListing(policy, io, path, sink);
-    } catch (const RunEnded&) {
-      return;  // read a moment ago: the page changed meanwhile
-    } catch (const PageTooLarge&) {
+    AccessPolicy policy(system);
+    ListingOpening opening = policy.OpenListing(path);
+    // Read a moment ago: when it fails now, the page changed meanwhile.
+    if (!opening.file.is_open() || opening.file.SizeHint() > CheckingPlatform::kMaxPageBytes) {
       return;
     }
+    opening.file.StopAfter(CheckingPlatform::kMaxPageBytes);
+    TextIo io(policy);
+    if (ReadListing(io, opening.file, sink).error || opening.file.past_limit()) return;
   }
   report.texts_utf8 = true;
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/listing_reader.h"
 #include "support/fake_platform.h"
+#include "support/opened_listing.h"
 #include "text/text_io.h"
 #include "tools/listing/area_rows.h"
 #include "tools/listing/page_text.h"
@@ -22,7 +23,7 @@ std::vector<std::string> ReadBack(const std::string& page) {
   AccessPolicy policy(platform);
   TextIo io(policy);
   TFileObjList list;
-  LoadAllFiles(policy, io, list, "areas\\utils.htm");
+  testing::LoadPage(policy, io, list, "areas\\utils.htm");
   EXPECT_EQ(io.PendingErrorForTesting(), 0);
   std::vector<std::string> entries;
   for (std::size_t i = 0; i < list.Count(); ++i) {

@@ -1,11 +1,12 @@
 // The failure report and the end of the process.
+#include "request/run_end.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "text/text.h"
-#include "text/text_io.h"
 
 namespace areasearch {
 namespace {
@@ -54,16 +55,6 @@ class FixedText {
   std::size_t size_ = 0;
 };
 
-// The messages of the input/output failure, by the platform's error number.
-constexpr struct {
-  int error;
-  std::string_view message;
-} kIoMessages[] = {
-    {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
-    {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
-    {106, "Invalid numeric input"},
-};
-
 // The report: two lines, the class and site, then the message.
 using ReportText = FixedText<256>;
 // The operator's line: room for a listing path of 259 bytes, every one of
@@ -72,11 +63,10 @@ using OperatorLine = FixedText<1280>;
 
 template <typename Text>
 void AddIoMessage(Text& text, int error) {
-  for (const auto& known : kIoMessages) {
-    if (known.error == error) {
-      text.Add(known.message);
-      return;
-    }
+  const std::string_view words = IoErrorWords(error);
+  if (!words.empty()) {
+    text.Add(words);
+    return;
   }
   text.Add("I/O error ");
   text.AddDecimal(error);
@@ -84,35 +74,37 @@ void AddIoMessage(Text& text, int error) {
 
 }  // namespace
 
-void TextIo::ReportPendingError(CheckSite site) {
+void ReportIoError(Platform& platform, TextIo& io, IoError error, const FailureContext& context) {
   ReportText message;
-  AddIoMessage(message, pending_error_);
-  pending_error_ = 0;
-  ReportFailure(Failure{"EInOutError", message.view(), site});
+  AddIoMessage(message, error.number);
+  ReportFailure(platform, io, Failure{"EInOutError", message.view(), error.site}, context);
 }
 
-void TextIo::ReportFailure(const Failure& failure) {
+void ReportFailure(Platform& platform, TextIo& io, const Failure& failure,
+                   const FailureContext& context) {
+  // The error that led here is reported now; the report itself is written.
+  io.TakeFailure();
   ReportText report;
   report.Add("Exception ");
   report.Add(failure.class_name);
   report.Add(" in module ");
   std::size_t name_size =
-      platform_.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
+      platform.ExecutableName(report.tail(), std::min(report.room(), kMaxModuleName));
   report.Grow(name_size);
   report.Add(" at ");
   report.AddHex8(failure.site.number);
   report.Add(".\n");
   report.Add(failure.message);
   if (!failure.message.empty() && failure.message.back() != '.') report.Add(".");
-  if (console_switch_) {
+  if (io.console_switch()) {
     // A failure while the report is written is not reported again.
-    if (!replaces_report_) {
-      EmitLine(report.view());
+    if (!context.answer_in_place) {
+      io.EmitLine(report.view());
     } else {
-      for (std::string_view rest = failure_lines_; !rest.empty();) {
+      for (std::string_view rest = *context.answer_in_place; !rest.empty();) {
         const std::size_t end = rest.find("\r\n");
         if (end == std::string_view::npos) break;
-        EmitLine(rest.substr(0, end));
+        io.EmitLine(rest.substr(0, end));
         rest.remove_prefix(end + 2);
       }
     }
@@ -125,36 +117,29 @@ void TextIo::ReportFailure(const Failure& failure) {
     line.AddHex8(failure.site.number);
     line.Add(": ");
     line.AddEscaped(failure.message);
-    if (!file_in_hand_.empty()) {
+    if (!context.listing.empty()) {
       line.Add("; listing ");
-      line.AddEscaped(file_in_hand_);
+      line.AddEscaped(context.listing);
     }
-    platform_.ShowNote(line.view());
+    platform.ShowNote(line.view());
   } else {
-    platform_.ShowFailure("Application Error", report.view());
+    platform.ShowFailure("Application Error", report.view());
   }
-  EndProcess(1);
+  EndProcess(platform, io, 1);
 }
 
-void TextIo::EndProcess(int code) {
-  CloseTextFile(standard_input_);
-  if (standard_output_.mode_ == TTextFile::Mode::kOutput) {
-    // The platform may still hold bytes of earlier writes; they go too.
-    const bool flushed = Flush(standard_output_);
-    const int handed_over = platform_.FlushStandardOutput();
-    // The page did not reach the server whole: never let that pass as
-    // success, nor go unsaid to the operator.
-    if (!(flushed && handed_over == 0) && code == 0) {
-      code = 1;
-      OperatorLine line;
-      line.Add("output failed when the run ended: ");
-      AddIoMessage(line, flushed ? handed_over : pending_error_);
-      platform_.ShowNote(line.view());
-    }
+void EndProcess(Platform& platform, TextIo& io, int code) {
+  const int error = io.FinishOutput();
+  // The page did not reach the server whole: never let that pass as
+  // success, nor go unsaid to the operator.
+  if (error != 0 && code == 0) {
+    code = 1;
+    OperatorLine line;
+    line.Add("output failed when the run ended: ");
+    AddIoMessage(line, error);
+    platform.ShowNote(line.view());
   }
-  standard_output_.mode_ = TTextFile::Mode::kClosed;
-  pending_error_ = 0;
-  platform_.ExitProcess(code);
+  platform.ExitProcess(code);
   std::abort();  // ExitProcess never returns; this keeps the promise visible.
 }
 
