@@ -162,7 +162,7 @@ void BM_MarkBytes(benchmark::State& state, VectorLevel level) {
   std::vector<std::uint64_t> marks(page.size() / kBytesPerMarks + 1);
   const ByteProbe probe{'q', 32, 'x', 32, 2};
   for (auto _ : state) {
-    MarkBytesWithForTesting(level, page.data(), page.size(), marks.data(), probe);
+    MarkBytesAt(level, page.data(), page.size(), marks.data(), probe);
     benchmark::DoNotOptimize(marks.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));

@@ -92,11 +92,12 @@ class RowCollector final : public EntrySink {
   // each are counted while no row matched them all.
   RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
                AreaOutcome& outcome, SortedRows<ShownRow>* sorted,
-               const std::vector<std::vector<QueryTerm>>& single_terms)
+               const std::vector<std::vector<QueryTerm>>& single_terms, RowBytes& row_bytes)
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
         prefilter_(query.terms),
+        probe_(row_bytes.ProbeFor(area.charset)),
         single_terms_(single_terms),
         total_(total),
         outcome_(outcome),
@@ -157,6 +158,9 @@ class RowCollector final : public EntrySink {
   }
 
   void TakeHeadLine(std::string_view line) override { links_.TakeHeadLine(line); }
+
+  // The reader passes over the rows that hold none of the bytes that may give a term.
+  const ByteProbe* Probe() const override { return probe_; }
 
   void TakeRow(ListingRow& row) override {
     raw_lines_.clear();
@@ -241,6 +245,7 @@ class RowCollector final : public EntrySink {
   const SiteQuery& query_;
   RowMatcher matcher_;
   RowPrefilter prefilter_;
+  const ByteProbe* const probe_;
   const std::vector<std::vector<QueryTerm>>& single_terms_;
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
   std::vector<RowPrefilter> single_prefilters_;
@@ -298,6 +303,7 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
   if (query.terms.size() >= 2) {
     for (const QueryTerm& term : query.terms) single_terms.push_back({term});
   }
+  RowBytes row_bytes(query.terms);
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
@@ -325,7 +331,7 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
     }
     reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
-                      single_terms);
+                      single_terms, row_bytes);
     const std::size_t count = ReadListing(policy, io, path, rows).rows;
     const bool passed_over = reading.over_budget() || reading.error() != 0 || count == 0;
     if (sorted) sorted->EndArea(!passed_over);

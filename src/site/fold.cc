@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "site/code_pages.h"
 #include "site/unicode_tables.h"
@@ -267,6 +268,36 @@ std::u32string_view FoldedForm(char32_t code) {
   const std::uint32_t count = FoldLength(entry);
   if (count == 0) return {};
   return std::u32string_view(kFoldPool + FoldStart(entry), count);
+}
+
+void FoldSourceLeadBytes(char32_t wanted, bool (&lead)[256]) {
+  const auto lead_byte = [](char32_t code) {
+    return code < 0x800 ? 0xC0 | code >> 6 : code < 0x10000 ? 0xE0 | code >> 12 : 0xF0 | code >> 18;
+  };
+  if (wanted >= 0x80) lead[lead_byte(wanted)] = true;
+  if (wanted >= 0x1100 && wanted <= 0x11FF) {
+    for (char32_t code = kHangulFirst; code <= kHangulLast; code += 0x100) {
+      lead[lead_byte(code)] = true;
+    }
+    lead[lead_byte(kHangulLast)] = true;
+  }
+  // Blocks of 64 code points share their entries: each distinct one is read once, and
+  // whether it folds anything is remembered.
+  std::vector<signed char> folds_any;
+  for (char32_t block = 0x80 >> 6; block < 0x110000 >> 6; ++block) {
+    const std::size_t index = kFoldIndex[block];
+    if (index >= folds_any.size()) folds_any.resize(index + 1, -1);
+    if (folds_any[index] == 0) continue;
+    bool any = false;
+    for (char32_t code = block << 6; code < (block + 1) << 6; ++code) {
+      const std::u32string_view folded = FoldedForm(code);
+      any = any || !folded.empty();
+      if (code >= 0x80 && folded.find(wanted) != std::u32string_view::npos) {
+        lead[lead_byte(code)] = true;
+      }
+    }
+    folds_any[index] = any ? 1 : 0;
+  }
 }
 
 AsciiEffect FoldAsciiEffect(char32_t code) {

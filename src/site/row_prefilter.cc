@@ -100,7 +100,79 @@ bool FoldHolds(char32_t code, char rare) {
          std::u32string_view::npos;
 }
 
+// The characters of `utf8`, decoded; none for bytes that are not well-formed.
+std::u32string Decoded(std::string_view utf8) {
+  std::u32string codes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t code;
+    i += DecodeUtf8(utf8, i, code);
+    codes.push_back(code);
+  }
+  return codes;
+}
+
 }  // namespace
+
+RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
+  any_row_ = terms.empty();
+  utf8_[static_cast<unsigned char>('&')] = true;
+  utf8_[static_cast<unsigned char>('%')] = true;
+  for (const QueryTerm& term : terms) {
+    // Its rarest ASCII letter or other byte; else, of the characters outside ASCII, the one
+    // with the fewest first bytes. A blank and U+FFFD (which control characters and bytes
+    // that are not UTF-8 give) are never chosen.
+    char32_t best = 0;
+    std::size_t best_bytes = 0;
+    for (const char32_t code : Decoded(term.folded)) {
+      if (code == ' ' || code == 0xFFFD) continue;
+      if (code < 0x80) {
+        const char c = static_cast<char>(code);
+        if (best == 0 || best >= 0x80 || Commonness(c) < Commonness(static_cast<char>(best))) {
+          best = code;
+        }
+        continue;
+      }
+      if (best != 0 && best < 0x80) continue;
+      bool lead[256] = {};
+      FoldSourceLeadBytes(code, lead);
+      const auto bytes =
+          static_cast<std::size_t>(std::count(std::begin(lead), std::end(lead), true));
+      if (best == 0 || bytes < best_bytes) {
+        best = code;
+        best_bytes = bytes;
+      }
+    }
+    if (best == 0) {
+      any_row_ = true;
+      return;
+    }
+    FoldSourceLeadBytes(best, utf8_);
+    if (best < 0x80) {
+      const char c = static_cast<char>(best);
+      utf8_[static_cast<unsigned char>(c)] = true;
+      if (c >= 'a' && c <= 'z') utf8_[static_cast<unsigned char>(c - 32)] = true;
+    }
+    chosen_.push_back(best);
+  }
+}
+
+const ByteProbe* RowBytes::ProbeFor(CodePage page) {
+  if (any_row_) return nullptr;
+  bool in[256];
+  std::copy(std::begin(utf8_), std::end(utf8_), std::begin(in));
+  const char16_t* const upper = UpperHalf(page);
+  for (std::size_t b = 0x80; b < 256; ++b) {
+    const char32_t code = upper[b - 0x80];
+    const std::u32string_view folded = FoldedForm(code);
+    for (const char32_t wanted : chosen_) {
+      if (code == wanted || folded.find(wanted) != std::u32string_view::npos) in[b] = true;
+    }
+  }
+  probe_ = ByteProbe{0, 0, 0, 0, 0};
+  probe_.any_of = true;
+  probe_.classes = MakeByteClasses(in);
+  return &probe_;
+}
 
 bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page) {
   using namespace scan;

@@ -7,6 +7,7 @@
 #include "site/code_pages.h"
 #include "site/query.h"
 #include "site/term_finder.h"
+#include "text/byte_marks.h"
 
 namespace areasearch {
 
@@ -40,6 +41,30 @@ class RowPrefilter final {
 
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
   std::vector<char> rare_;           // the rarest byte of each of them
+};
+
+// The bytes that a row's raw lines (its anchor line and its description lines) must hold
+// for it to match any one of a query's terms, for the reader to mark in every block
+// (ByteProbe): rows whose lines hold none are passed over by a look at the marks, without
+// being read further. For each term, one character of its folded form (its rarest ASCII
+// letter, else the one given by the fewest bytes) in every form that may give it: as it is,
+// in the other letter case, the first byte of each character outside ASCII whose folded form
+// holds it, each byte of the listing's code page whose character does; and "&" and "%" (a
+// reference or an escape may give anything).
+class RowBytes final {
+ public:
+  explicit RowBytes(const std::vector<QueryTerm>& terms);
+
+  // The probe for the rows of a listing read in `page`, valid until the next call; nullptr
+  // when any row may match (no terms, or a term that gives no such character).
+  const ByteProbe* ProbeFor(CodePage page);
+
+ private:
+  bool any_row_ = false;
+  // The character chosen for each term, and the bytes that stand for them all in UTF-8.
+  std::vector<char32_t> chosen_;
+  bool utf8_[256] = {};
+  ByteProbe probe_{};
 };
 
 }  // namespace areasearch
