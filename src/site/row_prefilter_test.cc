@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -115,6 +116,98 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   // Both kinds of row occur.
   EXPECT_GT(matched, 1000u);
   EXPECT_GT(passed_over, 1000u);
+}
+
+// Whether a row's lines hold a byte of the probe, as the reader's marks tell it.
+bool HoldsProbeByte(const std::vector<std::string>& lines, const ByteProbe* probe) {
+  if (probe == nullptr) return true;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      if (probe->classes.Holds(c)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(RowBytes, NeverPassesOverARowThatMatchesATerm) {
+  // Random rows of pieces that tags, references, escapes, marks, code pages and folding
+  // change, against terms of letters in and outside ASCII: each row the definition
+  // matches for any one term must hold a byte of the probe.
+  static const std::string_view kPieces[] = {"a",
+                                             "q",
+                                             "Q",
+                                             " ",
+                                             "<b>",
+                                             "&amp;",
+                                             "&#113;",
+                                             "%71",
+                                             "\xC3\xA1",
+                                             "\xCC\x81",
+                                             "\xEF\xBD\x91",
+                                             "\xD0\x96",
+                                             "\xD0\xB6",
+                                             "\xD3\x82",
+                                             "\xE2\x93\xA0",
+                                             "\x81",
+                                             "\x9A",
+                                             "\xE6",
+                                             "\xC5\xA1",
+                                             "s",
+                                             "\xC3\x9F",
+                                             "\xEA\xB0\x80",
+                                             "\xE1\x84\x80",
+                                             "\xF0\x9D\x90\xAA",
+                                             "\xC5\xBF",
+                                             "\xE2\x84\xAA",
+                                             "k",
+                                             "\t",
+                                             "\"",
+                                             "/"};
+  static const std::string_view kTerms[] = {
+      "q", "Q", "aq", "s", "k", "\xD0\xB6", "\xD0\x96", "\xC3\xA1", "\xE1\x84\x80", "\"q a\"", "a"};
+  static const CodePage kPages[] = {CodePage::kWindows1252, CodePage::kCp437, CodePage::kCp850,
+                                    CodePage::kCp866};
+  std::map<std::string, RowBytes> made;
+  std::mt19937 random(11);
+  std::size_t matched = 0;
+  std::size_t passed_over = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> lines(1 + random() % 3);
+    for (std::string& line : lines) {
+      const std::size_t length = random() % 8;
+      for (std::size_t i = 0; i < length; ++i) line.append(kPieces[random() % std::size(kPieces)]);
+    }
+    std::string q(kTerms[random() % std::size(kTerms)]);
+    if (random() % 3 == 0) {
+      q.push_back(' ');
+      q.append(kTerms[random() % std::size(kTerms)]);
+    }
+    const std::vector<QueryTerm> terms = SplitTerms(q);
+    const CodePage page = kPages[random() % std::size(kPages)];
+    // Made once for each query: each reads the whole folding table.
+    RowBytes& bytes = made.try_emplace(q, terms).first->second;
+    const bool holds = HoldsProbeByte(lines, bytes.ProbeFor(page));
+    passed_over += !holds;
+    for (const QueryTerm& term : terms) {
+      if (!Matches(lines, {term}, page)) continue;
+      ++matched;
+      ASSERT_TRUE(holds) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
+  }
+  // Both kinds of row occur.
+  EXPECT_GT(matched, 1000u);
+  EXPECT_GT(passed_over, 1000u);
+}
+
+TEST(RowBytes, GivesNoProbeWhereAnyRowMayMatch) {
+  EXPECT_EQ(RowBytes({}).ProbeFor(CodePage::kCp437), nullptr);
+  // A term of U+FFFD only: control characters give it.
+  EXPECT_EQ(RowBytes(SplitTerms("\xEF\xBF\xBD")).ProbeFor(CodePage::kCp437), nullptr);
+  const ByteProbe* probe = RowBytes(SplitTerms("quixotic")).ProbeFor(CodePage::kCp437);
+  ASSERT_NE(probe, nullptr);
+  for (const char c : std::string_view("qQ&%\xEF")) EXPECT_TRUE(probe->classes.Holds(c)) << c;
+  for (const char c : std::string_view("uixotcUIXOTC <>\""))
+    EXPECT_FALSE(probe->classes.Holds(c)) << c;
 }
 
 }  // namespace
