@@ -1,6 +1,7 @@
 #ifndef AREASEARCH_SITE_ROW_PREFILTER_H_
 #define AREASEARCH_SITE_ROW_PREFILTER_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,12 +16,14 @@ namespace areasearch {
 // holds them) before the row is shown and folded: it passes over most rows that cannot
 // match, and never one that can (RowMatcher is the definition).
 //
-// A row may match unless all of this holds: no line holds "&" or "%" (a reference or an
-// escape could change the text), no character outside ASCII may fold into ASCII or join
-// an ASCII letter to what follows (FoldAsciiEffect; a line is read as UTF-8 where it is
-// well-formed, else in `page`), and some term of ASCII without blanks occurs in none of the lines,
-// letter case ignored, neither as they are nor with their tags left out (a tag left out joins what
-// was around it). Linear in the lines: each is read once per such term.
+// A row may match unless all of this holds: some term of ASCII without blanks occurs in
+// none of the lines, letter case ignored, neither as they are nor with their tags left out
+// (a tag left out joins what was around it); no line holds "&" or "%" (a reference or an
+// escape could change the text); and no character outside ASCII may fold into a byte of
+// such a term or join an ASCII letter to what follows (FoldAsciiEffect; a line is read as
+// UTF-8 where it is well-formed, else in `page`). A character that folds into other ASCII
+// parts what is around it, as its bytes do in the line. Linear in the lines: each is read
+// once per such term.
 //
 // It looks first, in vectors, for one byte of each such term, its rarest by the letter
 // frequencies of English text: a row none of whose lines holds it (in either letter case),
@@ -33,14 +36,17 @@ class RowPrefilter final {
   bool MayMatch(const std::vector<std::string_view>& lines, CodePage page) const;
 
  private:
-  // Whether `line` holds the pattern of `finder`, as it is or with its tags left out.
-  static bool Holds(std::string_view line, const TermFinder& finder);
+  // Whether `line` holds the pattern of `finder`, whose rarest byte is `rare`, as it is or
+  // with its tags left out.
+  bool Holds(std::string_view line, const TermFinder& finder, char rare) const;
 
   // Whether some line may give `rare` (lower case) to the folded row.
   static bool MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page);
 
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
   std::vector<char> rare_;           // the rarest byte of each of them
+  bool term_bytes_[128] = {};        // the bytes of all of them
+  mutable std::string untagged_;     // a line without its tags
 };
 
 // The bytes that a row's raw lines (its anchor line and its description lines) must hold

@@ -56,6 +56,10 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
        "zzz",
        false},
       {"a code page letter that folds to ASCII", {"<A HREF=\"a.zip\">", "d\x94om"}, "doom", true},
+      {"a letter that folds to other ASCII parts",
+       {"<A HREF=\"a.zip\">", "do\xC3\xA9om d\x82oom"},
+       "doom",
+       false},
       {"a term with a blank is left to the matcher", {"<A HREF=\"a.zip\">", "x"}, "\"a b\"", true},
   };
   for (const auto& c : kCases) {
@@ -91,7 +95,11 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
                                              "\t",
                                              "\"",
                                              "/",
-                                             "\xEF\xAC\x80"};
+                                             "\xEF\xAC\x80",
+                                             "\xC3\xA9",
+                                             "\xE9",
+                                             "\xEF\xBD\x85",
+                                             "\xE1\xB8\x83"};
   std::mt19937 random(5);
   std::size_t matched = 0;
   std::size_t passed_over = 0;
