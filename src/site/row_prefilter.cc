@@ -294,6 +294,11 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
       if (Commonness(c) < Commonness(rare)) rare = c;
     }
     rare_.push_back(rare);
+    char second = rare;
+    for (const char c : term.folded) {
+      if (c != rare && (second == rare || Commonness(c) < Commonness(second))) second = c;
+    }
+    if (second != rare) second_rare_.push_back(second);
   }
 }
 
@@ -333,6 +338,9 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
   if (finders_.empty()) return true;
   for (const char rare : rare_) {
     if (!MayHold(lines, rare, page)) return false;
+  }
+  for (const char second : second_rare_) {
+    if (!MayHold(lines, second, page)) return false;
   }
   for (const std::string_view line : lines) {
     if (MayChange(line, page, term_bytes_)) return true;

@@ -25,9 +25,10 @@ namespace areasearch {
 // parts what is around it, as its bytes do in the line. Linear in the lines: each is read
 // once per such term.
 //
-// It looks first, in vectors, for one byte of each such term, its rarest by the letter
-// frequencies of English text: a row none of whose lines holds it (in either letter case),
-// nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot match.
+// It looks first, in vectors, for two bytes of each such term, its rarest by the letter
+// frequencies of English text: a row none of whose lines holds one of them (in either letter
+// case), nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot
+// match.
 class RowPrefilter final {
  public:
   // `terms` must outlive the prefilter.
@@ -45,6 +46,7 @@ class RowPrefilter final {
 
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
   std::vector<char> rare_;           // the rarest byte of each of them
+  std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
   bool term_bytes_[128] = {};        // the bytes of all of them
   mutable std::string untagged_;     // a line without its tags
 };
