@@ -169,7 +169,8 @@ class RowCollector final : public EntrySink {
     const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
     bool full = prefilter_.MayMatch(raw_lines_, area_.charset);
-    if (full) {
+    if (full && !(query_.in != SearchIn::kName &&
+                  prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1))) {
       Build(row);
       full = matcher_.Matches(text_);
     }
@@ -177,6 +178,14 @@ class RowCollector final : public EntrySink {
       if (counting) CountTerms(row);
       return;
     }
+    // A match that is neither shown nor dated nor sorted is only counted: its texts need not
+    // be made.
+    if (!query_.since && sorted_ == nullptr && (total_ < shown_begin_ || total_ >= shown_end_)) {
+      ++total_;
+      ++outcome_.matches;
+      return;
+    }
+    Build(row);
     const std::optional<Day> day = ReadDay(text_.date, area_.dates);
     if (query_.since && (!day || *day < query_.since->day)) {
       if (counting) CountTerms(row);

@@ -282,6 +282,10 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
 }
 
 RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
+  plain_terms_ = !terms.empty() && std::all_of(terms.begin(), terms.end(), [](const QueryTerm& t) {
+    return std::all_of(t.folded.begin(), t.folded.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+  });
   for (const QueryTerm& term : terms) {
     const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
       return static_cast<unsigned char>(c) < 0x80 && c != ' ';
@@ -332,6 +336,38 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
   }
   untagged_.append(line.substr(from));
   return finder.HoldsCaseBlind(untagged_);
+}
+
+bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t count) const {
+  if (!plain_terms_) return false;
+  for (const TermFinder& finder : finders_) {
+    bool found = false;
+    for (std::size_t k = 0; k < count && !found; ++k) {
+      const std::string_view line = lines[k];
+      if (line.find('&') != std::string_view::npos) continue;
+      // The stretches between tags; a tag with no ">" runs to the end of the line.
+      std::size_t from = 0;
+      for (std::size_t i = line.find('<'); !found; i = line.find('<', i + 1)) {
+        if (i != std::string_view::npos && i + 1 < line.size()) {
+          const char after = line[i + 1];
+          const char next = static_cast<char>(after | 0x20);
+          if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+            continue;
+          }
+        } else {
+          i = line.size();
+        }
+        found = finder.HoldsCaseBlind(line.substr(from, i - from));
+        if (i == line.size()) break;
+        const std::size_t close = line.find('>', i + 1);
+        if (close == std::string_view::npos) break;
+        from = close + 1;
+        i = close;
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
 }
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {

@@ -36,6 +36,13 @@ class RowPrefilter final {
 
   bool MayMatch(const std::vector<std::string_view>& lines, CodePage page) const;
 
+  // Whether a row whose description has the raw lines [lines, lines + count) surely matches where
+  // the description is searched: every term is of ASCII letters and digits and occurs, letter case
+  // ignored, in one stretch of a line that holds no "&", between its tags (as AppendShownText takes
+  // them out). Showing and folding keep such a stretch as it is, but for its letter case; false
+  // says nothing.
+  bool SurelyMatches(const std::string_view* lines, std::size_t count) const;
+
  private:
   // Whether `line` holds the pattern of `finder`, whose rarest byte is `rare`, as it is or
   // with its tags left out.
@@ -48,6 +55,7 @@ class RowPrefilter final {
   std::vector<char> rare_;           // the rarest byte of each of them
   std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
   bool term_bytes_[128] = {};        // the bytes of all of them
+  bool plain_terms_ = false;         // every term is of ASCII letters and digits
   mutable std::string untagged_;     // a line without its tags
 };
 

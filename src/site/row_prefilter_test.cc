@@ -73,7 +73,8 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
 
 TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   // Random rows of pieces that tags, references, marks, code pages and folding change,
-  // against terms of ASCII letters: each row the definition matches must pass.
+  // against terms of ASCII letters: each row the definition matches must pass, and each
+  // row said to match surely must match.
   static const std::string_view kPieces[] = {"a",
                                              "b",
                                              "A",
@@ -103,6 +104,7 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   std::mt19937 random(5);
   std::size_t matched = 0;
   std::size_t passed_over = 0;
+  std::size_t sure = 0;
   for (int round = 0; round < 20000; ++round) {
     std::vector<std::string> lines(1 + random() % 3);
     for (std::string& line : lines) {
@@ -115,15 +117,22 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
     const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
     const bool matches = Matches(lines, terms, page);
     const bool may = MayMatch(lines, terms, page);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    const bool surely = RowPrefilter(terms).SurelyMatches(views.data() + 1, views.size() - 1);
     matched += matches;
     passed_over += !may;
+    sure += surely;
     if (matches) {
       ASSERT_TRUE(may) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
     }
+    if (surely) {
+      ASSERT_TRUE(matches) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
   }
-  // Both kinds of row occur.
+  // Every kind of row occurs.
   EXPECT_GT(matched, 1000u);
   EXPECT_GT(passed_over, 1000u);
+  EXPECT_GT(sure, 500u);
 }
 
 // Whether a row's lines hold a byte of the probe, as the reader's marks tell it.
