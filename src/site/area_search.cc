@@ -168,9 +168,10 @@ class RowCollector final : public EntrySink {
     for (std::string_view line : row.description) raw_lines_.push_back(line);
     const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
-    bool full = prefilter_.MayMatch(raw_lines_, area_.charset);
-    if (full && !(query_.in != SearchIn::kName &&
-                  prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1))) {
+    const bool surely = query_.in != SearchIn::kName &&
+                        prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
+    bool full = surely || prefilter_.MayMatch(raw_lines_, area_.charset);
+    if (full && !surely) {
       Build(row);
       full = matcher_.Matches(text_);
     }

@@ -340,10 +340,16 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
 
 bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t count) const {
   if (!plain_terms_) return false;
-  for (const TermFinder& finder : finders_) {
+  for (std::size_t t = 0; t < finders_.size(); ++t) {
+    const TermFinder& finder = finders_[t];
+    const char rare = rare_[t];
+    const char other = rare >= 'a' && rare <= 'z' ? static_cast<char>(rare - 32) : rare;
     bool found = false;
     for (std::size_t k = 0; k < count && !found; ++k) {
       const std::string_view line = lines[k];
+      if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
+        continue;
+      }
       if (line.find('&') != std::string_view::npos) continue;
       // The stretches between tags; a tag with no ">" runs to the end of the line.
       std::size_t from = 0;
