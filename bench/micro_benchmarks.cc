@@ -140,7 +140,7 @@ void BM_DescriptionMatcher(benchmark::State& state, std::string_view target, Vec
   for (auto _ : state) {
     std::size_t matches = 0;
     for (std::size_t i = 0; i < all.Count(); ++i) {
-      matches += matcher.HoldsWithForTesting(level, all.Object(i).Desc) ? 1 : 0;
+      matches += matcher.HoldsAt(level, all.Object(i).Desc) ? 1 : 0;
     }
     benchmark::DoNotOptimize(matches);
   }
