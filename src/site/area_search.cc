@@ -228,13 +228,19 @@ class RowCollector final : public EntrySink {
     }
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
-      if (!single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
-      Build(row);
+      const bool surely =
+          query_.in != SearchIn::kName &&
+          single_prefilters_[i].SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
+      if (!surely && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
       if (!passes) {
-        const std::optional<Day> day = ReadDay(text_.date, area_.dates);
+        if (query_.since) Build(row);
+        const std::optional<Day> day =
+            query_.since ? ReadDay(text_.date, area_.dates) : std::nullopt;
         passes = !query_.since || (day && *day >= query_.since->day);
       }
-      if (*passes && single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
+      if (!*passes) continue;
+      if (!surely) Build(row);
+      if (surely || single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
     }
   }
 
