@@ -253,9 +253,13 @@ void FoldStream::Blank(std::uint32_t begin, std::uint32_t end) {
 // one class in the order they came (a stable sort, as the Unicode algorithm defines it).
 void FoldStream::FlushMarks() {
   if (marks_.empty()) return;
-  std::stable_sort(marks_.begin(), marks_.end(), [](const PendingMark& a, const PendingMark& b) {
+  const auto lower_class = [](const PendingMark& a, const PendingMark& b) {
     return CombiningClass(a.entry) < CombiningClass(b.entry);
-  });
+  };
+  // Most runs come in order already: one look, and no sort.
+  if (!std::is_sorted(marks_.begin(), marks_.end(), lower_class)) {
+    std::stable_sort(marks_.begin(), marks_.end(), lower_class);
+  }
   // A run is written within one Step, whose bytes are held back from their start: a piece
   // never ends inside a run, whose bytes are not in source order.
   for (const PendingMark& mark : marks_) Emit(mark.code, mark.entry, mark.begin, mark.end);

@@ -138,11 +138,12 @@ void AppendCollapsed(std::string_view text, std::string& out) {
   bool pending_blank = false;
   bool any = false;
   for (std::size_t i = 0; i < text.size();) {
-    // Most bytes are ASCII other than white space: copied in runs.
+    // Most bytes start no white space: copied in runs. Outside ASCII only the bytes
+    // WhiteSpaceAt looks at can start one.
     std::size_t run = i;
     while (run < text.size()) {
       const auto byte = static_cast<unsigned char>(text[run]);
-      if (byte <= ' ' || byte >= 0x80) break;
+      if (byte <= ' ' || byte == 0xC2 || (byte >= 0xE1 && byte <= 0xE3)) break;
       ++run;
     }
     if (run > i) {
