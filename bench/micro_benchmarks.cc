@@ -142,7 +142,7 @@ void BM_DescriptionMatcher(benchmark::State& state, std::string_view target, Vec
   for (auto _ : state) {
     std::size_t matches = 0;
     for (std::size_t i = 0; i < all.Count(); ++i) {
-      matches += matcher.HoldsWithForTesting(level, all.Object(i).Desc) ? 1 : 0;
+      matches += matcher.HoldsAt(level, all.Object(i).Desc) ? 1 : 0;
     }
     benchmark::DoNotOptimize(matches);
   }
@@ -164,7 +164,7 @@ void BM_MarkBytes(benchmark::State& state, VectorLevel level) {
   std::vector<std::uint64_t> marks(page.size() / kBytesPerMarks + 1);
   const ByteProbe probe{'q', 32, 'x', 32, 2};
   for (auto _ : state) {
-    MarkBytesWithForTesting(level, page.data(), page.size(), marks.data(), probe);
+    MarkBytesAt(level, page.data(), page.size(), marks.data(), probe);
     benchmark::DoNotOptimize(marks.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));

@@ -1,12 +1,14 @@
 // Site search's row texts on any bytes: the first line is the query's q, the next the row's
 // anchor line, the others its description lines (lines end at LF). The matcher must agree
 // with the plain definition (fold the whole name and the whole joined description, then
-// look for each term), the prefilter passes over no row that matches, its marks lie in order inside
-// the texts shown, the folding in pieces gives the whole fold, and the base scan takes any line.
-// Every one of these is linear in the input: a per-input time limit (fuzz/run.sh) catches one that
-// is not.
+// look for each term), the prefilter passes over no row that matches and says "surely" of
+// none that does not, the reader's probe bytes are in every row that matches a term, its marks lie
+// in order inside the texts shown, the folding in pieces gives the whole fold, and the base scan
+// takes any line. Every one of these is linear in the input: a per-input time limit (fuzz/run.sh)
+// catches one that is not.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,12 +85,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The prefilter passes over no row that matches.
   const std::vector<std::string_view> raw(lines.begin() + (lines.size() > 1 ? 1 : 0), lines.end());
-  const bool may = RowPrefilter(terms).MayMatch(raw, CodePage::kCp437);
+  const RowPrefilter prefilter(terms);
+  const bool may = prefilter.MayMatch(raw, CodePage::kCp437);
+  const bool surely = !raw.empty() && prefilter.SurelyMatches(raw.data() + 1, raw.size() - 1);
+  // The reader's probe: a row that matches any one term holds one of its bytes.
+  // Made again only for a new query: each reads the whole folding table.
+  static std::string last_q;
+  static std::optional<RowBytes> row_bytes;
+  if (!row_bytes || q != last_q) {
+    row_bytes.emplace(terms);
+    last_q = q;
+  }
+  const ByteProbe* probe = row_bytes->ProbeFor(CodePage::kCp437);
+  bool holds_probe_byte = probe == nullptr;
+  for (const std::string_view line : raw) {
+    for (const char c : line) holds_probe_byte = holds_probe_byte || probe->classes.Holds(c);
+  }
+  for (const QueryTerm& term : terms) {
+    const std::vector<QueryTerm> one{term};
+    FUZZ_CHECK(holds_probe_byte || !RowMatcher(one, SearchIn::kAll).Matches(row));
+  }
   for (const SearchIn in : {SearchIn::kAll, SearchIn::kDesc, SearchIn::kName}) {
     RowMatcher matcher(terms, in);
     const bool matches = matcher.Matches(row);
     FUZZ_CHECK(matches == MatchesByDefinition(row, terms, in));
     FUZZ_CHECK(may || !matches);
+    FUZZ_CHECK(!surely || in == SearchIn::kName || matches);
     RowMarks marks;
     matcher.MarkRow(row, marks);
     CheckMarks(marks.name, row.name);

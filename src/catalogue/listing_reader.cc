@@ -235,7 +235,11 @@ class ListingReader final {
     ++rows_;
     in_row_ = false;
     if (kObserved) observer_->RowRead(MakeRow());
-    if (probe_ == nullptr || !description_.in_block() || RunMayHold()) HandOverRow();
+    if (probe_ == nullptr || !description_.in_block()) {
+      HandOverRow();
+    } else if (probe_->any_of ? RowHoldsMark() : RunMayHold()) {
+      HandOverRow();
+    }
   }
   ListingRow MakeRow() {
     return ListingRow{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
@@ -244,6 +248,17 @@ class ListingReader final {
   void HandOverRow() {
     ListingRow row = MakeRow();
     sink_.TakeRow(row);
+  }
+
+  // For a probe of a set: whether the anchor line or the description holds a
+  // byte of it, by a look at the block's marks; a row with a line outside the
+  // block is taken to hold one.
+  bool RowHoldsMark() const {
+    const LineBlock& block = file_block();
+    if (anchor_line_.data() == anchor_room_.data()) return true;
+    const std::uint64_t* const marks = block.probe_marks();
+    return MarksIn(marks, block.BeginOf(anchor_line_), block.EndOf(anchor_line_)) ||
+           MarksIn(marks, description_.run_begin(), description_.run_end());
   }
 
   // Whether the description's run of the block may hold what the probe

@@ -178,6 +178,44 @@ TEST(StripMarkup, AngleBracketsAndHighBytesGo) {
   }
 }
 
+// A sink whose probe is a set of bytes: it is handed the rows whose anchor line or
+// description holds one of them, and the reader still counts every row.
+TEST(ReadListing, PassesOverRowsWithoutAByteOfTheProbesSet) {
+  class Names final : public EntrySink {
+   public:
+    Names() {
+      bool in[256] = {};
+      in[static_cast<unsigned char>('q')] = true;
+      probe_.any_of = true;
+      probe_.classes = MakeByteClasses(in);
+    }
+    void TakeRow(ListingRow& row) override { names.emplace_back(row.target); }
+    const ByteProbe* Probe() const override { return &probe_; }
+    std::vector<std::string> names;
+
+   private:
+    ByteProbe probe_{0, 0, 0, 0, 0};
+  };
+  const auto row = [](std::string_view target, std::string_view date, std::string_view desc) {
+    return CrLfLines({"<A HREF=\"" + std::string(target) + "\">x</A>", std::string(date), "<TD>1",
+                      "<TD ALIGN=LEFT>", std::string(desc), "more", "<TR>"});
+  };
+  const std::string page = kHead + row("a", "<TD>q", "plain") + row("q", ">1", "plain") +
+                           row("b", ">1", "a q in it") +
+                           CrLfLines({"<A HREF=\"d\">", ">1", ">2", "no opener q"}) +
+                           row("c", ">1", "none") + CrLfLines({"</TABLE>"});
+  FakePlatform platform;
+  platform.files["page"].content = page;
+  AccessPolicy policy(platform);
+  TextIo io(policy);
+  Names names;
+  ListingOpening opening = policy.OpenListing("page");
+  const ListingRead read = ReadListing(io, opening.file, names);
+  EXPECT_EQ(read.rows, 5u);
+  // The date line's "q" and the no-opener line's are no part of a description.
+  EXPECT_EQ(names.names, (std::vector<std::string>{"q", "b"}));
+}
+
 // A failed read ends the reading, not the run: the reader returns the error
 // at its check site, closes the page, and has read nothing after it.
 TEST(LoadAllFiles, FailedReadIsReturned) {

@@ -108,7 +108,7 @@ bool DescriptionMatcher::Find(VectorLevel level, const char* data, std::size_t s
 // The same answer as TextFind(target, TextLower(line)) > 0 for some line.
 // The lines lie back to back and are searched in one go, as they are; a
 // match that runs from one line into the next does not count.
-bool DescriptionMatcher::HoldsWithForTesting(VectorLevel level, TextListView desc) const {
+bool DescriptionMatcher::HoldsAt(VectorLevel level, TextListView desc) const {
   const std::string_view bytes = desc.Bytes();
   const std::size_t* const ends = desc.Ends();
   std::size_t line = 0;
@@ -119,8 +119,8 @@ bool DescriptionMatcher::HoldsWithForTesting(VectorLevel level, TextListView des
   });
 }
 
-bool DescriptionMatcher::HoldsInLinesAsReadWithForTesting(
-    VectorLevel level, const std::vector<std::string_view>& lines) const {
+bool DescriptionMatcher::HoldsInLinesAsReadAt(VectorLevel level,
+                                              const std::vector<std::string_view>& lines) const {
   if (lines.empty()) return false;
   const char* const begin = lines.front().data();
   const char* const end = lines.back().data() + lines.back().size();
@@ -145,8 +145,8 @@ bool DescriptionMatcher::HoldsInMarkedLines(const LineBlock& block,
   std::size_t line = 0;
   // Each mark is a place of the probe's first byte; the target would begin
   // first_probe_ bytes before it.
-  for (std::size_t at = NextMark(block.probe_marks(), begin + first_probe_, end);
-       at < end; at = NextMark(block.probe_marks(), at + 1, end)) {
+  for (std::size_t at = NextMark(block.probe_marks(), begin + first_probe_, end); at < end;
+       at = NextMark(block.probe_marks(), at + 1, end)) {
     const char* const place = data + (at - first_probe_);
     while (place >= lines[line].data() + lines[line].size()) {
       if (++line == lines.size()) return false;

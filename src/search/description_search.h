@@ -23,12 +23,12 @@ namespace areasearch {
 class DescriptionMatcher final {
  public:
   explicit DescriptionMatcher(std::string_view target);
-  bool Holds(TextListView desc) const { return HoldsWithForTesting(kLevel, desc); }
+  bool Holds(TextListView desc) const { return HoldsAt(kLevel, desc); }
   // The same answer for lines trimmed where the reader found them: `lines`
   // lie in one run of bytes, in order, and what lies between two of them
   // belongs to no line.
   bool HoldsInLinesAsRead(const std::vector<std::string_view>& lines) const {
-    return HoldsInLinesAsReadWithForTesting(kLevel, lines);
+    return HoldsInLinesAsReadAt(kLevel, lines);
   }
   // The same answer for the same lines when they lie in `block`, whose marks
   // were made with this matcher's probe: the target is compared only where
@@ -38,12 +38,11 @@ class DescriptionMatcher final {
   // marks them as it reads; nullptr for the empty target.
   const ByteProbe* Probe() const { return lowered_target_.empty() ? nullptr : &probe_; }
 
-  // Extra methods, for tests and benchmarks: the answers at a given level,
-  // which the CPU must run (VectorLevelAvailable). The vector levels look at
-  // 16 places at a time.
-  bool HoldsWithForTesting(VectorLevel level, TextListView desc) const;
-  bool HoldsInLinesAsReadWithForTesting(VectorLevel level,
-                                        const std::vector<std::string_view>& lines) const;
+  // The answers at a given level, which the CPU must run
+  // (VectorLevelAvailable); every level gives the same. The vector levels
+  // look at 16 places at a time.
+  bool HoldsAt(VectorLevel level, TextListView desc) const;
+  bool HoldsInLinesAsReadAt(VectorLevel level, const std::vector<std::string_view>& lines) const;
 
  private:
 #ifdef AREASEARCH_X86_64

@@ -70,7 +70,7 @@ class SearchDescriptionsTest : public ::testing::Test {
     for (std::size_t i = 0; i < all_.Count(); ++i) {
       for (auto level : kLevels) {
         if (!VectorLevelAvailable(level)) continue;
-        EXPECT_EQ(matcher.HoldsWithForTesting(level, all_.Object(i).Desc),
+        EXPECT_EQ(matcher.HoldsAt(level, all_.Object(i).Desc),
                   ModelMatches(all_.Object(i), target))
             << target << " in " << all_.Object(i).Name;
       }
@@ -151,7 +151,7 @@ TEST(SearchDescriptions, MatchesStayWithinOneLine) {
     const DescriptionMatcher matcher("abc");
     for (auto level : kLevels) {
       if (!VectorLevelAvailable(level)) continue;
-      EXPECT_EQ(matcher.HoldsWithForTesting(level, all.Object(0).Desc), c.matches)
+      EXPECT_EQ(matcher.HoldsAt(level, all.Object(0).Desc), c.matches)
           << ::testing::PrintToString(c.lines);
     }
   }
@@ -211,9 +211,9 @@ TEST(DescriptionMatcher, AgreesWithFindingTheTargetInEachLoweredLine) {
         << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
     for (auto level : kLevels) {
       if (!VectorLevelAvailable(level)) continue;
-      ASSERT_EQ(matcher.HoldsWithForTesting(level, desc), expected)
+      ASSERT_EQ(matcher.HoldsAt(level, desc), expected)
           << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(desc.Bytes());
-      ASSERT_EQ(matcher.HoldsInLinesAsReadWithForTesting(level, as_read), expected)
+      ASSERT_EQ(matcher.HoldsInLinesAsReadAt(level, as_read), expected)
           << ::testing::PrintToString(target) << " in " << ::testing::PrintToString(page);
     }
   }

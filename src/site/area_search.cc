@@ -30,11 +30,12 @@ class RowCollector final : public EntrySink {
   // each are counted while no row matched them all.
   RowCollector(const SiteArea& area, const SiteQuery& query, std::size_t& total,
                AreaOutcome& outcome, SortedRows<ShownRow>* sorted,
-               const std::vector<std::vector<QueryTerm>>& single_terms)
+               const std::vector<std::vector<QueryTerm>>& single_terms, RowBytes& row_bytes)
       : area_(area),
         query_(query),
         matcher_(query.terms, query.in),
         prefilter_(query.terms),
+        probe_(row_bytes.ProbeFor(area.charset)),
         single_terms_(single_terms),
         total_(total),
         outcome_(outcome),
@@ -96,14 +97,19 @@ class RowCollector final : public EntrySink {
 
   void TakeHeadLine(std::string_view line) override { links_.TakeHeadLine(line); }
 
+  // The reader passes over the rows that hold none of the bytes that may give a term.
+  const ByteProbe* Probe() const override { return probe_; }
+
   void TakeRow(ListingRow& row) override {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
     const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
-    bool full = prefilter_.MayMatch(raw_lines_, area_.charset);
-    if (full) {
+    const bool surely = query_.in != SearchIn::kName &&
+                        prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
+    bool full = surely || prefilter_.MayMatch(raw_lines_, area_.charset);
+    if (full && !surely) {
       Build(row);
       full = matcher_.Matches(text_);
     }
@@ -111,6 +117,14 @@ class RowCollector final : public EntrySink {
       if (counting) CountTerms(row);
       return;
     }
+    // A match that is neither shown nor dated nor sorted is only counted: its texts need not
+    // be made.
+    if (!query_.since && sorted_ == nullptr && (total_ < shown_begin_ || total_ >= shown_end_)) {
+      ++total_;
+      ++outcome_.matches;
+      return;
+    }
+    Build(row);
     const std::optional<Day> day = ReadDay(text_.date, area_.dates);
     if (query_.since && (!day || *day < query_.since->day)) {
       if (counting) CountTerms(row);
@@ -152,13 +166,19 @@ class RowCollector final : public EntrySink {
     }
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
-      if (!single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
-      Build(row);
+      const bool surely =
+          query_.in != SearchIn::kName &&
+          single_prefilters_[i].SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
+      if (!surely && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
       if (!passes) {
-        const std::optional<Day> day = ReadDay(text_.date, area_.dates);
+        if (query_.since) Build(row);
+        const std::optional<Day> day =
+            query_.since ? ReadDay(text_.date, area_.dates) : std::nullopt;
         passes = !query_.since || (day && *day >= query_.since->day);
       }
-      if (*passes && single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
+      if (!*passes) continue;
+      if (!surely) Build(row);
+      if (surely || single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
     }
   }
 
@@ -179,6 +199,7 @@ class RowCollector final : public EntrySink {
   const SiteQuery& query_;
   RowMatcher matcher_;
   RowPrefilter prefilter_;
+  const ByteProbe* const probe_;
   const std::vector<std::vector<QueryTerm>>& single_terms_;
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
   std::vector<RowPrefilter> single_prefilters_;
@@ -232,6 +253,7 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
   if (query.terms.size() >= 2) {
     for (const QueryTerm& term : query.terms) single_terms.push_back({term});
   }
+  RowBytes row_bytes(query.terms);
   for (const SiteArea* area : chosen) {
     AreaOutcome& result = outcome.areas.emplace_back();
     result.area = area;
@@ -259,7 +281,7 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
       continue;
     }
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
-                      single_terms);
+                      single_terms, row_bytes);
     ListingRead read;
     if (opening.error == 0) {
       opening.file.StopAfter(site.max_bytes - bytes_read);

@@ -15,23 +15,55 @@ using webtext::CodePage;
 using webtext::DecodeUtf8;
 using webtext::FoldAsciiEffect;
 using webtext::FoldedForm;
+using webtext::FoldSourceLeadBytes;
 using webtext::UpperHalf;
 
 namespace {
 
-// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
-// give: a reference, an escape, a character outside ASCII that folds into ASCII, or a mark
-// that may be dropped where it may join an ASCII letter to what follows it (right after
-// one, or after a ">" that may end a tag after one).
-bool MayChange(std::string_view line, CodePage page) {
-  // Most lines hold none of these bytes: one pass without an early exit, which the compiler
-  // can make a vector loop.
-  unsigned any = 0;
-  for (const char c : line) {
-    any |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
-           static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+// The first byte above 127 in `line` at or after `from`, or its end.
+std::size_t NextHighByte(std::string_view line, std::size_t from) {
+  using namespace scan;
+  std::size_t at = from;
+  for (; at + kWidth <= line.size(); at += kWidth) {
+    const std::uint32_t bits = TopBits(Load(line.data() + at));
+    if (bits != 0) return at + static_cast<std::size_t>(__builtin_ctz(bits));
   }
-  if (any == 0) return false;
+  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
+  return at;
+}
+
+// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
+// give, for terms of the ASCII bytes `term_bytes`: a reference, an escape, a character
+// outside ASCII that folds into one of those bytes, or a mark that may be dropped where it
+// may join an ASCII letter to what follows it (right after one, or after a ">" that may end
+// a tag after one). A character that folds into other ASCII bytes only parts what is
+// around it, as its bytes in the line do.
+bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128]) {
+  // Most lines hold none of these bytes: a look in vectors first.
+  {
+    using namespace scan;
+    std::uint32_t escapes = 0;
+    std::uint32_t high = 0;
+    std::size_t at = 0;
+    for (; at + kWidth <= line.size(); at += kWidth) {
+      const Vector v = Load(line.data() + at);
+      escapes |= EqualBits(v, '&') | EqualBits(v, '%');
+      high |= TopBits(v);
+    }
+    for (; at < line.size(); ++at) {
+      const char c = line[at];
+      escapes |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%');
+      high |= static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+    }
+    if (escapes != 0) return true;
+    if (high == 0) return false;
+  }
+  const auto gives_term_byte = [&](char32_t code) {
+    for (const char32_t c : FoldedForm(code)) {
+      if (c < 0x80 && term_bytes[c]) return true;
+    }
+    return false;
+  };
   // Read as UTF-8 until a byte shows the line is not; then again from its start, each
   // sequence as UTF-8 and each byte in `page` (a row's name is read on its own). Saying
   // "may" early is right whichever way the line is read.
@@ -45,10 +77,11 @@ bool MayChange(std::string_view line, CodePage page) {
   for (std::size_t i = 0; i < line.size();) {
     const auto byte = static_cast<unsigned char>(line[i]);
     if (byte < 0x80) {
-      if (byte == '&' || byte == '%') return true;
-      joinable = (byte | 0x20) >= 'a' && (byte | 0x20) <= 'z';
-      joinable = joinable || byte == '>';
-      ++i;
+      // A run of ASCII (without "&" or "%"): what counts is its last byte.
+      const std::size_t end = NextHighByte(line, i);
+      const auto last = static_cast<unsigned char>(line[end - 1]);
+      joinable = ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') || last == '>';
+      i = end;
       continue;
     }
     char32_t code;
@@ -64,6 +97,9 @@ bool MayChange(std::string_view line, CodePage page) {
       if (c != last_code) {
         last_code = c;
         last_effect = FoldAsciiEffect(c);
+        if (last_effect == AsciiEffect::kGivesAscii && !gives_term_byte(c)) {
+          last_effect = AsciiEffect::kNone;
+        }
       }
       if (last_effect == AsciiEffect::kGivesAscii ||
           (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
@@ -108,7 +144,79 @@ bool FoldHolds(char32_t code, char rare) {
          std::u32string_view::npos;
 }
 
+// The characters of `utf8`, decoded; none for bytes that are not well-formed.
+std::u32string Decoded(std::string_view utf8) {
+  std::u32string codes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t code;
+    i += DecodeUtf8(utf8, i, code);
+    codes.push_back(code);
+  }
+  return codes;
+}
+
 }  // namespace
+
+RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
+  any_row_ = terms.empty();
+  utf8_[static_cast<unsigned char>('&')] = true;
+  utf8_[static_cast<unsigned char>('%')] = true;
+  for (const QueryTerm& term : terms) {
+    // Its rarest ASCII letter or other byte; else, of the characters outside ASCII, the one
+    // with the fewest first bytes. A blank and U+FFFD (which control characters and bytes
+    // that are not UTF-8 give) are never chosen.
+    char32_t best = 0;
+    std::size_t best_bytes = 0;
+    for (const char32_t code : Decoded(term.folded)) {
+      if (code == ' ' || code == 0xFFFD) continue;
+      if (code < 0x80) {
+        const char c = static_cast<char>(code);
+        if (best == 0 || best >= 0x80 || Commonness(c) < Commonness(static_cast<char>(best))) {
+          best = code;
+        }
+        continue;
+      }
+      if (best != 0 && best < 0x80) continue;
+      bool lead[256] = {};
+      FoldSourceLeadBytes(code, lead);
+      const auto bytes =
+          static_cast<std::size_t>(std::count(std::begin(lead), std::end(lead), true));
+      if (best == 0 || bytes < best_bytes) {
+        best = code;
+        best_bytes = bytes;
+      }
+    }
+    if (best == 0) {
+      any_row_ = true;
+      return;
+    }
+    FoldSourceLeadBytes(best, utf8_);
+    if (best < 0x80) {
+      const char c = static_cast<char>(best);
+      utf8_[static_cast<unsigned char>(c)] = true;
+      if (c >= 'a' && c <= 'z') utf8_[static_cast<unsigned char>(c - 32)] = true;
+    }
+    chosen_.push_back(best);
+  }
+}
+
+const ByteProbe* RowBytes::ProbeFor(CodePage page) {
+  if (any_row_) return nullptr;
+  bool in[256];
+  std::copy(std::begin(utf8_), std::end(utf8_), std::begin(in));
+  const char16_t* const upper = UpperHalf(page);
+  for (std::size_t b = 0x80; b < 256; ++b) {
+    const char32_t code = upper[b - 0x80];
+    const std::u32string_view folded = FoldedForm(code);
+    for (const char32_t wanted : chosen_) {
+      if (code == wanted || folded.find(wanted) != std::u32string_view::npos) in[b] = true;
+    }
+  }
+  probe_ = ByteProbe{0, 0, 0, 0, 0};
+  probe_.any_of = true;
+  probe_.classes = MakeByteClasses(in);
+  return &probe_;
+}
 
 bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page) {
   using namespace scan;
@@ -183,48 +291,98 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
 }
 
 RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
+  plain_terms_ = !terms.empty() && std::all_of(terms.begin(), terms.end(), [](const QueryTerm& t) {
+    return std::all_of(t.folded.begin(), t.folded.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+  });
   for (const QueryTerm& term : terms) {
     const bool simple = std::all_of(term.folded.begin(), term.folded.end(), [](char c) {
       return static_cast<unsigned char>(c) < 0x80 && c != ' ';
     });
     if (!simple) continue;
     finders_.emplace_back(term.folded);
+    for (const char c : term.folded) term_bytes_[static_cast<unsigned char>(c)] = true;
     char rare = term.folded[0];
     for (const char c : term.folded) {
       if (Commonness(c) < Commonness(rare)) rare = c;
     }
     rare_.push_back(rare);
+    char second = rare;
+    for (const char c : term.folded) {
+      if (c != rare && (second == rare || Commonness(c) < Commonness(second))) second = c;
+    }
+    if (second != rare) second_rare_.push_back(second);
   }
 }
 
-bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder) {
+bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char rare) const {
+  // Neither the line nor the line without its tags holds the term without its rarest byte.
+  const char other = rare >= 'a' && rare <= 'z' ? static_cast<char>(rare - 32) : rare;
+  if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
+    return false;
+  }
   if (finder.HoldsCaseBlind(line)) return true;
   if (line.find('<') == std::string_view::npos) return false;
-  // The line with its tags left out, byte by byte: only lines with markup come here.
-  TermFinder::CaseBlindStream untagged(finder);
-  // Where the next ">" of the line is, at or after the position looked at: found once for
-  // every stretch, so that many "<" before one ">" (or none) cost no more.
+  // The line with its tags left out, copied in the stretches between them. Where the next
+  // ">" of the line is, at or after the position looked at, is found once for every
+  // stretch, so that many "<" before one ">" (or none) cost no more.
+  untagged_.clear();
+  std::size_t from = 0;
   std::size_t close = 0;
-  bool no_close = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '<' && i + 1 < line.size() && !no_close) {
-      const char next = static_cast<char>(line[i + 1] | 0x20);
-      if ((next >= 'a' && next <= 'z') || line[i + 1] == '/' || line[i + 1] == '!' ||
-          line[i + 1] == '?') {
-        if (close <= i) {
-          close = line.find('>', i + 1);
-          no_close = close == std::string_view::npos;
+  for (std::size_t i = line.find('<'); i != std::string_view::npos && i + 1 < line.size();
+       i = line.find('<', i + 1)) {
+    const char after = line[i + 1];
+    const char next = static_cast<char>(after | 0x20);
+    if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) continue;
+    if (close <= i) {
+      close = line.find('>', i + 1);
+      // A "<" with no ">" after it is text, as is every one after it.
+      if (close == std::string_view::npos) break;
+    }
+    untagged_.append(line.substr(from, i - from));
+    from = close + 1;
+    i = close;
+  }
+  untagged_.append(line.substr(from));
+  return finder.HoldsCaseBlind(untagged_);
+}
+
+bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t count) const {
+  if (!plain_terms_) return false;
+  for (std::size_t t = 0; t < finders_.size(); ++t) {
+    const TermFinder& finder = finders_[t];
+    const char rare = rare_[t];
+    const char other = rare >= 'a' && rare <= 'z' ? static_cast<char>(rare - 32) : rare;
+    bool found = false;
+    for (std::size_t k = 0; k < count && !found; ++k) {
+      const std::string_view line = lines[k];
+      if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
+        continue;
+      }
+      if (line.find('&') != std::string_view::npos) continue;
+      // The stretches between tags; a tag with no ">" runs to the end of the line.
+      std::size_t from = 0;
+      for (std::size_t i = line.find('<'); !found; i = line.find('<', i + 1)) {
+        if (i != std::string_view::npos && i + 1 < line.size()) {
+          const char after = line[i + 1];
+          const char next = static_cast<char>(after | 0x20);
+          if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+            continue;
+          }
+        } else {
+          i = line.size();
         }
-        if (!no_close) {
-          i = close;
-          continue;
-        }
+        found = finder.HoldsCaseBlind(line.substr(from, i - from));
+        if (i == line.size()) break;
+        const std::size_t close = line.find('>', i + 1);
+        if (close == std::string_view::npos) break;
+        from = close + 1;
+        i = close;
       }
     }
-    if (untagged.Take(c)) return true;
+    if (!found) return false;
   }
-  return false;
+  return true;
 }
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {
@@ -232,12 +390,16 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
   for (const char rare : rare_) {
     if (!MayHold(lines, rare, page)) return false;
   }
-  for (const std::string_view line : lines) {
-    if (MayChange(line, page)) return true;
+  for (const char second : second_rare_) {
+    if (!MayHold(lines, second, page)) return false;
   }
-  for (const TermFinder& finder : finders_) {
-    const bool found = std::any_of(lines.begin(), lines.end(),
-                                   [&](std::string_view l) { return Holds(l, finder); });
+  for (const std::string_view line : lines) {
+    if (MayChange(line, page, term_bytes_)) return true;
+  }
+  for (std::size_t t = 0; t < finders_.size(); ++t) {
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+      return Holds(l, finders_[t], rare_[t]);
+    });
     if (!found) return false;
   }
   return true;

@@ -1,11 +1,13 @@
 #ifndef AREASEARCH_SITE_ROW_PREFILTER_H_
 #define AREASEARCH_SITE_ROW_PREFILTER_H_
 
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "site/query.h"
 #include "site/term_finder.h"
+#include "text/byte_marks.h"
 #include "webtext/code_pages.h"
 
 namespace areasearch {
@@ -14,16 +16,19 @@ namespace areasearch {
 // holds them) before the row is shown and folded: it passes over most rows that cannot
 // match, and never one that can (RowMatcher is the definition).
 //
-// A row may match unless all of this holds: no line holds "&" or "%" (a reference or an
-// escape could change the text), no character outside ASCII may fold into ASCII or join
-// an ASCII letter to what follows (FoldAsciiEffect; a line is read as UTF-8 where it is
-// well-formed, else in `page`), and some term of ASCII without blanks occurs in none of the lines,
-// letter case ignored, neither as they are nor with their tags left out (a tag left out joins what
-// was around it). Linear in the lines: each is read once per such term.
+// A row may match unless all of this holds: some term of ASCII without blanks occurs in
+// none of the lines, letter case ignored, neither as they are nor with their tags left out
+// (a tag left out joins what was around it); no line holds "&" or "%" (a reference or an
+// escape could change the text); and no character outside ASCII may fold into a byte of
+// such a term or join an ASCII letter to what follows (FoldAsciiEffect; a line is read as
+// UTF-8 where it is well-formed, else in `page`). A character that folds into other ASCII
+// parts what is around it, as its bytes do in the line. Linear in the lines: each is read
+// once per such term.
 //
-// It looks first, in vectors, for one byte of each such term, its rarest by the letter
-// frequencies of English text: a row none of whose lines holds it (in either letter case),
-// nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot match.
+// It looks first, in vectors, for two bytes of each such term, its rarest by the letter
+// frequencies of English text: a row none of whose lines holds one of them (in either letter
+// case), nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot
+// match.
 class RowPrefilter final {
  public:
   // `terms` must outlive the prefilter.
@@ -31,9 +36,17 @@ class RowPrefilter final {
 
   bool MayMatch(const std::vector<std::string_view>& lines, webtext::CodePage page) const;
 
+  // Whether a row whose description has the raw lines [lines, lines + count) surely matches where
+  // the description is searched: every term is of ASCII letters and digits and occurs, letter case
+  // ignored, in one stretch of a line that holds no "&", between its tags (as AppendShownText takes
+  // them out). Showing and folding keep such a stretch as it is, but for its letter case; false
+  // says nothing.
+  bool SurelyMatches(const std::string_view* lines, std::size_t count) const;
+
  private:
-  // Whether `line` holds the pattern of `finder`, as it is or with its tags left out.
-  static bool Holds(std::string_view line, const TermFinder& finder);
+  // Whether `line` holds the pattern of `finder`, whose rarest byte is `rare`, as it is or
+  // with its tags left out.
+  bool Holds(std::string_view line, const TermFinder& finder, char rare) const;
 
   // Whether some line may give `rare` (lower case) to the folded row.
   static bool MayHold(const std::vector<std::string_view>& lines, char rare,
@@ -41,6 +54,34 @@ class RowPrefilter final {
 
   std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
   std::vector<char> rare_;           // the rarest byte of each of them
+  std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
+  bool term_bytes_[128] = {};        // the bytes of all of them
+  bool plain_terms_ = false;         // every term is of ASCII letters and digits
+  mutable std::string untagged_;     // a line without its tags
+};
+
+// The bytes that a row's raw lines (its anchor line and its description lines) must hold
+// for it to match any one of a query's terms, for the reader to mark in every block
+// (ByteProbe): rows whose lines hold none are passed over by a look at the marks, without
+// being read further. For each term, one character of its folded form (its rarest ASCII
+// letter, else the one given by the fewest bytes) in every form that may give it: as it is,
+// in the other letter case, the first byte of each character outside ASCII whose folded form
+// holds it, each byte of the listing's code page whose character does; and "&" and "%" (a
+// reference or an escape may give anything).
+class RowBytes final {
+ public:
+  explicit RowBytes(const std::vector<QueryTerm>& terms);
+
+  // The probe for the rows of a listing read in `page`, valid until the next call; nullptr
+  // when any row may match (no terms, or a term that gives no such character).
+  const ByteProbe* ProbeFor(webtext::CodePage page);
+
+ private:
+  bool any_row_ = false;
+  // The character chosen for each term, and the bytes that stand for them all in UTF-8.
+  std::vector<char32_t> chosen_;
+  bool utf8_[256] = {};
+  ByteProbe probe_{};
 };
 
 }  // namespace areasearch

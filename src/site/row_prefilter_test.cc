@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,10 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
        "zzz",
        false},
       {"a code page letter that folds to ASCII", {"<A HREF=\"a.zip\">", "d\x94om"}, "doom", true},
+      {"a letter that folds to other ASCII parts",
+       {"<A HREF=\"a.zip\">", "do\xC3\xA9om d\x82oom"},
+       "doom",
+       false},
       {"a term with a blank is left to the matcher", {"<A HREF=\"a.zip\">", "x"}, "\"a b\"", true},
   };
   for (const auto& c : kCases) {
@@ -71,7 +76,8 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
 
 TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   // Random rows of pieces that tags, references, marks, code pages and folding change,
-  // against terms of ASCII letters: each row the definition matches must pass.
+  // against terms of ASCII letters: each row the definition matches must pass, and each
+  // row said to match surely must match.
   static const std::string_view kPieces[] = {"a",
                                              "b",
                                              "A",
@@ -93,10 +99,15 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
                                              "\t",
                                              "\"",
                                              "/",
-                                             "\xEF\xAC\x80"};
+                                             "\xEF\xAC\x80",
+                                             "\xC3\xA9",
+                                             "\xE9",
+                                             "\xEF\xBD\x85",
+                                             "\xE1\xB8\x83"};
   std::mt19937 random(5);
   std::size_t matched = 0;
   std::size_t passed_over = 0;
+  std::size_t sure = 0;
   for (int round = 0; round < 20000; ++round) {
     std::vector<std::string> lines(1 + random() % 3);
     for (std::string& line : lines) {
@@ -109,15 +120,114 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
     const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
     const bool matches = Matches(lines, terms, page);
     const bool may = MayMatch(lines, terms, page);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    const bool surely = RowPrefilter(terms).SurelyMatches(views.data() + 1, views.size() - 1);
     matched += matches;
     passed_over += !may;
+    sure += surely;
     if (matches) {
       ASSERT_TRUE(may) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
+    if (surely) {
+      ASSERT_TRUE(matches) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
+  }
+  // Every kind of row occurs.
+  EXPECT_GT(matched, 1000u);
+  EXPECT_GT(passed_over, 1000u);
+  EXPECT_GT(sure, 500u);
+}
+
+// Whether a row's lines hold a byte of the probe, as the reader's marks tell it.
+bool HoldsProbeByte(const std::vector<std::string>& lines, const ByteProbe* probe) {
+  if (probe == nullptr) return true;
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      if (probe->classes.Holds(c)) return true;
+    }
+  }
+  return false;
+}
+
+TEST(RowBytes, NeverPassesOverARowThatMatchesATerm) {
+  // Random rows of pieces that tags, references, escapes, marks, code pages and folding
+  // change, against terms of letters in and outside ASCII: each row the definition
+  // matches for any one term must hold a byte of the probe.
+  static const std::string_view kPieces[] = {"a",
+                                             "q",
+                                             "Q",
+                                             " ",
+                                             "<b>",
+                                             "&amp;",
+                                             "&#113;",
+                                             "%71",
+                                             "\xC3\xA1",
+                                             "\xCC\x81",
+                                             "\xEF\xBD\x91",
+                                             "\xD0\x96",
+                                             "\xD0\xB6",
+                                             "\xD3\x82",
+                                             "\xE2\x93\xA0",
+                                             "\x81",
+                                             "\x9A",
+                                             "\xE6",
+                                             "\xC5\xA1",
+                                             "s",
+                                             "\xC3\x9F",
+                                             "\xEA\xB0\x80",
+                                             "\xE1\x84\x80",
+                                             "\xF0\x9D\x90\xAA",
+                                             "\xC5\xBF",
+                                             "\xE2\x84\xAA",
+                                             "k",
+                                             "\t",
+                                             "\"",
+                                             "/"};
+  static const std::string_view kTerms[] = {
+      "q", "Q", "aq", "s", "k", "\xD0\xB6", "\xD0\x96", "\xC3\xA1", "\xE1\x84\x80", "\"q a\"", "a"};
+  static const CodePage kPages[] = {CodePage::kWindows1252, CodePage::kCp437, CodePage::kCp850,
+                                    CodePage::kCp866};
+  std::map<std::string, RowBytes> made;
+  std::mt19937 random(11);
+  std::size_t matched = 0;
+  std::size_t passed_over = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> lines(1 + random() % 3);
+    for (std::string& line : lines) {
+      const std::size_t length = random() % 8;
+      for (std::size_t i = 0; i < length; ++i) line.append(kPieces[random() % std::size(kPieces)]);
+    }
+    std::string q(kTerms[random() % std::size(kTerms)]);
+    if (random() % 3 == 0) {
+      q.push_back(' ');
+      q.append(kTerms[random() % std::size(kTerms)]);
+    }
+    const std::vector<QueryTerm> terms = SplitTerms(q);
+    const CodePage page = kPages[random() % std::size(kPages)];
+    // Made once for each query: each reads the whole folding table.
+    RowBytes& bytes = made.try_emplace(q, terms).first->second;
+    const bool holds = HoldsProbeByte(lines, bytes.ProbeFor(page));
+    passed_over += !holds;
+    for (const QueryTerm& term : terms) {
+      if (!Matches(lines, {term}, page)) continue;
+      ++matched;
+      ASSERT_TRUE(holds) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
     }
   }
   // Both kinds of row occur.
   EXPECT_GT(matched, 1000u);
   EXPECT_GT(passed_over, 1000u);
+}
+
+TEST(RowBytes, GivesNoProbeWhereAnyRowMayMatch) {
+  EXPECT_EQ(RowBytes({}).ProbeFor(CodePage::kCp437), nullptr);
+  // A term of U+FFFD only: control characters give it.
+  EXPECT_EQ(RowBytes(SplitTerms("\xEF\xBF\xBD")).ProbeFor(CodePage::kCp437), nullptr);
+  const ByteProbe* probe = RowBytes(SplitTerms("quixotic")).ProbeFor(CodePage::kCp437);
+  ASSERT_NE(probe, nullptr);
+  for (const char c : std::string_view("qQ&%\xEF")) EXPECT_TRUE(probe->classes.Holds(c)) << c;
+  for (const char c : std::string_view("uixotcUIXOTC <>\""))
+    EXPECT_FALSE(probe->classes.Holds(c)) << c;
 }
 
 }  // namespace

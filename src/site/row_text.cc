@@ -134,11 +134,11 @@ void AppendCollapsed(std::string_view text, std::string& out) {
   bool pending_blank = false;
   bool any = false;
   for (std::size_t i = 0; i < text.size();) {
-    // Most bytes are ASCII other than white space: copied in runs.
+    // Most bytes start no white space: copied in runs.
     std::size_t run = i;
     while (run < text.size()) {
-      const auto byte = static_cast<unsigned char>(text[run]);
-      if (byte <= ' ' || byte >= 0x80) break;
+      const char c = text[run];
+      if (static_cast<unsigned char>(c) <= ' ' || webtext::MayStartWideWhiteSpace(c)) break;
       ++run;
     }
     if (run > i) {

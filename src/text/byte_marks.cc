@@ -16,6 +16,10 @@ constexpr char kEndMarker = 26;
 
 bool IsProbeByte(char c, char want, char fold) { return static_cast<char>(c | fold) == want; }
 
+bool IsMarked(char c, const ByteProbe& probe) {
+  return probe.any_of ? probe.classes.Holds(c) : IsProbeByte(c, probe.first, probe.first_fold);
+}
+
 // Byte by byte, from word `from_word` on: for the tail of a block and for
 // CPUs without the vectors. Returns whether the bytes hold the end marker.
 bool MarkPortable(const char* bytes, std::size_t size, std::uint64_t* marks, const ByteProbe& probe,
@@ -27,7 +31,7 @@ bool MarkPortable(const char* bytes, std::size_t size, std::uint64_t* marks, con
     std::uint64_t m = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const char c = bytes[begin + i];
-      if (IsProbeByte(c, probe.first, probe.first_fold)) m |= std::uint64_t{1} << i;
+      if (IsMarked(c, probe)) m |= std::uint64_t{1} << i;
       end_marker = end_marker || c == kEndMarker;
     }
     marks[word] = m;
@@ -53,6 +57,39 @@ namespace avx2 {
 typedef char V __attribute__((vector_size(32)));
 std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(v))); }
 #include "text/byte_marks_kernel.inc"
+
+// The bytes of a set, by the classes of their two halves (ByteClasses), 32
+// at a time: a table lookup for each half.
+std::size_t MarkSet(const char* bytes, std::size_t size, std::uint64_t* marks,
+                    const ByteClasses& classes, bool& end_marker) {
+  __m128i low_table;
+  __m128i high_table;
+  std::memcpy(&low_table, classes.low, 16);
+  std::memcpy(&high_table, classes.high, 16);
+  const __m256i low = _mm256_broadcastsi128_si256(low_table);
+  const __m256i high = _mm256_broadcastsi128_si256(high_table);
+  const __m256i nibble = _mm256_set1_epi8(15);
+  const __m256i end = _mm256_set1_epi8(kEndMarker);
+  __m256i ends = _mm256_setzero_si256();
+  const std::size_t words = size / kBytesPerMarks;
+  for (std::size_t word = 0; word < words; ++word) {
+    const char* const at = bytes + word * kBytesPerMarks;
+    std::uint64_t m = 0;
+    for (std::size_t part = 0; part < 2; ++part) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
+      ends = _mm256_or_si256(ends, _mm256_cmpeq_epi8(v, end));
+      const __m256i in = _mm256_and_si256(
+          _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
+          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
+      const auto out = static_cast<std::uint32_t>(
+          _mm256_movemask_epi8(_mm256_cmpeq_epi8(in, _mm256_setzero_si256())));
+      m |= std::uint64_t{~out} << (32 * part);
+    }
+    marks[word] = m;
+  }
+  end_marker = _mm256_movemask_epi8(ends) != 0;
+  return words;
+}
 }  // namespace avx2
 #if defined(__clang__)
 #pragma clang attribute pop
@@ -64,13 +101,56 @@ std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm256_movemask_e
 
 }  // namespace
 
-bool MarkBytesWithForTesting(VectorLevel level, const char* bytes, std::size_t size,
-                             std::uint64_t* marks, const ByteProbe& probe) {
+ByteClasses MakeByteClasses(const bool (&in)[256]) {
+  // The low halves of the set's bytes, for each high half.
+  std::uint16_t lows_of[16] = {};
+  for (std::size_t byte = 0; byte < 256; ++byte) {
+    if (in[byte])
+      lows_of[byte >> 4] = static_cast<std::uint16_t>(lows_of[byte >> 4] | 1u << (byte & 15));
+  }
+  // One class for each distinct set of low halves; past eight, the last takes them all.
+  std::uint16_t class_lows[8] = {};
+  std::size_t count = 0;
+  ByteClasses classes{};
+  for (std::size_t high = 0; high < 16; ++high) {
+    if (lows_of[high] == 0) continue;
+    std::size_t k = 0;
+    while (k < count && class_lows[k] != lows_of[high]) ++k;
+    if (k == count) {
+      if (count < 8) {
+        ++count;
+      } else {
+        k = 7;
+      }
+      class_lows[k] = static_cast<std::uint16_t>(class_lows[k] | lows_of[high]);
+    }
+    classes.high[high] = static_cast<std::uint8_t>(classes.high[high] | 1u << k);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    for (std::size_t low = 0; low < 16; ++low) {
+      if ((class_lows[k] >> low & 1) != 0) {
+        classes.low[low] = static_cast<std::uint8_t>(classes.low[low] | 1u << k);
+      }
+    }
+  }
+  return classes;
+}
+
+bool MarkBytesAt(VectorLevel level, const char* bytes, std::size_t size, std::uint64_t* marks,
+                 const ByteProbe& probe) {
   std::size_t words_done = 0;
   bool end_marker = false;
 #ifdef AREASEARCH_X86_64
-  if (level == VectorLevel::kAvx2) words_done = avx2::Mark(bytes, size, marks, probe, end_marker);
-  if (level == VectorLevel::kSse2) words_done = sse2::Mark(bytes, size, marks, probe, end_marker);
+  // A set needs a table lookup, which SSE2 lacks: there the portable code marks it.
+  if (probe.any_of) {
+    if (level == VectorLevel::kAvx2) {
+      words_done = avx2::MarkSet(bytes, size, marks, probe.classes, end_marker);
+    }
+  } else if (level == VectorLevel::kAvx2) {
+    words_done = avx2::Mark(bytes, size, marks, probe, end_marker);
+  } else if (level == VectorLevel::kSse2) {
+    words_done = sse2::Mark(bytes, size, marks, probe, end_marker);
+  }
 #else
   (void)level;
 #endif
@@ -78,7 +158,7 @@ bool MarkBytesWithForTesting(VectorLevel level, const char* bytes, std::size_t s
 }
 
 bool MarkBytes(const char* bytes, std::size_t size, std::uint64_t* marks, const ByteProbe& probe) {
-  return MarkBytesWithForTesting(BestVectorLevel(), bytes, size, marks, probe);
+  return MarkBytesAt(BestVectorLevel(), bytes, size, marks, probe);
 }
 
 }  // namespace areasearch

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -46,8 +47,7 @@ std::vector<std::uint64_t> PlainMarks(const std::string& bytes, const ByteProbe&
 std::vector<std::uint64_t> MarksWith(VectorLevel level, const std::string& bytes,
                                      const ByteProbe& probe) {
   std::vector<std::uint64_t> marks((bytes.size() + 63) / 64, ~std::uint64_t{0});
-  const bool end_marker =
-      MarkBytesWithForTesting(level, bytes.data(), bytes.size(), marks.data(), probe);
+  const bool end_marker = MarkBytesAt(level, bytes.data(), bytes.size(), marks.data(), probe);
   EXPECT_EQ(end_marker, bytes.find('\x1a') != std::string::npos);
   return marks;
 }
@@ -93,6 +93,56 @@ TEST(MarkBytes, EveryLevelAgreesOnRandomBlocks) {
     const std::string bytes = storage.substr(next(static_cast<std::uint32_t>(storage.size())));
     const ByteProbe probe{next(2) == 0 ? 'a' : '\xe1', static_cast<char>(next(2) * 32), 'b', 0, 1};
     const std::vector<std::uint64_t> expected = PlainMarks(bytes, probe);
+    for (VectorLevel level : kLevels) {
+      if (!VectorLevelAvailable(level)) continue;
+      SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));
+      EXPECT_EQ(MarksWith(level, bytes, probe), expected);
+    }
+  }
+}
+
+// Sets of bytes: the classes hold every byte of the set and, where eight
+// classes tell the set, no other; every level marks what they hold.
+TEST(MarkBytes, EveryLevelMarksTheBytesOfASet) {
+  std::uint32_t state = 4711;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  for (int round = 0; round < 300; ++round) {
+    bool in[256] = {};
+    const std::uint32_t size = 1 + next(round % 3 == 0 ? 120 : 8);
+    for (std::uint32_t i = 0; i < size; ++i) in[next(256)] = true;
+    const ByteClasses classes = MakeByteClasses(in);
+    // The bytes' high halves' distinct sets of low halves: eight or fewer are told exactly.
+    std::vector<std::uint16_t> lows(16, 0);
+    for (std::size_t b = 0; b < 256; ++b) {
+      if (in[b]) lows[b >> 4] = static_cast<std::uint16_t>(lows[b >> 4] | 1u << (b & 15));
+    }
+    std::vector<std::uint16_t> distinct;
+    for (std::uint16_t l : lows) {
+      if (l != 0 && std::find(distinct.begin(), distinct.end(), l) == distinct.end()) {
+        distinct.push_back(l);
+      }
+    }
+    for (std::size_t b = 0; b < 256; ++b) {
+      const bool holds = classes.Holds(static_cast<char>(b));
+      if (in[b]) {
+        ASSERT_TRUE(holds) << "round " << round << ", byte " << b;
+      }
+      if (distinct.size() <= 8) {
+        ASSERT_EQ(holds, in[b]) << "round " << round << ", byte " << b;
+      }
+    }
+    ByteProbe probe{0, 0, 0, 0, 0};
+    probe.any_of = true;
+    probe.classes = classes;
+    std::string bytes(next(300), ' ');
+    for (char& c : bytes) c = static_cast<char>(next(256));
+    std::vector<std::uint64_t> expected((bytes.size() + 63) / 64, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (classes.Holds(bytes[i])) expected[i / 64] |= std::uint64_t{1} << (i % 64);
+    }
     for (VectorLevel level : kLevels) {
       if (!VectorLevelAvailable(level)) continue;
       SCOPED_TRACE(std::string(NameOf(level)) + ", round " + std::to_string(round));

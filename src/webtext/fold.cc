@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "webtext/code_pages.h"
 #include "webtext/unicode_tables.h"
@@ -250,9 +251,13 @@ void FoldStream::Blank(std::uint32_t begin, std::uint32_t end) {
 // one class in the order they came (a stable sort, as the Unicode algorithm defines it).
 void FoldStream::FlushMarks() {
   if (marks_.empty()) return;
-  std::stable_sort(marks_.begin(), marks_.end(), [](const PendingMark& a, const PendingMark& b) {
+  const auto lower_class = [](const PendingMark& a, const PendingMark& b) {
     return CombiningClass(a.entry) < CombiningClass(b.entry);
-  });
+  };
+  // Most runs come in order already: one look, and no sort.
+  if (!std::is_sorted(marks_.begin(), marks_.end(), lower_class)) {
+    std::stable_sort(marks_.begin(), marks_.end(), lower_class);
+  }
   // A run is written within one Step, whose bytes are held back from their start: a piece
   // never ends inside a run, whose bytes are not in source order.
   for (const PendingMark& mark : marks_) Emit(mark.code, mark.entry, mark.begin, mark.end);
@@ -265,6 +270,36 @@ std::u32string_view FoldedForm(char32_t code) {
   const std::uint32_t count = FoldLength(entry);
   if (count == 0) return {};
   return std::u32string_view(kFoldPool + FoldStart(entry), count);
+}
+
+void FoldSourceLeadBytes(char32_t wanted, bool (&lead)[256]) {
+  const auto lead_byte = [](char32_t code) {
+    return code < 0x800 ? 0xC0 | code >> 6 : code < 0x10000 ? 0xE0 | code >> 12 : 0xF0 | code >> 18;
+  };
+  if (wanted >= 0x80) lead[lead_byte(wanted)] = true;
+  if (wanted >= 0x1100 && wanted <= 0x11FF) {
+    for (char32_t code = kHangulFirst; code <= kHangulLast; code += 0x100) {
+      lead[lead_byte(code)] = true;
+    }
+    lead[lead_byte(kHangulLast)] = true;
+  }
+  // Blocks of 64 code points share their entries: each distinct one is read once, and
+  // whether it folds anything is remembered.
+  std::vector<signed char> folds_any;
+  for (char32_t block = 0x80 >> 6; block < 0x110000 >> 6; ++block) {
+    const std::size_t index = kFoldIndex[block];
+    if (index >= folds_any.size()) folds_any.resize(index + 1, -1);
+    if (folds_any[index] == 0) continue;
+    bool any = false;
+    for (char32_t code = block << 6; code < (block + 1) << 6; ++code) {
+      const std::u32string_view folded = FoldedForm(code);
+      any = any || !folded.empty();
+      if (code >= 0x80 && folded.find(wanted) != std::u32string_view::npos) {
+        lead[lead_byte(code)] = true;
+      }
+    }
+    folds_any[index] = any ? 1 : 0;
+  }
 }
 
 AsciiEffect FoldAsciiEffect(char32_t code) {

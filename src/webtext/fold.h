@@ -52,6 +52,12 @@ void FoldWithSources(std::string_view utf8, FoldedText& out);
 // Valid until the program ends.
 std::u32string_view FoldedForm(char32_t code);
 
+// Sets lead[b] for the first byte b of the UTF-8 form of every code point outside ASCII
+// whose folding may give `wanted`: those whose folded form (FoldedForm) holds it, the Hangul
+// syllables where it is a jamo, and `wanted` itself. Reads the whole table: meant to be
+// called once per request for each of a few characters.
+void FoldSourceLeadBytes(char32_t wanted, bool (&lead)[256]);
+
 // What folding `code` may do to the ASCII of a text around it.
 enum class AsciiEffect {
   kNone,       // nothing: it folds into no ASCII, and parts what is around it
