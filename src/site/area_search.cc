@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalogue/listing_reader.h"
+#include "index/site_index.h"
 #include "platform/platform_wrapper.h"
 #include "site/fold.h"
 #include "site/references.h"
@@ -63,6 +64,12 @@ class AreaReadingPlatform final : public PlatformWrapper {
     PlatformWrapper::ShowNote("site search: " + std::string(text));
   }
 
+  // Counts the listing of an area answered from the index as read whole.
+  void CountUnread(std::uint64_t size) {
+    read_ += size;
+    if (read_ > budget_) over_budget_ = true;
+  }
+
   // Starts an area: its errors are its own.
   void StartArea() { error_ = 0; }
   int error() const { return error_; }
@@ -86,7 +93,7 @@ class AreaReadingPlatform final : public PlatformWrapper {
 
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
-class RowCollector final : public EntrySink {
+class RowCollector final : public EntrySink, public index::IndexedRowSink {
  public:
   // `single_terms`, when not empty, holds each term of the query alone: the rows that hold
   // each are counted while no row matched them all.
@@ -162,20 +169,36 @@ class RowCollector final : public EntrySink {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
-    const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
+    row_ = &row;
     bool full = prefilter_.MayMatch(raw_lines_, area_.charset);
     if (full) {
-      Build(row);
+      Build();
       full = matcher_.Matches(text_);
     }
+    Judge(full, row.target);
+  }
+
+  // A row from the index: its texts are what Build makes of the row read live.
+  void TakeIndexedRow(RowText& text, std::string_view target) override {
+    std::swap(text_, text);
+    built_ = true;
+    row_ = nullptr;
+    Judge(matcher_.Matches(text_), target);
+    std::swap(text_, text);
+  }
+
+ private:
+  // Counts and keeps the row whose texts were matched (`full`: all terms), by its dates.
+  void Judge(bool full, std::string_view target) {
+    const bool counting = !single_terms_.empty() && total_ == 0;
     if (!full) {
-      if (counting) CountTerms(row);
+      if (counting) CountTerms();
       return;
     }
     const std::optional<Day> day = ReadDay(text_.date, area_.dates);
     if (query_.since && (!day || *day < query_.since->day)) {
-      if (counting) CountTerms(row);
+      if (counting) CountTerms();
       return;
     }
     const std::size_t index = total_++;
@@ -185,17 +208,17 @@ class RowCollector final : public EntrySink {
       RowKey key = KeyOf(query_.sort, day,
                          query_.sort == SortOrder::kSize ? ReadByteSize(text_.size) : std::nullopt,
                          query_.sort == SortOrder::kName ? folded_name_ : std::string(), index);
-      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(row, day));
+      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(target, day));
       return;
     }
     if (index < shown_begin_ || index >= shown_end_) return;
-    outcome_.shown.push_back(Shown(row, day));
+    outcome_.shown.push_back(Shown(target, day));
   }
 
- private:
-  // Makes the row's texts, once a row.
-  void Build(const ListingRow& row) {
+  // Makes the texts of the row read live, once a row.
+  void Build() {
     if (built_) return;
+    const ListingRow& row = *row_;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
@@ -204,7 +227,7 @@ class RowCollector final : public EntrySink {
   }
 
   // Counts the row for each term it holds on its own, when it passes `since`.
-  void CountTerms(const ListingRow& row) {
+  void CountTerms() {
     if (single_matchers_.empty()) {
       for (const std::vector<QueryTerm>& terms : single_terms_) {
         single_matchers_.emplace_back(terms, query_.in);
@@ -214,8 +237,11 @@ class RowCollector final : public EntrySink {
     }
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
-      if (!single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
-      Build(row);
+      // A row from the index has no raw lines; its texts are made.
+      if (row_ != nullptr && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) {
+        continue;
+      }
+      Build();
       if (!passes) {
         const std::optional<Day> day = ReadDay(text_.date, area_.dates);
         passes = !query_.since || (day && *day >= query_.since->day);
@@ -224,14 +250,14 @@ class RowCollector final : public EntrySink {
     }
   }
 
-  ShownRow Shown(const ListingRow& row, std::optional<Day> day) {
+  ShownRow Shown(std::string_view target, std::optional<Day> day) {
     ShownRow shown;
     shown.area = &area_;
     BoundAndMark(shown);
     shown.day = day;
     // A link of kilobytes is no link a visitor follows: the name is shown without it.
-    if (row.target.size() <= kShownLinkBytes) {
-      shown.link = links_.Link(row.target);
+    if (target.size() <= kShownLinkBytes) {
+      shown.link = links_.Link(target);
       if (shown.link && EscapedSize(*shown.link) > kShownLinkBytes) shown.link.reset();
     }
     return shown;
@@ -245,6 +271,7 @@ class RowCollector final : public EntrySink {
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
   std::vector<RowPrefilter> single_prefilters_;
   bool built_ = false;
+  const ListingRow* row_ = nullptr;  // the row read live; nullptr for one from the index
   std::size_t& total_;
   AreaOutcome& outcome_;
   RowLinker links_;
@@ -258,6 +285,13 @@ class RowCollector final : public EntrySink {
   std::vector<std::string_view> raw_lines_;
   std::string folded_name_;
 };
+
+// The index's record of `area` where the index covers it as its listing's `stamp` is now.
+const index::IndexedArea* IndexedArea(const index::SiteIndex* index, const SiteArea& area,
+                                      const std::optional<Platform::FileStamp>& stamp) {
+  if (index == nullptr || index->Covers(area, stamp) != index::Coverage::kCovered) return nullptr;
+  return index->Find(area);
+}
 
 bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string::npos; }
 
@@ -282,9 +316,14 @@ bool SearchOutcome::AllSkipped() const {
   return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
 }
 
-SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
-                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
-                          std::string_view failure_answer) {
+namespace {
+
+// Searches the chosen areas once, each from `index` where it covers the area as it is now
+// (nullptr: none), else live. Stops with `index_failed` set where the index fails.
+SearchOutcome SearchOnce(Platform& platform, std::string_view site_file, const Site& site,
+                         const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                         std::string_view failure_answer, index::SiteIndex* index,
+                         bool& index_failed) {
   AreaReadingPlatform reading(platform, site.max_bytes);
   AccessPolicy policy(reading);
   TextIo io(policy);
@@ -326,7 +365,25 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
     reading.StartArea();
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
                       single_terms);
-    const std::size_t count = ReadListing(policy, io, path, rows).rows;
+    std::size_t count = 0;
+    if (const index::IndexedArea* indexed = IndexedArea(index, *area, reading.StampOf(path))) {
+      // From the index, as the live read below would give it: the rows it may narrow to are
+      // judged alike, and the listing counts against max_bytes as if it were read.
+      for (std::size_t at = 0; at < indexed->head.size();) {
+        const std::size_t end = indexed->head.find('\n', at);
+        rows.TakeHeadLine(std::string_view(indexed->head).substr(at, end - at));
+        at = end + 1;
+      }
+      reading.CountUnread(indexed->identity.stamp.size);
+      count = static_cast<std::size_t>(indexed->row_count);
+      if (!reading.over_budget() && count != 0 &&
+          !index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, rows)) {
+        index_failed = true;
+        return outcome;
+      }
+    } else {
+      count = ReadListing(policy, io, path, rows).rows;
+    }
     const bool passed_over = reading.over_budget() || reading.error() != 0 || count == 0;
     if (sorted) sorted->EndArea(!passed_over);
     if (reading.over_budget()) {
@@ -348,6 +405,23 @@ SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const 
       }
     }
   }
+  return outcome;
+}
+
+}  // namespace
+
+SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
+                          const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
+                          std::string_view failure_answer, index::SiteIndex* index) {
+  bool index_failed = false;
+  SearchOutcome outcome =
+      SearchOnce(platform, site_file, site, chosen, query, failure_answer, index, index_failed);
+  if (!index_failed) return outcome;
+  // An index that fails on the way is as none: the whole search is read live again.
+  const std::string why = index->failure();
+  outcome =
+      SearchOnce(platform, site_file, site, chosen, query, failure_answer, nullptr, index_failed);
+  outcome.index_failure = why;
   return outcome;
 }
 

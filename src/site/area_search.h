@@ -14,6 +14,10 @@
 #include "site/row_dates.h"
 #include "site/site_file.h"
 
+namespace areasearch::index {
+class SiteIndex;
+}  // namespace areasearch::index
+
 namespace areasearch::site {
 
 inline constexpr std::size_t kResultsPerPage = 100;
@@ -57,6 +61,8 @@ struct SearchOutcome {
   // With two or more terms and no match: for each term, the rows of the areas searched
   // that hold it on its own (and pass `since`).
   std::vector<std::size_t> term_counts;
+  // Why the index failed during the search, which was then read live; empty otherwise.
+  std::string index_failure;
   bool AllSkipped() const;
 };
 
@@ -65,10 +71,11 @@ struct SearchOutcome {
 // `query.page`, in page order or sorted as query.sort says; every listing lies inside the allowed
 // root, and at most site.max_bytes bytes of listings are read. A listing
 // that cannot be read is passed over, with its reason. A failure that ends
-// the run writes `failure_answer` (TextIo::ReplaceFailureReport).
+// the run writes `failure_answer` (TextIo::ReplaceFailureReport). An area that `index`
+// covers as its listing is now is answered from it, with the same outcome.
 SearchOutcome SearchAreas(Platform& platform, std::string_view site_file, const Site& site,
                           const std::vector<const SiteArea*>& chosen, const SiteQuery& query,
-                          std::string_view failure_answer);
+                          std::string_view failure_answer, index::SiteIndex* index = nullptr);
 
 }  // namespace areasearch::site
 

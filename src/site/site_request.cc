@@ -1,11 +1,13 @@
 #include "site/site_request.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "index/site_index.h"
 #include "site/answer_output.h"
 #include "site/area_search.h"
 #include "site/atom_feed.h"
@@ -226,15 +228,19 @@ class SiteRequest {
       SiteQuery newest = query_;
       newest.sort = SortOrder::kNew;
       newest.page = 1;
+      const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
       const SearchOutcome outcome =
-          SearchAreas(platform_, site_file, site_, chosen_, newest, failure_answer_);
+          SearchAreas(platform_, site_file, site_, chosen_, newest, failure_answer_, index.get());
+      TellIndexFailure(site_file, outcome);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
       out_.Send(io_, Status::kOk, AnswerKind::kAtom, false);
     }
 
+    const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
     const SearchOutcome outcome =
-        SearchAreas(platform_, site_file, site_, chosen_, query_, failure_answer_);
+        SearchAreas(platform_, site_file, site_, chosen_, query_, failure_answer_, index.get());
+    TellIndexFailure(site_file, outcome);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
       if (json_) {
@@ -338,6 +344,23 @@ class SiteRequest {
                     platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0)) {
       out_.Send(io_, Status::kNotModified, AnswerKind::kNone, false);
     }
+  }
+
+  // The site's index, where it names one that can be used; nothing otherwise, and then
+  // the operator hears why, once. Every area is then read live.
+  std::unique_ptr<index::SiteIndex> OpenIndex(const std::string& site_file) {
+    if (site_.index.empty()) return nullptr;
+    std::string why;
+    const std::string path = SiteIndexPath(site_file, site_.index);
+    std::unique_ptr<index::SiteIndex> index = index::SiteIndex::Open(path, why);
+    if (!index) TellOperator(io_, "index " + path + " " + why + "; the areas are read live");
+    return index;
+  }
+
+  void TellIndexFailure(const std::string& site_file, const SearchOutcome& outcome) {
+    if (outcome.index_failure.empty()) return;
+    TellOperator(io_, "index " + SiteIndexPath(site_file, site_.index) + " " +
+                          outcome.index_failure + "; the areas are read live");
   }
 
   void TellSkipped(const SearchOutcome& outcome) {

@@ -1,0 +1,184 @@
+#include "index/site_index.h"
+
+#include "index/candidate_terms.h"
+#include "index/index_format.h"
+#include "index/sqlite_db.h"
+#include "site/fold.h"
+
+namespace areasearch::index {
+namespace {
+
+// A short term asks for at most this many trigrams; one that begins more narrows too
+// little to pay for its query.
+constexpr std::size_t kMostShortTermGrams = 64;
+
+// Where the bytes that begin with `start` end in byte order: `start` with its last byte
+// raised (a UTF-8 text never ends in 0xFF).
+std::string PastPrefix(std::string_view start) {
+  std::string past(start);
+  past.back() = static_cast<char>(static_cast<unsigned char>(past.back()) + 1);
+  return past;
+}
+
+}  // namespace
+
+SiteIndex::SiteIndex() : db_(std::make_unique<Database>()) {}
+SiteIndex::~SiteIndex() = default;
+
+std::unique_ptr<SiteIndex> SiteIndex::Open(const std::string& path, std::string& why) {
+  std::unique_ptr<SiteIndex> index(new SiteIndex());
+  if (!index->Load(path, why)) return nullptr;
+  return index;
+}
+
+bool SiteIndex::Load(const std::string& path, std::string& why) {
+  Database& db = *db_;
+  const auto failed = [&](std::string reason) {
+    why = db.ok() ? std::move(reason) : db.error();
+    return false;
+  };
+  if (!db.OpenForReading(path)) return failed("");
+  const std::optional<std::int64_t> application = db.Integer("PRAGMA application_id");
+  if (!application) return failed("");
+  if (*application != kApplicationId) return failed("is not an index of areasearch-index");
+  const std::optional<std::int64_t> version = db.Integer("PRAGMA user_version");
+  if (version != kFormatVersion) {
+    return failed("has index format " + std::to_string(version.value_or(0)) + ", not " +
+                  std::to_string(kFormatVersion));
+  }
+  {
+    Statement meta(db, "SELECT value FROM meta WHERE key = 'program'");
+    if (!meta.Step() || meta.Bytes(0) != AREASEARCH_VERSION) {
+      return failed("was made by another version of areasearch-index");
+    }
+    Statement unicode(db, "SELECT value FROM meta WHERE key = 'unicode'");
+    if (!unicode.Step() || unicode.Bytes(0) != kUnicodeVersion) {
+      return failed("was made with other Unicode tables");
+    }
+  }
+  // A file cut short holds fewer pages than its header says.
+  const std::optional<std::int64_t> pages = db.Integer("PRAGMA page_count");
+  const std::optional<std::int64_t> page_size = db.Integer("PRAGMA page_size");
+  const std::optional<std::int64_t> file_size = db.FileSize();
+  if (!pages || !page_size || !file_size) return failed("cannot be read");
+  if (*pages * *page_size > *file_size) return failed("is truncated");
+  Statement areas(db,
+                  "SELECT id, number, listing, charset, dates, device, inode, size, "
+                  "modified_seconds, modified_nanoseconds, hash, first_row, row_count, head "
+                  "FROM areas");
+  while (areas.Step()) {
+    IndexedArea area;
+    area.number = areas.Integer(1);
+    area.listing.assign(areas.Bytes(2));
+    area.charset = areas.Integer(3);
+    area.dates = areas.Integer(4);
+    Platform::FileStamp& stamp = area.identity.stamp;
+    stamp.device = static_cast<std::uint64_t>(areas.Integer(5));
+    stamp.inode = static_cast<std::uint64_t>(areas.Integer(6));
+    stamp.size = static_cast<std::uint64_t>(areas.Integer(7));
+    stamp.modified_seconds = areas.Integer(8);
+    stamp.modified_nanoseconds = static_cast<std::uint32_t>(areas.Integer(9));
+    area.identity.hash = static_cast<std::uint64_t>(areas.Integer(10));
+    area.first_row = areas.Integer(11);
+    area.row_count = areas.Integer(12);
+    area.head.assign(areas.Bytes(13));
+    areas_.emplace(std::string(areas.Bytes(0)), std::move(area));
+  }
+  if (!db.ok()) return failed("");
+  return true;
+}
+
+const IndexedArea* SiteIndex::Find(const SiteArea& area) const {
+  const auto found = areas_.find(area.id);
+  return found == areas_.end() ? nullptr : &found->second;
+}
+
+Coverage SiteIndex::Covers(const SiteArea& area,
+                           const std::optional<Platform::FileStamp>& stamp) const {
+  const IndexedArea* indexed = Find(area);
+  if (indexed == nullptr) return Coverage::kNew;
+  // The rows' texts and days hang on the charset and the date order as well as on the
+  // listing's bytes.
+  if (!stamp || indexed->listing != area.listing ||
+      indexed->charset != static_cast<std::int64_t>(area.charset) ||
+      indexed->dates != static_cast<std::int64_t>(area.dates) ||
+      !SameStamp(indexed->identity.stamp, *stamp)) {
+    return Coverage::kChanged;
+  }
+  return Coverage::kCovered;
+}
+
+const std::string& SiteIndex::failure() const { return db_->error(); }
+
+std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::string_view start,
+                                                                      std::size_t limit) {
+  Statement grams(*db_,
+                  "SELECT term FROM grams_vocabulary WHERE term >= ?1 AND term < ?2 LIMIT ?3");
+  const std::string past = PastPrefix(start);
+  grams.BindBlob(1, start);
+  grams.BindBlob(2, past);
+  grams.Bind(3, static_cast<std::int64_t>(limit) + 1);
+  std::vector<std::string> found;
+  while (grams.Step()) found.emplace_back(grams.Bytes(0));
+  if (!db_->ok() || found.size() > limit) return std::nullopt;
+  return found;
+}
+
+bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
+                           IndexedRowSink& sink) {
+  if (!db_->ok()) return false;
+  std::vector<TermNarrowing> terms;
+  for (const QueryTerm& term : query.terms) {
+    TermNarrowing narrowing = LongTermNarrowing(term.folded);
+    if (narrowing.kind == TermNarrowing::kEveryRow) {
+      if (std::optional<std::vector<std::string>> grams =
+              GramsBeginningWith(term.folded, kMostShortTermGrams)) {
+        narrowing = ShortTermNarrowing(*grams);
+      }
+    }
+    terms.push_back(std::move(narrowing));
+  }
+  const TermNarrowing together = Together(terms, each_term && terms.size() >= 2);
+  if (together.kind == TermNarrowing::kNoRow) return db_->ok();
+
+  constexpr std::string_view kColumns =
+      "SELECT rows.target, rows.name, rows.date, rows.size, rows.description FROM ";
+  std::string sql(kColumns);
+  if (together.kind == TermNarrowing::kSome) {
+    sql +=
+        "grams CROSS JOIN rows ON rows.row = grams.rowid WHERE grams MATCH ?1 AND "
+        "grams.rowid BETWEEN ?2 AND ?3";
+    if (query.since) sql += " AND rows.day >= ?4";
+    sql += " ORDER BY grams.rowid";
+  } else if (query.since) {
+    sql += "rows WHERE rows.area = ?5 AND rows.day >= ?4 ORDER BY rows.row";
+  } else {
+    sql += "rows WHERE rows.row BETWEEN ?2 AND ?3 ORDER BY rows.row";
+  }
+  Statement rows(*db_, sql);
+  if (together.kind == TermNarrowing::kSome) rows.BindText(1, together.expression);
+  rows.Bind(2, area.first_row);
+  rows.Bind(3, area.first_row + area.row_count - 1);
+  if (query.since) rows.Bind(4, query.since->day);
+  rows.Bind(5, area.number);
+  while (rows.Step()) {
+    target_.assign(rows.Bytes(0));
+    text_.name.assign(rows.Bytes(1));
+    text_.date.assign(rows.Bytes(2));
+    text_.size.assign(rows.Bytes(3));
+    const std::string_view description = rows.Bytes(4);
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < description.size();) {
+      std::size_t end = description.find('\n', at);
+      if (end == std::string_view::npos) end = description.size();
+      if (text_.description.size() <= count) text_.description.emplace_back();
+      text_.description[count++].assign(description.substr(at, end - at));
+      at = end + 1;
+    }
+    text_.description_count = count;
+    sink.TakeIndexedRow(text_, target_);
+  }
+  return db_->ok();
+}
+
+}  // namespace areasearch::index
