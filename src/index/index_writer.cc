@@ -7,9 +7,10 @@ namespace areasearch::index {
 
 bool IndexWriter::Begin(const std::string& path) {
   if (!db_.Create(path)) return false;
-  // The file is new and is renamed over the old one only when it is whole: no journal is
-  // needed, and a crash leaves a temporary file, never a half-made index.
-  db_.Run("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096;");
+  // The file is new and is renamed over the old one only when it is whole, so a crash
+  // leaves a temporary file, never a half-made index: the journal, which only takes an
+  // area back (a new file's pages are not journaled), can stay in memory.
+  db_.Run("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA page_size=4096;");
   db_.Run("PRAGMA application_id=" + std::to_string(kApplicationId) +
           "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";");
   db_.Run(kSchema);

@@ -56,12 +56,6 @@ bool SiteIndex::Load(const std::string& path, std::string& why) {
       return failed("was made with other Unicode tables");
     }
   }
-  // A file cut short holds fewer pages than its header says.
-  const std::optional<std::int64_t> pages = db.Integer("PRAGMA page_count");
-  const std::optional<std::int64_t> page_size = db.Integer("PRAGMA page_size");
-  const std::optional<std::int64_t> file_size = db.FileSize();
-  if (!pages || !page_size || !file_size) return failed("cannot be read");
-  if (*pages * *page_size > *file_size) return failed("is truncated");
   Statement areas(db,
                   "SELECT id, number, listing, charset, dates, device, inode, size, "
                   "modified_seconds, modified_nanoseconds, hash, first_row, row_count, head "
@@ -114,9 +108,10 @@ std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::strin
                                                                       std::size_t limit) {
   Statement grams(*db_,
                   "SELECT term FROM grams_vocabulary WHERE term >= ?1 AND term < ?2 LIMIT ?3");
+  // As texts: a blob sorts after every text.
   const std::string past = PastPrefix(start);
-  grams.BindBlob(1, start);
-  grams.BindBlob(2, past);
+  grams.BindText(1, start);
+  grams.BindText(2, past);
   grams.Bind(3, static_cast<std::int64_t>(limit) + 1);
   std::vector<std::string> found;
   while (grams.Step()) found.emplace_back(grams.Bytes(0));

@@ -48,18 +48,6 @@ std::optional<std::int64_t> Database::Integer(std::string_view sql) {
   return statement.Integer(0);
 }
 
-std::optional<std::int64_t> Database::FileSize() {
-  if (!ok()) return std::nullopt;
-  sqlite3_file* file = nullptr;
-  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
-      file == nullptr || file->pMethods == nullptr) {
-    return std::nullopt;
-  }
-  sqlite3_int64 size = 0;
-  if (file->pMethods->xFileSize(file, &size) != SQLITE_OK) return std::nullopt;
-  return size;
-}
-
 void Database::Fail(std::string_view what) {
   if (error_.empty()) error_ = std::string(what);
 }

@@ -30,8 +30,6 @@ class Database final {
   bool Run(std::string_view sql);
   // The one integer a statement gives (a PRAGMA); nothing on an error or no row.
   std::optional<std::int64_t> Integer(std::string_view sql);
-  // The size of the file in bytes, as the open file has it.
-  std::optional<std::int64_t> FileSize();
 
   sqlite3* handle() { return db_; }
   bool ok() const { return error_.empty(); }
