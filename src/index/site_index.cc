@@ -11,6 +11,9 @@ namespace {
 // A short term asks for at most this many trigrams; one that begins more narrows too
 // little to pay for its query.
 constexpr std::size_t kMostShortTermGrams = 64;
+// Where at most one row in this many passes `since`, the rows are found by their day (and
+// sorted back into page order); else all are read in page order.
+constexpr std::int64_t kFewSinceShare = 8;
 
 // Where the bytes that begin with `start` end in byte order: `start` with its last byte
 // raised (a UTF-8 text never ends in 0xFF).
@@ -119,6 +122,14 @@ std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::strin
   return found;
 }
 
+bool SiteIndex::FewSince(const IndexedArea& area, Day since) {
+  // Counted on the day index alone, without reading a row.
+  Statement count(*db_, "SELECT count(*) FROM rows WHERE area = ?1 AND day >= ?2");
+  count.Bind(1, area.number);
+  count.Bind(2, since);
+  return count.Step() && count.Integer(0) * kFewSinceShare <= area.row_count;
+}
+
 bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
                            IndexedRowSink& sink) {
   if (!db_->ok()) return false;
@@ -145,8 +156,11 @@ bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool
         "grams.rowid BETWEEN ?2 AND ?3";
     if (query.since) sql += " AND rows.day >= ?4";
     sql += " ORDER BY grams.rowid";
-  } else if (query.since) {
+  } else if (query.since && FewSince(area, query.since->day)) {
     sql += "rows WHERE rows.area = ?5 AND rows.day >= ?4 ORDER BY rows.row";
+  } else if (query.since) {
+    // Most rows pass: read them in page order rather than sort them.
+    sql += "rows NOT INDEXED WHERE rows.row BETWEEN ?2 AND ?3 AND rows.day >= ?4";
   } else {
     sql += "rows WHERE rows.row BETWEEN ?2 AND ?3 ORDER BY rows.row";
   }

@@ -76,6 +76,8 @@ class SiteIndex final {
   bool Load(const std::string& path, std::string& why);
   // The trigrams that begin with `start` (one or two characters), at most `limit`; nothing
   // when there are more.
+  // Whether few of the area's rows are dated on or after `since`.
+  bool FewSince(const IndexedArea& area, Day since);
   std::optional<std::vector<std::string>> GramsBeginningWith(std::string_view start,
                                                              std::size_t limit);
 
