@@ -25,24 +25,26 @@ std::string QuotedGram(std::string_view gram) {
   return quoted;
 }
 
-TermNarrowing LongTermNarrowing(std::string_view folded) {
+std::vector<std::string_view> TermGrams(std::string_view folded) {
   const std::vector<std::string_view> characters = Characters(folded);
-  TermNarrowing narrowing;
-  if (characters.size() < 3) return narrowing;
-  const auto gram_at = [&](std::size_t i) {
+  std::vector<std::string_view> grams;
+  for (std::size_t i = 0; i + 2 < characters.size(); ++i) {
     const char* begin = characters[i].data();
     const char* end = characters[i + 2].data() + characters[i + 2].size();
-    return std::string_view(begin, static_cast<std::size_t>(end - begin));
-  };
-  std::string expression = "(";
-  const std::size_t last = characters.size() - 3;
-  for (std::size_t i = 0;; i += 3) {
-    if (i > last) i = last;
-    if (expression.size() > 1) expression += " AND ";
-    expression += QuotedGram(gram_at(i));
-    if (i == last) break;
+    grams.emplace_back(begin, static_cast<std::size_t>(end - begin));
   }
-  expression += ')';
+  return grams;
+}
+
+TermNarrowing AllOfGrams(const std::vector<std::string_view>& grams) {
+  TermNarrowing narrowing;
+  if (grams.empty()) return narrowing;
+  std::string expression(1, '(');
+  for (std::size_t i = 0; i < grams.size(); ++i) {
+    if (i != 0) expression.append(" AND ");
+    expression.append(QuotedGram(grams[i]));
+  }
+  expression.push_back(')');
   narrowing.kind = TermNarrowing::kSome;
   narrowing.expression = std::move(expression);
   return narrowing;

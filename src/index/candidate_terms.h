@@ -25,10 +25,13 @@ std::vector<std::string_view> Characters(std::string_view utf8);
 // A MATCH string for one trigram: in double quotes, a double quote in it doubled.
 std::string QuotedGram(std::string_view gram);
 
-// A term of three characters or more: rows holding it hold each of its trigrams, so the
-// trigrams at every third character and the last one are asked for together. A shorter
-// term gives kEveryRow here (the caller narrows it by the trigrams it begins).
-TermNarrowing LongTermNarrowing(std::string_view folded);
+// The trigrams of a term, one at each character but the last two, in order; none for a
+// term of fewer than three characters (the caller narrows it by the trigrams it begins).
+std::vector<std::string_view> TermGrams(std::string_view folded);
+
+// Rows holding a term of three characters or more hold each of its trigrams: `grams`
+// (some of them, the rarest) asked for together.
+TermNarrowing AllOfGrams(const std::vector<std::string_view>& grams);
 
 // A short term: rows holding it hold one of `grams`, the trigrams it begins (every
 // character of a row's text begins one). No gram: no row holds it.

@@ -14,26 +14,18 @@ TEST(CandidateTerms, SplitsCharactersByTheirLeadBytes) {
   EXPECT_EQ(characters[3], "\xF0\x9F\x98\x80");
 }
 
-TEST(CandidateTerms, AsksForTheTrigramsAtEveryThirdCharacterAndTheLast) {
-  const struct {
-    std::string_view term;
-    std::string_view expression;
-  } cases[] = {
-      {"abc", "(\"abc\")"},
-      {"abcd", "(\"abc\" AND \"bcd\")"},
-      {"editor", "(\"edi\" AND \"tor\")"},
-      {"editors", "(\"edi\" AND \"tor\" AND \"ors\")"},
-      {"k\xC3\xB6ln", "(\"k\xC3\xB6l\" AND \"\xC3\xB6ln\")"},
-      {"say \"hi\"", "(\"say\" AND \" \"\"h\" AND \"hi\"\"\")"},
-      {"c++", "(\"c++\")"},
-  };
-  for (const auto& c : cases) {
-    const TermNarrowing narrowing = LongTermNarrowing(c.term);
-    EXPECT_EQ(narrowing.kind, TermNarrowing::kSome) << c.term;
-    EXPECT_EQ(narrowing.expression, c.expression) << c.term;
-  }
-  EXPECT_EQ(LongTermNarrowing("ab").kind, TermNarrowing::kEveryRow);
-  EXPECT_EQ(LongTermNarrowing("\xC3\xB6\xC3\xB6").kind, TermNarrowing::kEveryRow);
+TEST(CandidateTerms, ATermHoldsATrigramAtEachCharacterButTheLastTwo) {
+  EXPECT_EQ(TermGrams("editor"), (std::vector<std::string_view>{"edi", "dit", "ito", "tor"}));
+  EXPECT_EQ(TermGrams("k\xC3\xB6ln"), (std::vector<std::string_view>{"k\xC3\xB6l", "\xC3\xB6ln"}));
+  EXPECT_EQ(TermGrams("c++"), (std::vector<std::string_view>{"c++"}));
+  EXPECT_TRUE(TermGrams("ab").empty());
+  EXPECT_TRUE(TermGrams("\xC3\xB6\xC3\xB6").empty());
+}
+
+TEST(CandidateTerms, AsksForTrigramsTogetherEachQuoted) {
+  EXPECT_EQ(AllOfGrams({"edi", "tor"}).expression, "(\"edi\" AND \"tor\")");
+  EXPECT_EQ(AllOfGrams({" \"h", "hi\""}).expression, "(\" \"\"h\" AND \"hi\"\"\")");
+  EXPECT_EQ(AllOfGrams({}).kind, TermNarrowing::kEveryRow);
 }
 
 TEST(CandidateTerms, AShortTermIsAnyOfTheTrigramsItBegins) {

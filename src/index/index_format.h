@@ -53,6 +53,7 @@ CREATE TABLE rows(
 CREATE VIRTUAL TABLE grams USING fts5(text, content='', detail=none,
   tokenize='trigram case_sensitive 1');
 CREATE VIRTUAL TABLE grams_vocabulary USING fts5vocab(grams, row);
+CREATE TABLE gram_counts(gram TEXT PRIMARY KEY, rows INTEGER NOT NULL) WITHOUT ROWID;
 )sql";
 
 // Made after the rows are in: finding an area's rows from a day on.

@@ -10,7 +10,9 @@ bool IndexWriter::Begin(const std::string& path) {
   // The file is new and is renamed over the old one only when it is whole, so a crash
   // leaves a temporary file, never a half-made index: the journal, which only takes an
   // area back (a new file's pages are not journaled), can stay in memory.
-  db_.Run("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA page_size=4096;");
+  db_.Run(
+      "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA "
+      "cache_size=-65536;");
   db_.Run("PRAGMA application_id=" + std::to_string(kApplicationId) +
           "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";");
   db_.Run(kSchema);
@@ -123,6 +125,8 @@ bool IndexWriter::Finish() {
   db_.Run(kDayIndex);
   // One segment of trigrams: a query then reads one list per trigram.
   db_.Run("INSERT INTO grams(grams) VALUES ('optimize');");
+  // How many rows hold each trigram: a query asks for a term's rarest ones.
+  db_.Run("INSERT INTO gram_counts(gram, rows) SELECT term, doc FROM grams_vocabulary;");
   db_.Run("COMMIT;");
   insert_row_.reset();
   insert_grams_.reset();

@@ -1,5 +1,8 @@
 #include "index/site_index.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "index/candidate_terms.h"
 #include "index/index_format.h"
 #include "index/sqlite_db.h"
@@ -14,6 +17,8 @@ constexpr std::size_t kMostShortTermGrams = 64;
 // Where at most one row in this many passes `since`, the rows are found by their day (and
 // sorted back into page order); else all are read in page order.
 constexpr std::int64_t kFewSinceShare = 8;
+// How many of a long term's trigrams are asked for: its rarest.
+constexpr std::size_t kRarestGrams = 2;
 
 // Where the bytes that begin with `start` end in byte order: `start` with its last byte
 // raised (a UTF-8 text never ends in 0xFF).
@@ -107,10 +112,26 @@ Coverage SiteIndex::Covers(const SiteArea& area,
 
 const std::string& SiteIndex::failure() const { return db_->error(); }
 
+Statement& SiteIndex::Prepared(const std::string& sql) {
+  std::unique_ptr<Statement>& statement = statements_[sql];
+  if (statement == nullptr) {
+    statement = std::make_unique<Statement>(*db_, sql);
+  } else {
+    statement->Reset();
+  }
+  return *statement;
+}
+
+std::int64_t SiteIndex::RowsHolding(std::string_view gram) {
+  Statement& count = Prepared("SELECT rows FROM gram_counts WHERE gram = ?1");
+  count.BindText(1, gram);
+  return count.Step() ? count.Integer(0) : 0;
+}
+
 std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::string_view start,
                                                                       std::size_t limit) {
-  Statement grams(*db_,
-                  "SELECT term FROM grams_vocabulary WHERE term >= ?1 AND term < ?2 LIMIT ?3");
+  Statement& grams =
+      Prepared("SELECT gram FROM gram_counts WHERE gram >= ?1 AND gram < ?2 LIMIT ?3");
   // As texts: a blob sorts after every text.
   const std::string past = PastPrefix(start);
   grams.BindText(1, start);
@@ -122,9 +143,39 @@ std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::strin
   return found;
 }
 
+TermNarrowing SiteIndex::TermRows(std::string_view folded) {
+  std::vector<std::string_view> grams = TermGrams(folded);
+  if (grams.empty()) {
+    std::optional<std::vector<std::string>> begun = GramsBeginningWith(folded, kMostShortTermGrams);
+    return begun ? ShortTermNarrowing(*begun) : TermNarrowing{};
+  }
+  // The rarest of the term's trigrams narrow most; a trigram no row holds, all the way.
+  std::vector<std::pair<std::int64_t, std::string_view>> counted;
+  for (std::string_view gram : grams) counted.emplace_back(RowsHolding(gram), gram);
+  std::sort(counted.begin(), counted.end());
+  if (counted.front().first == 0) return TermNarrowing{TermNarrowing::kNoRow, {}};
+  std::vector<std::string_view> rarest;
+  for (std::size_t i = 0; i < counted.size() && i < kRarestGrams; ++i) {
+    rarest.push_back(counted[i].second);
+  }
+  return AllOfGrams(rarest);
+}
+
+const TermNarrowing& SiteIndex::QueryRows(const SiteQuery& query, bool any) {
+  if (narrowed_query_ != &query) {
+    narrowed_query_ = &query;
+    term_rows_.clear();
+    for (const QueryTerm& term : query.terms) term_rows_.push_back(TermRows(term.folded));
+    for (std::optional<TermNarrowing>& together : together_) together.reset();
+  }
+  std::optional<TermNarrowing>& together = together_[any ? 1 : 0];
+  if (!together) together = Together(term_rows_, any);
+  return *together;
+}
+
 bool SiteIndex::FewSince(const IndexedArea& area, Day since) {
   // Counted on the day index alone, without reading a row.
-  Statement count(*db_, "SELECT count(*) FROM rows WHERE area = ?1 AND day >= ?2");
+  Statement& count = Prepared("SELECT count(*) FROM rows WHERE area = ?1 AND day >= ?2");
   count.Bind(1, area.number);
   count.Bind(2, since);
   return count.Step() && count.Integer(0) * kFewSinceShare <= area.row_count;
@@ -133,18 +184,7 @@ bool SiteIndex::FewSince(const IndexedArea& area, Day since) {
 bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
                            IndexedRowSink& sink) {
   if (!db_->ok()) return false;
-  std::vector<TermNarrowing> terms;
-  for (const QueryTerm& term : query.terms) {
-    TermNarrowing narrowing = LongTermNarrowing(term.folded);
-    if (narrowing.kind == TermNarrowing::kEveryRow) {
-      if (std::optional<std::vector<std::string>> grams =
-              GramsBeginningWith(term.folded, kMostShortTermGrams)) {
-        narrowing = ShortTermNarrowing(*grams);
-      }
-    }
-    terms.push_back(std::move(narrowing));
-  }
-  const TermNarrowing together = Together(terms, each_term && terms.size() >= 2);
+  const TermNarrowing& together = QueryRows(query, each_term && query.terms.size() >= 2);
   if (together.kind == TermNarrowing::kNoRow) return db_->ok();
 
   constexpr std::string_view kColumns =
@@ -164,7 +204,7 @@ bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool
   } else {
     sql += "rows WHERE rows.row BETWEEN ?2 AND ?3 ORDER BY rows.row";
   }
-  Statement rows(*db_, sql);
+  Statement& rows = Prepared(sql);
   if (together.kind == TermNarrowing::kSome) rows.BindText(1, together.expression);
   rows.Bind(2, area.first_row);
   rows.Bind(3, area.first_row + area.row_count - 1);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "index/candidate_terms.h"
 #include "index/listing_identity.h"
 #include "platform/platform.h"
 #include "site/query.h"
@@ -19,6 +20,7 @@
 namespace areasearch::index {
 
 class Database;
+class Statement;
 
 // What the index holds of one area.
 struct IndexedArea {
@@ -76,12 +78,25 @@ class SiteIndex final {
   bool Load(const std::string& path, std::string& why);
   // The trigrams that begin with `start` (one or two characters), at most `limit`; nothing
   // when there are more.
+  // A statement prepared once per index, reset for its next values.
+  Statement& Prepared(const std::string& sql);
+  // How many rows hold a trigram.
+  std::int64_t RowsHolding(std::string_view gram);
+  // How one folded term narrows the rows.
+  TermNarrowing TermRows(std::string_view folded);
+  // How the query's terms narrow together (any: rows holding any one of them), worked out
+  // once a query.
+  const TermNarrowing& QueryRows(const SiteQuery& query, bool any);
   // Whether few of the area's rows are dated on or after `since`.
   bool FewSince(const IndexedArea& area, Day since);
   std::optional<std::vector<std::string>> GramsBeginningWith(std::string_view start,
                                                              std::size_t limit);
 
   std::unique_ptr<Database> db_;
+  std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
+  const SiteQuery* narrowed_query_ = nullptr;
+  std::vector<TermNarrowing> term_rows_;
+  std::optional<TermNarrowing> together_[2];
   std::map<std::string, IndexedArea, std::less<>> areas_;
   RowText text_;
   std::string target_;
