@@ -188,15 +188,17 @@ bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool
   if (together.kind == TermNarrowing::kNoRow) return db_->ok();
 
   constexpr std::string_view kColumns =
-      "SELECT rows.target, rows.name, rows.date, rows.size, rows.description FROM ";
+      "SELECT rows.target, rows.name, rows.date, rows.size, rows.description, rows.row FROM ";
   std::string sql(kColumns);
   if (together.kind == TermNarrowing::kSome) {
     sql +=
         "grams CROSS JOIN rows ON rows.row = grams.rowid WHERE grams MATCH ?1 AND "
-        "grams.rowid BETWEEN ?2 AND ?3";
+        "grams.rowid >= ?2";
     if (query.since) sql += " AND rows.day >= ?4";
     sql += " ORDER BY grams.rowid";
-  } else if (query.since && FewSince(area, query.since->day)) {
+    return TrigramCandidates(area, sql, together.expression, query, sink);
+  }
+  if (query.since && FewSince(area, query.since->day)) {
     sql += "rows WHERE rows.area = ?5 AND rows.day >= ?4 ORDER BY rows.row";
   } else if (query.since) {
     // Most rows pass: read them in page order rather than sort them.
@@ -205,12 +207,51 @@ bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool
     sql += "rows WHERE rows.row BETWEEN ?2 AND ?3 ORDER BY rows.row";
   }
   Statement& rows = Prepared(sql);
-  if (together.kind == TermNarrowing::kSome) rows.BindText(1, together.expression);
   rows.Bind(2, area.first_row);
   rows.Bind(3, area.first_row + area.row_count - 1);
   if (query.since) rows.Bind(4, query.since->day);
   rows.Bind(5, area.number);
-  while (rows.Step()) {
+  while (rows.Step()) GiveRow(rows, sink);
+  return db_->ok();
+}
+
+bool SiteIndex::TrigramCandidates(const IndexedArea& area, const std::string& sql,
+                                  const std::string& expression, const SiteQuery& query,
+                                  IndexedRowSink& sink) {
+  // One query runs on from area to area, which follow one another in the index as in the
+  // site file: a full-text query costs more to start than to go on.
+  std::string key = sql;
+  key += '\0';
+  key += expression;
+  if (query.since) key += '\0' + std::to_string(query.since->day);
+  Cursor& cursor = cursor_;
+  const bool goes_on = cursor.statement != nullptr && cursor.key == key &&
+                       area.first_row >= cursor.start &&
+                       (!cursor.pending || cursor.pending_row >= area.first_row);
+  if (!goes_on) {
+    cursor.statement = &Prepared(sql);
+    cursor.key = std::move(key);
+    cursor.start = area.first_row;
+    cursor.statement->BindText(1, expression);
+    cursor.statement->Bind(2, area.first_row);
+    if (query.since) cursor.statement->Bind(4, query.since->day);
+    Advance();
+  }
+  const std::int64_t last = area.first_row + area.row_count - 1;
+  while (cursor.pending && cursor.pending_row <= last) {
+    GiveRow(*cursor.statement, sink);
+    Advance();
+  }
+  return db_->ok();
+}
+
+void SiteIndex::Advance() {
+  cursor_.pending = cursor_.statement->Step();
+  if (cursor_.pending) cursor_.pending_row = cursor_.statement->Integer(5);
+}
+
+void SiteIndex::GiveRow(Statement& rows, IndexedRowSink& sink) {
+  {
     target_.assign(rows.Bytes(0));
     text_.name.assign(rows.Bytes(1));
     text_.date.assign(rows.Bytes(2));
@@ -227,7 +268,6 @@ bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool
     text_.description_count = count;
     sink.TakeIndexedRow(text_, target_);
   }
-  return db_->ok();
 }
 
 }  // namespace areasearch::index

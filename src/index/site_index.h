@@ -87,6 +87,14 @@ class SiteIndex final {
   // How the query's terms narrow together (any: rows holding any one of them), worked out
   // once a query.
   const TermNarrowing& QueryRows(const SiteQuery& query, bool any);
+  // The candidates of an area that a full-text query (`sql`, MATCH `expression`) finds.
+  bool TrigramCandidates(const IndexedArea& area, const std::string& sql,
+                         const std::string& expression, const SiteQuery& query,
+                         IndexedRowSink& sink);
+  // Steps the running full-text query to its next row.
+  void Advance();
+  // Hands the row `rows` stands on to `sink`.
+  void GiveRow(Statement& rows, IndexedRowSink& sink);
   // Whether few of the area's rows are dated on or after `since`.
   bool FewSince(const IndexedArea& area, Day since);
   std::optional<std::vector<std::string>> GramsBeginningWith(std::string_view start,
@@ -97,6 +105,15 @@ class SiteIndex final {
   const SiteQuery* narrowed_query_ = nullptr;
   std::vector<TermNarrowing> term_rows_;
   std::optional<TermNarrowing> together_[2];
+  // The full-text query that runs on from one area to the next.
+  struct Cursor {
+    Statement* statement = nullptr;
+    std::string key;         // its statement, MATCH expression and since day
+    std::int64_t start = 0;  // the first row it was started from
+    bool pending = false;    // whether it stands on a row not given yet
+    std::int64_t pending_row = 0;
+  };
+  Cursor cursor_;
   std::map<std::string, IndexedArea, std::less<>> areas_;
   RowText text_;
   std::string target_;
