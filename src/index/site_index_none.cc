@@ -8,6 +8,7 @@ class Database {
  public:
   std::string error;
 };
+class Statement {};
 
 SiteIndex::SiteIndex() : db_(std::make_unique<Database>()) {}
 SiteIndex::~SiteIndex() = default;
