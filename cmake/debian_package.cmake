@@ -48,5 +48,5 @@ tools for site operators: areasearch-listing writes the listing page of a
 folder of files from its FILES.BBS or DESCRIPT.ION, areasearch-form writes
 the search form, areasearch-check shows what a search sees in a listing
 page and warns of its pitfalls, and areasearch-index writes the index that
-site search reads in place of the listings that have not changed. The deployment guides are in
-/usr/share/doc/areasearch.")
+site search reads in place of the listings that have not changed. The
+deployment guides are in /usr/share/doc/areasearch.")

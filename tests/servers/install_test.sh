@@ -71,7 +71,7 @@ description=$(dpkg-deb --field "$deb" Description)
 for tool in $(grep -o 'usr/bin/areasearch-[a-z]*$' <<<"$contents"); do
   grep -qw "${tool#usr/bin/}" <<<"$description" || fail "the description does not name ${tool#usr/bin/}"
 done
-grep -qw three <<<"$description" || fail "the description does not say three tools"
+grep -qw four <<<"$description" || fail "the description does not say four tools"
 dpkg-deb --extract "$deb" "$work/root"
 # The installed guides' sample site is whole: the site file searches the sample area.
 docs=$work/root/usr/share/doc/areasearch
