@@ -8,10 +8,10 @@ namespace areasearch::index {
 bool IndexWriter::Begin(const std::string& path) {
   if (!db_.Create(path)) return false;
   // The file is new and is renamed over the old one only when it is whole, so a crash
-  // leaves a temporary file, never a half-made index: the journal, which only takes an
-  // area back (a new file's pages are not journaled), can stay in memory.
+  // leaves a temporary file, never a half-made index: no journal is needed (an area left
+  // out is deleted, never rolled back).
   db_.Run(
-      "PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA "
+      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA "
       "cache_size=-65536;");
   db_.Run("PRAGMA application_id=" + std::to_string(kApplicationId) +
           "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";");
@@ -46,7 +46,6 @@ void IndexWriter::StartArea(const SiteArea& area) {
   head_.clear();
   ++area_number_;
   first_row_ = next_row_;
-  db_.Run("SAVEPOINT area;");
 }
 
 void IndexWriter::AddHeadLine(std::string_view line) {
@@ -98,7 +97,17 @@ void IndexWriter::AddRow(const RowText& text, std::string_view target, std::opti
 
 void IndexWriter::EndArea(const std::optional<ListingIdentity>& identity) {
   if (!identity) {
-    db_.Run("ROLLBACK TO area; RELEASE area;");
+    // Its rows go again, from the trigrams as from the rows: a contentless table deletes a
+    // row given the text it was given.
+    Statement forget(db_,
+                     "INSERT INTO grams(grams, rowid, text) SELECT 'delete', row, folded_name || "
+                     "?2 || folded_description || ?2 FROM rows WHERE row >= ?1");
+    forget.Bind(1, first_row_);
+    forget.BindText(2, kGramsSeparator);
+    forget.Execute();
+    Statement drop(db_, "DELETE FROM rows WHERE row >= ?1");
+    drop.Bind(1, first_row_);
+    drop.Execute();
     next_row_ = first_row_;
     return;
   }
@@ -118,7 +127,6 @@ void IndexWriter::EndArea(const std::optional<ListingIdentity>& identity) {
   area.Bind(13, next_row_ - first_row_);
   area.BindBlob(14, next_row_ == first_row_ ? std::string_view() : std::string_view(head_));
   area.Execute();
-  db_.Run("RELEASE area;");
 }
 
 bool IndexWriter::Finish() {

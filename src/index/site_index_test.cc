@@ -161,6 +161,9 @@ TEST_F(SiteIndexTest, GivesTheRowsThatMayMatchInPageOrder) {
             std::vector<std::string>{"k%C3%B6ln.zip>K\xC3\xB6ln.zip"});
   EXPECT_EQ(Candidates(c_, Query({"editor"})),
             std::vector<std::string>{"e2>editor2.zip|editor again"});
+  // The rows of an area left out are gone from the trigrams too, though their numbers are
+  // the next area's.
+  EXPECT_TRUE(Candidates(c_, Query({"lost"})).empty());
   // Short terms: by the trigrams they begin, at the end of a text too.
   EXPECT_EQ(Candidates(a_, Query({"gz"})).size(), 1u);
   EXPECT_EQ(Candidates(a_, Query({"os"})).size(), 1u);
