@@ -128,8 +128,17 @@ TEST_F(SiteIndexingTest, ReplacesTheOldIndexWhileAReaderKeepsItsView) {
   EXPECT_EQ(result.notes[0],
             "area a: listing " + dir_.PathOf("areas/a.htm") + " not found; left out");
   EXPECT_EQ(OpenIndex()->Find(Named("a")), nullptr);
-  // The index opened before still holds area a.
-  EXPECT_NE(old_index->Find(Named("a")), nullptr);
+  // The index opened before still holds area a, rows and all.
+  const index::IndexedArea* old_a = old_index->Find(Named("a"));
+  ASSERT_NE(old_a, nullptr);
+  struct Rows final : index::IndexedRowSink {
+    void TakeIndexedRow(RowText&, std::string_view target) override {
+      targets.emplace_back(target);
+    }
+    std::vector<std::string> targets;
+  } rows;
+  EXPECT_TRUE(old_index->Candidates(*old_a, SiteQuery(), false, rows));
+  EXPECT_EQ(rows.targets, std::vector<std::string>{"a.zip"});
 }
 
 TEST_F(SiteIndexingTest, WritesNothingWithoutAnIndexSetting) {
