@@ -43,9 +43,10 @@ matching files, a page that says the target was not found, or a search-error
 page.
 .
 The package holds the CGI program in /usr/lib/cgi-bin, where the Debian set-ups
-of Apache, lighttpd and nginx with fcgiwrap look for CGI programs, and three
+of Apache, lighttpd and nginx with fcgiwrap look for CGI programs, and four
 tools for site operators: areasearch-listing writes the listing page of a
 folder of files from its FILES.BBS or DESCRIPT.ION, areasearch-form writes
-the search form, and areasearch-check shows what a search sees in a listing
-page and warns of its pitfalls. The deployment guides are in
-/usr/share/doc/areasearch.")
+the search form, areasearch-check shows what a search sees in a listing
+page and warns of its pitfalls, and areasearch-index writes the index that
+site search reads in place of the listings that have not changed. The
+deployment guides are in /usr/share/doc/areasearch.")

@@ -33,7 +33,7 @@ need_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc python3 unicode-data)
+BUILD_PACKAGES=(cmake make g++ libgtest-dev libgmock-dev scdoc python3 unicode-data libsqlite3-dev)
 # What the tests run besides the build's own programs and Debian's essential ones. The test
 # command installs them before any test starts; the web servers, Chromium and the packaging
 # tools come with the set-up test that the server tests wait for (servers.setup).

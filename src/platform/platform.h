@@ -113,6 +113,8 @@ class Platform {
   // True when standard input is a terminal, where a person would type the
   // request. A fake platform is never one.
   virtual bool StandardInputIsTerminal() { return false; }
+  // Whether standard error is a terminal (a tool then shows its progress there).
+  virtual bool StandardErrorIsTerminal() { return false; }
   virtual OutputKind StandardOutputKind() = 0;
   // Writes all of the bytes; gives 0 or an error number. What goes to a file
   // or a pipe may be held and handed to the system later with more: a
@@ -137,6 +139,10 @@ class Platform {
     std::int64_t modified_seconds = 0;  // since 1970-01-01T00:00:00Z
     std::uint32_t modified_nanoseconds = 0;
     std::uint64_t size = 0;
+    // Which file it is: the device and the file's number on it (0 and 0 where the system
+    // gives none), so that a file replaced by another of the same size and time differs.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
   };
   // The stamp of the file at the path as built; nothing when there is no
   // such file or its attributes cannot be read.

@@ -264,6 +264,7 @@ class PosixPlatform final : public Platform {
   }
 
   bool StandardInputIsTerminal() override { return isatty(STDIN_FILENO) == 1; }
+  bool StandardErrorIsTerminal() override { return isatty(STDERR_FILENO) == 1; }
 
   OutputKind StandardOutputKind() override {
     if (!output_kind_) {
@@ -328,6 +329,8 @@ class PosixPlatform final : public Platform {
     stamp.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
     stamp.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
     stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    stamp.device = static_cast<std::uint64_t>(info.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
     return stamp;
   }
 

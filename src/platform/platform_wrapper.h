@@ -40,6 +40,7 @@ class PlatformWrapper : public Platform {
     return target_.ReadStandardInput(buffer, size);
   }
   bool StandardInputIsTerminal() override { return target_.StandardInputIsTerminal(); }
+  bool StandardErrorIsTerminal() override { return target_.StandardErrorIsTerminal(); }
   OutputKind StandardOutputKind() override { return target_.StandardOutputKind(); }
   int WriteStandardOutput(const char* bytes, std::size_t size) override {
     return target_.WriteStandardOutput(bytes, size);

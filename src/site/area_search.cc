@@ -6,6 +6,7 @@
 
 #include "catalogue/listing_reader.h"
 #include "platform/path_text.h"
+#include "site/index/site_index.h"
 #include "site/row_link.h"
 #include "site/row_prefilter.h"
 #include "site/row_text.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
-class RowCollector final : public EntrySink {
+class RowCollector final : public EntrySink, public index::IndexedRowSink {
  public:
   // `single_terms`, when not empty, holds each term of the query alone: the rows that hold
   // each are counted while no row matched them all.
@@ -104,17 +105,34 @@ class RowCollector final : public EntrySink {
     raw_lines_.clear();
     raw_lines_.push_back(row.anchor_line);
     for (std::string_view line : row.description) raw_lines_.push_back(line);
-    const bool counting = !single_terms_.empty() && total_ == 0;
     built_ = false;
+    row_ = &row;
     const bool surely = query_.in != SearchIn::kName &&
                         prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
     bool full = surely || prefilter_.MayMatch(raw_lines_, area_.charset);
     if (full && !surely) {
-      Build(row);
+      Build();
       full = matcher_.Matches(text_);
     }
+    Judge(full, row.target);
+  }
+
+  // A row from the index: its texts are what Build makes of the row read live.
+  void TakeIndexedRow(RowText& text, std::string_view target) override {
+    std::swap(text_, text);
+    built_ = true;
+    row_ = nullptr;
+    raw_lines_.clear();
+    Judge(matcher_.Matches(text_), target);
+    std::swap(text_, text);
+  }
+
+ private:
+  // Counts and keeps the row whose texts were matched (`full`: all terms), by its dates.
+  void Judge(bool full, std::string_view target) {
+    const bool counting = !single_terms_.empty() && total_ == 0;
     if (!full) {
-      if (counting) CountTerms(row);
+      if (counting) CountTerms();
       return;
     }
     // A match that is neither shown nor dated nor sorted is only counted: its texts need not
@@ -124,10 +142,10 @@ class RowCollector final : public EntrySink {
       ++outcome_.matches;
       return;
     }
-    Build(row);
+    Build();
     const std::optional<Day> day = ReadDay(text_.date, area_.dates);
     if (query_.since && (!day || *day < query_.since->day)) {
-      if (counting) CountTerms(row);
+      if (counting) CountTerms();
       return;
     }
     const std::size_t index = total_++;
@@ -137,17 +155,17 @@ class RowCollector final : public EntrySink {
       RowKey key = KeyOf(query_.sort, day,
                          query_.sort == SortOrder::kSize ? ReadByteSize(text_.size) : std::nullopt,
                          query_.sort == SortOrder::kName ? folded_name_ : std::string(), index);
-      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(row, day));
+      if (sorted_->Wants(key)) sorted_->Stage(std::move(key), Shown(target, day));
       return;
     }
     if (index < shown_begin_ || index >= shown_end_) return;
-    outcome_.shown.push_back(Shown(row, day));
+    outcome_.shown.push_back(Shown(target, day));
   }
 
- private:
-  // Makes the row's texts, once a row.
-  void Build(const ListingRow& row) {
+  // Makes the texts of the row read live, once a row.
+  void Build() {
     if (built_) return;
+    const ListingRow& row = *row_;
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
       builder_.AddDescriptionLine(line, area_.charset, text_);
@@ -156,7 +174,7 @@ class RowCollector final : public EntrySink {
   }
 
   // Counts the row for each term it holds on its own, when it passes `since`.
-  void CountTerms(const ListingRow& row) {
+  void CountTerms() {
     if (single_matchers_.empty()) {
       for (const std::vector<QueryTerm>& terms : single_terms_) {
         single_matchers_.emplace_back(terms, query_.in);
@@ -166,30 +184,32 @@ class RowCollector final : public EntrySink {
     }
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
+      // A row from the index has no raw lines: its texts are made already.
+      const bool live = row_ != nullptr;
       const bool surely =
-          query_.in != SearchIn::kName &&
+          live && query_.in != SearchIn::kName &&
           single_prefilters_[i].SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
-      if (!surely && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
+      if (live && !surely && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
       if (!passes) {
-        if (query_.since) Build(row);
+        if (query_.since) Build();
         const std::optional<Day> day =
             query_.since ? ReadDay(text_.date, area_.dates) : std::nullopt;
         passes = !query_.since || (day && *day >= query_.since->day);
       }
       if (!*passes) continue;
-      if (!surely) Build(row);
+      if (!surely) Build();
       if (surely || single_matchers_[i].Matches(text_)) ++outcome_.term_counts[i];
     }
   }
 
-  ShownRow Shown(const ListingRow& row, std::optional<Day> day) {
+  ShownRow Shown(std::string_view target, std::optional<Day> day) {
     ShownRow shown;
     shown.area = &area_;
     BoundAndMark(shown);
     shown.day = day;
     // A link of kilobytes is no link a visitor follows: the name is shown without it.
-    if (row.target.size() <= kShownLinkBytes) {
-      shown.link = links_.Link(row.target);
+    if (target.size() <= kShownLinkBytes) {
+      shown.link = links_.Link(target);
       if (shown.link && EscapedSize(*shown.link) > kShownLinkBytes) shown.link.reset();
     }
     return shown;
@@ -204,6 +224,7 @@ class RowCollector final : public EntrySink {
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
   std::vector<RowPrefilter> single_prefilters_;
   bool built_ = false;
+  const ListingRow* row_ = nullptr;  // the row read live; nullptr for a row from the index
   std::size_t& total_;
   AreaOutcome& outcome_;
   RowLinker links_;
@@ -217,6 +238,13 @@ class RowCollector final : public EntrySink {
   std::vector<std::string_view> raw_lines_;
   std::string folded_name_;
 };
+
+// The index's record of `area` where the index covers it as its listing's `stamp` is now.
+const index::IndexedArea* IndexedArea(const index::SiteIndex* index, const SiteArea& area,
+                                      const std::optional<Platform::FileStamp>& stamp) {
+  if (index == nullptr || index->Covers(area, stamp) != index::Coverage::kCovered) return nullptr;
+  return index->Find(area);
+}
 
 std::string ErrorText(int error) {
   switch (error) {
@@ -233,15 +261,11 @@ std::string ErrorText(int error) {
   }
 }
 
-}  // namespace
-
-bool SearchOutcome::AllSkipped() const {
-  return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
-}
-
-SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
-                          const Site& site, const std::vector<const SiteArea*>& chosen,
-                          const SiteQuery& query) {
+// Searches the chosen areas once, each from `index` where it covers the area as it is now
+// (nullptr: none), else live. Stops with `index_failed` set where the index fails.
+SearchOutcome SearchOnce(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                         const Site& site, const std::vector<const SiteArea*>& chosen,
+                         const SiteQuery& query, index::SiteIndex* index, bool& index_failed) {
   // The bytes of listings read so far, against site.max_bytes.
   std::uint64_t bytes_read = 0;
   bool over_budget = false;
@@ -283,7 +307,27 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
                       single_terms, row_bytes);
     ListingRead read;
-    if (opening.error == 0) {
+    const index::IndexedArea* indexed =
+        opening.error == 0 ? IndexedArea(index, *area, policy.StampOf(path)) : nullptr;
+    if (indexed != nullptr) {
+      // From the index, as the live read below would give it: the rows it may narrow to are
+      // judged alike, and the listing counts against max_bytes as if it were read.
+      opening.file.Close();
+      const std::string_view head = indexed->head;
+      for (std::size_t at = 0; at < head.size();) {
+        const std::size_t end = std::min(head.find('\n', at), head.size());
+        rows.TakeHeadLine(head.substr(at, end - at));
+        at = end + 1;
+      }
+      bytes_read += indexed->identity.stamp.size;
+      over_budget = bytes_read > site.max_bytes;
+      read.rows = static_cast<std::size_t>(indexed->row_count);
+      if (!over_budget && read.rows != 0 &&
+          !index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, rows)) {
+        index_failed = true;
+        return outcome;
+      }
+    } else if (opening.error == 0) {
       opening.file.StopAfter(site.max_bytes - bytes_read);
       read = ReadListing(io, opening.file, rows);
       bytes_read += opening.file.bytes_read();
@@ -311,6 +355,26 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
       }
     }
   }
+  return outcome;
+}
+
+}  // namespace
+
+bool SearchOutcome::AllSkipped() const {
+  return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
+}
+
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query, index::SiteIndex* index) {
+  bool index_failed = false;
+  SearchOutcome outcome =
+      SearchOnce(policy, io, site_file, site, chosen, query, index, index_failed);
+  if (!index_failed) return outcome;
+  // An index that fails on the way is as none: the whole search is read live again.
+  const std::string why = index->failure();
+  outcome = SearchOnce(policy, io, site_file, site, chosen, query, nullptr, index_failed);
+  outcome.index_failure = why;
   return outcome;
 }
 

@@ -15,6 +15,10 @@
 #include "site/site_file.h"
 #include "text/text_io.h"
 
+namespace areasearch::index {
+class SiteIndex;
+}  // namespace areasearch::index
+
 namespace areasearch::site {
 
 inline constexpr std::size_t kResultsPerPage = 100;
@@ -58,6 +62,8 @@ struct SearchOutcome {
   // With two or more terms and no match: for each term, the rows of the areas searched
   // that hold it on its own (and pass `since`).
   std::vector<std::size_t> term_counts;
+  // Why the index failed during the search, which was then read live; empty otherwise.
+  std::string index_failure;
   bool AllSkipped() const;
 };
 
@@ -67,10 +73,11 @@ struct SearchOutcome {
 // root, judged and opened by `policy` and read line by line through `io`,
 // and at most site.max_bytes bytes of listings are read. A listing that
 // cannot be opened, read or closed is passed over, with its reason; its error
-// is not left pending in `io`.
+// is not left pending in `io`. An area that `index`
+// covers as its listing is now is answered from it, with the same outcome.
 SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
                           const Site& site, const std::vector<const SiteArea*>& chosen,
-                          const SiteQuery& query);
+                          const SiteQuery& query, index::SiteIndex* index = nullptr);
 
 }  // namespace areasearch::site
 

@@ -205,12 +205,13 @@ enum Setting {
   kAliases,
   kLang,
   kDates,
+  kIndex,
   kSettings
 };
 
 constexpr std::array<std::string_view, kSettings> kSettingNames = {
     "title", "short_title", "address", "max_bytes", "listing",
-    "url",   "charset",     "aliases", "lang",      "dates"};
+    "url",   "charset",     "aliases", "lang",      "dates", "index"};
 
 // A language tag as pages carry it: 1 to 35 of ASCII letters, digits and "-".
 bool IsLanguageTag(std::string_view value) {
@@ -362,8 +363,8 @@ class SiteFileReader final {
     if (skipping_) return;
     std::size_t setting = 0;
     while (setting < kSettings && kSettingNames[setting] != name) ++setting;
-    const bool site_setting = setting <= kMaxBytes || setting == kLang;
-    const bool area_setting = setting == kTitle || setting >= kListing;
+    const bool site_setting = setting <= kMaxBytes || setting == kLang || setting == kIndex;
+    const bool area_setting = setting == kTitle || (setting >= kListing && setting != kIndex);
     if (setting == kSettings || (in_area_ ? !area_setting : !site_setting)) {
       Error(number,
             "unknown setting " + Quoted(name) + (in_area_ ? " in an area" : " for the site"));
@@ -446,6 +447,10 @@ class SiteFileReader final {
         area_.dates = *order;
         return;
       }
+      case kIndex:
+        if (value.empty()) return bad("it is empty");
+        site.index = std::string(value);
+        return;
       default:
         return;
     }

@@ -37,7 +37,10 @@ struct Site {
   std::string short_title;  // as given; empty when not given (see SiteShortName)
   std::string address;      // scheme, host and port, no trailing "/"; empty when not given
   std::uint64_t max_bytes = kDefaultMaxBytes;
-  std::string lang = "en";      // the language tag of its pages
+  std::string lang = "en";  // the language tag of its pages
+  // The index file made by areasearch-index, as named (relative to the site file's
+  // directory, or absolute); empty when not given.
+  std::string index;
   std::vector<SiteArea> areas;  // in file order, at least one when there are no errors
 };
 
@@ -77,6 +80,11 @@ const SiteArea* FindArea(const Site& site, std::string_view id);
 // The path an area's listing is opened by: `listing` as named where it is absolute, else
 // beneath the directory of the site file named `site_file`.
 std::string AreaListingPath(std::string_view site_file, std::string_view listing);
+
+// The path the site's index file is opened by, joined as AreaListingPath joins a listing.
+inline std::string SiteIndexPath(std::string_view site_file, std::string_view index) {
+  return AreaListingPath(site_file, index);
+}
 
 }  // namespace areasearch
 

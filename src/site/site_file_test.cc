@@ -139,6 +139,9 @@ TEST(SiteFile, ReadsValues) {
       {"lang = en_US", false},
       {"lang =", false},
       {"dates = dmy", false},  // an area's setting
+      {"index = site.index", true},
+      {"index = /srv/index/site.index", true},
+      {"index =", false},
   };
   for (const auto& c : kCases) {
     const std::string file = std::string("title = T\n")
@@ -231,6 +234,20 @@ TEST(SiteFile, TakesTheLanguageAndTheDateOrder) {
   EXPECT_EQ(reading.site.areas[0].dates, DateOrder::kDmy);
   EXPECT_EQ(reading.site.areas[1].lang, "el");
   EXPECT_EQ(reading.site.areas[1].dates, DateOrder::kMdy);
+}
+
+TEST(SiteFile, TakesTheIndexForTheSiteOnly) {
+  const SiteFileReading reading = ReadSiteFile(
+      "title = T\nindex = idx/site.index\n[area a]\ntitle = A\nlisting = a\nurl = /a\n", false);
+  ASSERT_TRUE(reading.errors.empty()) << reading.errors[0].message;
+  EXPECT_EQ(reading.site.index, "idx/site.index");
+  EXPECT_EQ(SiteIndexPath("/srv/site/site.conf", reading.site.index), "/srv/site/idx/site.index");
+  EXPECT_EQ(SiteIndexPath("site.conf", "/var/index"), "/var/index");
+  const SiteFileReading in_area =
+      ReadSiteFile("title = T\n[area a]\ntitle = A\nlisting = a\nurl = /a\nindex = x\n", false);
+  ASSERT_EQ(in_area.errors.size(), 1u);
+  EXPECT_EQ(in_area.errors[0].line, 6u);
+  EXPECT_EQ(in_area.errors[0].message, "unknown setting \"index\" in an area");
 }
 
 TEST(SiteFile, NamesEveryErrorWithItsLine) {

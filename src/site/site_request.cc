@@ -1,11 +1,13 @@
 #include "site/site_request.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "site/index/site_index.h"
 #include "platform/path_text.h"
 #include "site/answer_output.h"
 #include "site/area_search.h"
@@ -234,13 +236,19 @@ class SiteRequest {
       SiteQuery newest = query_;
       newest.sort = SortOrder::kNew;
       newest.page = 1;
-      const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, newest);
+      const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
+      const SearchOutcome outcome =
+          SearchAreas(policy_, io_, site_file, site_, chosen_, newest, index.get());
+      TellIndexFailure(site_file, outcome);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
       return SiteAnswer{Status::kOk, AnswerKind::kAtom, false};
     }
 
-    const SearchOutcome outcome = SearchAreas(policy_, io_, site_file, site_, chosen_, query_);
+    const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
+    const SearchOutcome outcome =
+        SearchAreas(policy_, io_, site_file, site_, chosen_, query_, index.get());
+    TellIndexFailure(site_file, outcome);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
       return InFormat(
@@ -361,6 +369,23 @@ class SiteRequest {
     out_.Header("ETag: " + validators.etag);
     return NotModified(validators, platform_.EnvironmentValue("HTTP_IF_NONE_MATCH"),
                        platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0);
+  }
+
+  // The site's index, where it names one that can be used; nothing otherwise, and then
+  // the operator hears why, once. Every area is then read live.
+  std::unique_ptr<index::SiteIndex> OpenIndex(const std::string& site_file) {
+    if (site_.index.empty()) return nullptr;
+    std::string why;
+    const std::string path = SiteIndexPath(site_file, site_.index);
+    std::unique_ptr<index::SiteIndex> index = index::SiteIndex::Open(path, why);
+    if (!index) SiteNote(io_, "index " + path + " " + why + "; the areas are read live");
+    return index;
+  }
+
+  void TellIndexFailure(const std::string& site_file, const SearchOutcome& outcome) {
+    if (outcome.index_failure.empty()) return;
+    SiteNote(io_, "index " + SiteIndexPath(site_file, site_.index) + " " + outcome.index_failure +
+                      "; the areas are read live");
   }
 
   void TellSkipped(const SearchOutcome& outcome) {

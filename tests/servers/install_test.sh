@@ -53,6 +53,7 @@ contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 grep -q '^ Package: areasearch$' <<<"$info" || fail "no package name"
 grep -q '^ Maintainer: .*<.*@.*>$' <<<"$info" || fail "no maintainer address"
 for file in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
+  usr/bin/areasearch-index usr/share/man/man1/areasearch-index.1.gz \
   usr/bin/areasearch-listing usr/share/man/man1/areasearch.1.gz \
   usr/share/man/man1/areasearch-check.1.gz usr/share/man/man1/areasearch-form.1.gz \
   usr/share/man/man1/areasearch-listing.1.gz usr/share/doc/areasearch/copyright \
@@ -70,7 +71,7 @@ description=$(dpkg-deb --field "$deb" Description)
 for tool in $(grep -o 'usr/bin/areasearch-[a-z]*$' <<<"$contents"); do
   grep -qw "${tool#usr/bin/}" <<<"$description" || fail "the description does not name ${tool#usr/bin/}"
 done
-grep -qw three <<<"$description" || fail "the description does not say three tools"
+grep -qw four <<<"$description" || fail "the description does not say four tools"
 dpkg-deb --extract "$deb" "$work/root"
 # The installed guides' sample site is whole: the site file searches the sample area.
 docs=$work/root/usr/share/doc/areasearch
@@ -87,7 +88,7 @@ grep -qi 'no configuration file' <<<"$man_text" && fail "areasearch(1) still say
 [ "$(answer "$work/root/usr/lib/cgi-bin/areasearch" | sha256sum)" = "$expected" ] ||
   fail "the packaged program answers differently"
 for program in usr/lib/cgi-bin/areasearch usr/bin/areasearch-check usr/bin/areasearch-form \
-  usr/bin/areasearch-listing; do
+  usr/bin/areasearch-index usr/bin/areasearch-listing; do
   path=$work/root/$program
   grep -q 'Type: *DYN' <<<"$(readelf -h "$path")" || fail "/$program is not position-independent"
   grep -q GNU_RELRO <<<"$(readelf -lW "$path")" || fail "/$program has no RELRO segment"

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "site/url.h"
 #include "tools/check/check_printers.h"
+#include "tools/check/index_coverage.h"
 #include "tools/check/listing_check.h"
 #include "tools/check/site_dates_check.h"
 #include "tools/command_line.h"
@@ -91,6 +92,14 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
     bool first = true;
     for (const std::string& line : dates.lines) {
       if (format == Format::kSummary && line.find("warning: ") == std::string::npos) continue;
+      if (first && format == Format::kText) out.push_back('\n');
+      first = false;
+      out.append(line).push_back('\n');
+    }
+    // What the index covers: for the operator, whatever the exit status.
+    first = true;
+    for (const std::string& line :
+         areasearch::IndexCoverageLines(platform, site_path, file.reading.site)) {
       if (first && format == Format::kText) out.push_back('\n');
       first = false;
       out.append(line).push_back('\n');
