@@ -3,6 +3,7 @@ engines measured the same way on the same rows, for bench/growth.sh.
 
 Usage: python3 bench/growth.py BUILD_DIR PROGRAM RESULTS_DIR [--smoke] [--sizes N,N...]
            [--table FILE.md] [--rounds N] [--peer-build-limit SECONDS] [--no-peers]
+           [--resume]
 
 The sites: a regular bench page (bench/make_listing) with its years moved into the last
 ten years, so that what's new holds rows (about one row in 120 is dated within 30
@@ -22,8 +23,10 @@ search's wall time divided by the fixed page's in the same round. Peak memory is
 maximum resident set size of one run (/usr/bin/time). The load average is recorded
 around every measurement.
 
-A peer's build is skipped where the build at the size before it, scaled by the rows,
-would pass --peer-build-limit seconds (default 420), and stopped when it does.
+The peers' builds at one size share --peer-build-limit seconds (default 840): a peer's
+build is skipped where its build at the size before, scaled by the rows, would pass what
+is left of it, and stopped when it does. --resume keeps what RESULTS_DIR/growth.json holds
+of an earlier run (per size and engine) and measures the rest.
 
 Writes RESULTS_DIR/growth.json, the Markdown table to RESULTS_DIR/growth.md (or
 --table FILE), and one data file per line of the plot (RESULTS_DIR/growth-*.dat,
@@ -212,27 +215,38 @@ class Bench:
     def log(self, text):
         print("%s %s" % (time.strftime("%H:%M:%S"), text), file=sys.stderr, flush=True)
 
-    def size(self, rows):
+    def size(self, rows, kept=None):
+        """Measures a site of `rows` rows; the engines of `kept` (a size's entry of an
+        earlier run) are kept as they were measured."""
         page_rows = rows if rows <= PAGE_ROWS else PAGE_ROWS
         if rows % page_rows:
             sys.exit("%d rows: above %d, sizes must be a multiple of it" % (rows, PAGE_ROWS))
         areas = rows // page_rows
         listing = dated_page(self.build, self.pages, page_rows, self.today)
         entry = {"rows": rows, "areas": areas, "page_rows": page_rows,
-                 "listing_bytes": areas * os.path.getsize(listing), "engines": {}}
+                 "listing_bytes": areas * os.path.getsize(listing),
+                 "engines": dict(kept["engines"]) if kept else {}}
+        done = entry["engines"]
+        for peer in self.peers:
+            if peer in done:
+                self.last_build[peer] = (rows, done[peer]["build"]["seconds"])
         rounds = self.rounds_for(rows)
         site = os.path.join(self.pages, "growth-site%d.conf" % rows)
         write_site(site, listing, areas)
-        entry["engines"]["live"] = self.site_search(site, rounds)
-        self.log("%d rows: live measured" % rows)
-        if self.index_tool:
+        if "live" not in done:
+            done["live"] = self.site_search(site, rounds)
+            self.log("%d rows: live measured" % rows)
+        if self.index_tool and "indexed" not in done:
             try:
                 entry["engines"]["indexed"] = self.indexed(rows, listing, areas, site, rounds)
                 self.log("%d rows: indexed measured" % rows)
             except (RuntimeError, subprocess.CalledProcessError) as error:
                 self.failed = True
                 self.note("site search, indexed, %d rows: not measured (%s)" % (rows, error))
+        self.budget = self.peer_limit
         for peer in self.peers:
+            if peer in done:
+                continue
             result = getattr(self, peer)(rows, listing, areas, rounds)
             if result:
                 entry["engines"][peer] = result
@@ -266,20 +280,24 @@ class Bench:
         return out
 
     def peer_build(self, peer, rows, argv, env):
-        """Runs a peer's build within the limit; None (and a note) when skipped."""
+        """Runs a peer's build within what is left of the size's budget for the peers'
+        builds; None (and a note) when skipped."""
         if peer in self.last_build:
             done_rows, seconds = self.last_build[peer]
             expected = seconds * rows / done_rows
-            if expected > self.peer_limit:
-                self.note("%s at %d rows: not built (the build at %d rows took %.0f s, so "
-                          "about %.0f s expected, past the limit of %.0f s)" % (
-                              peer, rows, done_rows, seconds, expected, self.peer_limit))
+            if expected > self.budget:
+                self.note("%s at %s rows: not built (the build at %s rows took %.0f s, so "
+                          "about %.0f s expected, past the %.0f s left of the peers' limit of "
+                          "%.0f s a size)" % (peer, format(rows, ","), format(done_rows, ","),
+                                              seconds, expected, self.budget, self.peer_limit))
                 return None
         self.log("%d rows: building %s" % (rows, peer))
-        built = timed_build(argv, env, self.results, self.peer_limit)
+        started = time.perf_counter()
+        built = timed_build(argv, env, self.results, self.budget)
+        self.budget -= time.perf_counter() - started
         if built is None:
-            self.note("%s at %d rows: build stopped after the limit of %.0f s" % (
-                peer, rows, self.peer_limit))
+            self.note("%s at %s rows: build stopped at the peers' limit of %.0f s a size" % (
+                peer, format(rows, ","), self.peer_limit))
             return None
         self.last_build[peer] = (rows, built["seconds"])
         return built
@@ -445,7 +463,7 @@ def main():
         return 11 if rows <= 100000 else 5 if rows <= 1000000 else 3
     os.makedirs(results, exist_ok=True)
     bench = Bench(build, program, results, rounds_for,
-                  float(option("--peer-build-limit", "420")), "--no-peers" not in options)
+                  float(option("--peer-build-limit", "840")), "--no-peers" not in options)
     m = {"smoke": smoke, "started": time.strftime("%Y-%m-%d %H:%M", time.gmtime()),
          "host": os.uname().nodename, "sizes": [], "missing": {}}
     if not bench.index_tool:
@@ -455,8 +473,13 @@ def main():
         if peer not in bench.peers:
             m["missing"][peer] = "not run"
             bench.note("%s: not run (%s not installed, or --no-peers)" % (peer, package))
+    earlier = {}
+    stored = os.path.join(results, "growth.json")
+    if "--resume" in options and os.path.exists(stored):
+        with open(stored) as f:
+            earlier = {s["rows"]: s for s in json.load(f)["sizes"]}
     for rows in sizes:
-        m["sizes"].append(bench.size(rows))
+        m["sizes"].append(bench.size(rows, earlier.get(rows)))
         for engine in bench.peers + (["indexed"] if bench.index_tool else []):
             if engine not in m["sizes"][-1]["engines"]:
                 m["missing"][engine] = "skipped (see notes)"
