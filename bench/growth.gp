@@ -10,6 +10,7 @@ set multiplot layout 1,2 title "Site search's growth with the site's rows (one p
 set logscale xy
 set format x "10^{%L}"
 set xlabel "rows"
+set xrange [5000:20000000]
 set grid
 set key left top font "sans,9"
 
@@ -23,11 +24,11 @@ set title "wall time, median of paired runs"
 set ylabel "ms"
 plot for [i=1:words(series)] file(i) using 1:2 with linespoints lw 2 \
      lc rgb color(word(series, i)) dt dash(word(series, i)) pt point(word(series, i)) \
-     title columnheader(2)
+     title columnheader(2) noenhanced
 
 set title "peak memory (maximum resident set size)"
 set ylabel "MB"
 plot for [i=1:words(series)-1] file(i) using 1:3 with linespoints lw 2 \
      lc rgb color(word(series, i)) dt dash(word(series, i)) pt point(word(series, i)) \
-     title columnheader(2)
+     title columnheader(2) noenhanced
 unset multiplot
