@@ -26,7 +26,8 @@ plot for [i=1:words(series)] file(i) using 1:2 with linespoints lw 2 \
      lc rgb color(word(series, i)) dt dash(word(series, i)) pt point(word(series, i)) \
      title columnheader(2) noenhanced
 
-set title "peak memory (maximum resident set size)"
+set title "peak memory (maximum resident set size), lines as on the left"
+unset key
 set ylabel "MB"
 plot for [i=1:words(series)-1] file(i) using 1:3 with linespoints lw 2 \
      lc rgb color(word(series, i)) dt dash(word(series, i)) pt point(word(series, i)) \
