@@ -15,7 +15,12 @@ Every search runs as the web server runs it, one process per request whose outpu
 drained through a pipe: site search as a CGI (AREASEARCH_SITE, QUERY_STRING), live and,
 when the build holds areasearch-index, with the index that it builds; SQLite FTS5
 through the sqlite3 program and Xapian Omega through its omega CGI program, each on
-the same rows (bench/growth_peers.py). Each measurement is paired runs: in every round
+the same rows (bench/growth_peers.py). With the index, the site file gains
+`index = growthROWS.index`, which `areasearch-index SITEFILE` builds (the build's own
+tool, found under BUILD_DIR/src, or AREASEARCH_INDEX): its build time and peak memory
+and the index's size are measured, and each answer with the index is checked to be the
+live one, byte for byte after the headers (a smoke run fails where it is not, or where
+there is no answer with the index). Each measurement is paired runs: in every round
 the search and the static program that writes a fixed page (bench/fixed_page) run one
 right after the other, the order reversed every second round; the figures are the
 medians over the rounds of wall time, of processor time (user and system), and of the
