@@ -109,8 +109,10 @@ def fts5_sql(word=None, since=None):
         match = "rows MATCH '\"%s\"'" % word
         return ("SELECT count(*) FROM rows WHERE %s; SELECT %s FROM rows AS r WHERE %s "
                 "LIMIT 100;" % (match, fields, match.replace("rows MATCH", "r.rows MATCH")))
+    # CROSS JOIN keeps the days outside, so that the rows are taken in the order of the
+    # index of days (the planner would otherwise scan every row of the text table).
     return ("SELECT count(*) FROM days WHERE day >= '%s'; SELECT %s FROM days AS d "
-            "JOIN rows AS r ON r.rowid = d.id WHERE d.day >= '%s' ORDER BY d.day DESC "
+            "CROSS JOIN rows AS r ON r.rowid = d.id WHERE d.day >= '%s' ORDER BY d.day DESC "
             "LIMIT 100;" % (since, fields, since))
 
 
