@@ -43,6 +43,7 @@ import json
 import os
 import resource
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -127,15 +128,16 @@ def answer_body(argv, env):
 
 def timed_build(argv, env, results, limit=None):
     """Runs a build under /usr/bin/time; gives its wall time and peak memory, or None
-    when it passed `limit` seconds and was stopped."""
+    when it passed `limit` seconds and was stopped (the build and /usr/bin/time both:
+    they run as a process group of their own)."""
     report = os.path.join(results, "build-time.txt")
     proc = subprocess.Popen(["/usr/bin/time", "-f", "%e %M", "-o", report] + argv, env=env,
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE)
+                            stderr=subprocess.PIPE, start_new_session=True)
     try:
         _, err = proc.communicate(timeout=limit)
     except subprocess.TimeoutExpired:
-        proc.kill()
+        os.killpg(proc.pid, signal.SIGKILL)
         proc.communicate()
         return None
     if proc.returncode != 0:
@@ -294,8 +296,13 @@ class Bench:
                 self.note("%s at %s rows: not built (the build at %s rows took %.0f s, so "
                           "about %.0f s expected, past the %.0f s left of the peers' limit of "
                           "%.0f s a size)" % (peer, format(rows, ","), format(done_rows, ","),
-                                              seconds, expected, self.budget, self.peer_limit))
+                                              seconds, expected, max(self.budget, 0),
+                                              self.peer_limit))
                 return None
+        if self.budget <= 0:
+            self.note("%s at %s rows: not built (no time left of the peers' limit of %.0f s a "
+                      "size)" % (peer, format(rows, ","), self.peer_limit))
+            return None
         self.log("%d rows: building %s" % (rows, peer))
         started = time.perf_counter()
         built = timed_build(argv, env, self.results, self.budget)
@@ -312,6 +319,8 @@ class Bench:
         built = self.peer_build("fts5", rows, [sys.executable, os.path.join(
             HERE, "growth_peers.py"), "fts5", database, listing, str(areas)], {})
         if built is None:
+            if os.path.exists(database + ".part"):
+                os.remove(database + ".part")
             return None
         out = {"build": dict(built, bytes=os.path.getsize(database))}
         for kind, sql in (("rare", peers.fts5_sql(RARE)), ("common", peers.fts5_sql(COMMON)),
