@@ -3,7 +3,7 @@ engines measured the same way on the same rows, for bench/growth.sh.
 
 Usage: python3 bench/growth.py BUILD_DIR PROGRAM RESULTS_DIR [--smoke] [--sizes N,N...]
            [--table FILE.md] [--rounds N] [--peer-build-limit SECONDS] [--no-peers]
-           [--resume]
+           [--resume] [--report]
 
 The sites: a regular bench page (bench/make_listing) with its years moved into the last
 ten years, so that what's new holds rows (about one row in 120 is dated within 30
@@ -31,7 +31,8 @@ around every measurement.
 The peers' builds at one size share --peer-build-limit seconds (default 840): a peer's
 build is skipped where its build at the size before, scaled by the rows, would pass what
 is left of it, and stopped when it does. --resume keeps what RESULTS_DIR/growth.json holds
-of an earlier run (per size and engine) and measures the rest.
+of an earlier run (per size and engine) and measures the rest; --report measures nothing
+and writes the table and the plot's data of RESULTS_DIR/growth.json again.
 
 Writes RESULTS_DIR/growth.json, the Markdown table to RESULTS_DIR/growth.md (or
 --table FILE), and one data file per line of the plot (RESULTS_DIR/growth-*.dat,
@@ -455,6 +456,15 @@ def write_plot_data(m, results):
         f.write(" ".join(series) + "\n")
 
 
+def report(m, results, table_file):
+    """Writes the table and the plot's data of the measurements `m`; prints the table."""
+    text = table(m)
+    with open(table_file, "w") as f:
+        f.write(text)
+    write_plot_data(m, results)
+    sys.stdout.write(text)
+
+
 def main():
     args = sys.argv[1:]
     if len(args) < 3:
@@ -476,6 +486,11 @@ def main():
             return int(fixed_rounds)
         return 11 if rows <= 100000 else 5 if rows <= 1000000 else 3
     os.makedirs(results, exist_ok=True)
+    stored = os.path.join(results, "growth.json")
+    if "--report" in options:
+        with open(stored) as f:
+            report(json.load(f), results, option("--table", os.path.join(results, "growth.md")))
+        return
     bench = Bench(build, program, results, rounds_for,
                   float(option("--peer-build-limit", "840")), "--no-peers" not in options)
     m = {"smoke": smoke, "started": time.strftime("%Y-%m-%d %H:%M", time.gmtime()),
@@ -488,7 +503,6 @@ def main():
             m["missing"][peer] = "not run"
             bench.note("%s: not run (%s not installed, or --no-peers)" % (peer, package))
     earlier = {}
-    stored = os.path.join(results, "growth.json")
     if "--resume" in options and os.path.exists(stored):
         with open(stored) as f:
             earlier = {s["rows"]: s for s in json.load(f)["sizes"]}
@@ -500,11 +514,7 @@ def main():
         m["notes"] = bench.notes
         with open(os.path.join(results, "growth.json"), "w") as f:
             json.dump(m, f, indent=1)
-    text = table(m)
-    with open(option("--table", os.path.join(results, "growth.md")), "w") as f:
-        f.write(text)
-    write_plot_data(m, results)
-    sys.stdout.write(text)
+    report(m, results, option("--table", os.path.join(results, "growth.md")))
     # A smoke run checks that the index's answers are the live ones, where it has an index.
     if smoke and bench.failed:
         sys.exit("the index's answers could not be had or were not the live ones (see notes)")

@@ -10,7 +10,7 @@
 #   --table FILE   the table's file (default BUILD/results/growth.md).
 #   --plot FILE    the plot's file (default BUILD/results/growth.png).
 #   other options go to bench/growth.py (--sizes N,N..., --rounds N,
-#   --peer-build-limit SECONDS, --no-peers, --resume).
+#   --peer-build-limit SECONDS, --no-peers, --resume, --report).
 # Environment: AREASEARCH (the program to measure; default: the one built here),
 # AREASEARCH_INDEX (its index tool; default: the build's own, when it has one),
 # BENCH_BUILD_DIR (default build-bench).
@@ -26,7 +26,7 @@ while [ $# -gt 0 ]; do
     --plot) plot=$(realpath -m "$2"); shift ;;
     --table) options+=(--table "$(realpath -m "$2")"); shift ;;
     --sizes | --rounds | --peer-build-limit) options+=("$1" "$2"); shift ;;
-    --no-peers | --resume) options+=("$1") ;;
+    --no-peers | --resume | --report) options+=("$1") ;;
     *) echo "usage: bash bench/growth.sh [--smoke] [--table FILE.md] [--plot FILE.png]" >&2
        exit 2 ;;
   esac
