@@ -50,7 +50,9 @@ import subprocess
 import sys
 import time
 
-import growth_peers as peers
+# Loading the peers' module leaves no compiled copy in the source tree.
+sys.dont_write_bytecode = True
+import growth_peers as peers  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RARE, COMMON = "quixotic", "archive"
