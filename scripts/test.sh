@@ -54,7 +54,8 @@ stage "Windows build under wine (scripts/test-windows.sh)" bash scripts/test-win
 # A smoke run of the benchmarks: they still build and run; their figures mean nothing here.
 # The micro-benchmarks' quick look runs as docs/performance.md prints it.
 stage "benchmarks, smoke run (bench/run.sh --smoke)" bash -c 'bash bench/run.sh --smoke >/dev/null &&
-  build-bench/bench/micro_benchmarks --benchmark_min_time=0.05 >/dev/null'
+  build-bench/bench/micro_benchmarks --benchmark_min_time=0.05 >/dev/null &&
+  bash bench/growth.sh --smoke >/dev/null'
 stage "sanitizers (scripts/test-safety.sh suite)" bash scripts/test-safety.sh suite
 stage "fuzz corpora (scripts/test-safety.sh fuzz)" bash scripts/test-safety.sh fuzz
 exit "$failed"

@@ -24,6 +24,7 @@ END
 stand_in build "$tree/scripts/build.sh"
 stand_in windows "$tree/scripts/test-windows.sh"
 stand_in bench "$tree/bench/run.sh"
+stand_in growth "$tree/bench/growth.sh"
 stand_in micro "$tree/build-bench/bench/micro_benchmarks"
 stand_in ctest "$tree/bin/ctest"
 stand_in fuzz "$tree/fuzz/run.sh"
@@ -40,7 +41,7 @@ fail() {
 FAIL="build" PATH=$tree/bin:$PATH bash "$tree/scripts/test.sh" >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" = 1 ] || fail "test.sh with a failed build: exit $code"
-for want in "windows" "bench --smoke" "fuzz whole_run 0" "fuzz site_file 0"; do
+for want in "windows" "bench --smoke" "growth --smoke" "fuzz whole_run 0" "fuzz site_file 0"; do
   grep -qx "$want" "$ran" || fail "test.sh with a failed build did not run: $want"
 done
 grep -q "^ctest --test-dir build " "$ran" && fail "test.sh ran the tests of a failed build"
