@@ -1,7 +1,6 @@
 #include "text/byte_marks.h"
 
 #include <bit>
-#include <cstring>
 
 #include "text/vector_avx2.h"
 #include "text/vector_level.h"
