@@ -2,10 +2,7 @@
 
 #include "catalogue/listing_reader.h"
 #include "text/text.h"
-
-#ifdef AREASEARCH_X86_64
-#include <emmintrin.h>
-#endif
+#include "text/vector_sse2.h"
 
 namespace areasearch {
 
@@ -73,18 +70,17 @@ bool DescriptionMatcher::Find(VectorLevel level, const char* data, std::size_t s
   std::size_t at = 0;
 #ifdef AREASEARCH_X86_64
   if (level != VectorLevel::kPortable) {
-    const __m128i want_first = _mm_set1_epi8(first);
-    const __m128i fold_first = _mm_set1_epi8(first_fold);
-    const __m128i want_second = _mm_set1_epi8(second);
-    const __m128i fold_second = _mm_set1_epi8(second_fold);
+    using sse2::Vector;
+    const Vector want_first = Vector::Splat(first);
+    const Vector fold_first = Vector::Splat(first_fold);
+    const Vector want_second = Vector::Splat(second);
+    const Vector fold_second = Vector::Splat(second_fold);
     // 16 places at a time, while both probes' 16 bytes lie within the bytes.
-    for (; at + 16 <= places; at += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_probe_));
-      const __m128i b =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_probe_));
-      const __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, fold_first), want_first),
-                                        _mm_cmpeq_epi8(_mm_or_si128(b, fold_second), want_second));
-      auto candidates = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    for (; at + Vector::kWidth <= places; at += Vector::kWidth) {
+      const Vector a = Vector::Load(data + at + first_probe_);
+      const Vector b = Vector::Load(data + at + second_probe_);
+      const Vector hit = ((a | fold_first) == want_first) & ((b | fold_second) == want_second);
+      std::uint32_t candidates = hit.TopBits();
       while (candidates != 0) {
         const std::size_t place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
         candidates &= candidates - 1;

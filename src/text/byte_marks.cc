@@ -1,13 +1,10 @@
 #include "text/byte_marks.h"
 
 #include <bit>
-#include <cstring>
 
+#include "text/vector_avx2.h"
 #include "text/vector_level.h"
-
-#ifdef AREASEARCH_X86_64
-#include <immintrin.h>
-#endif
+#include "text/vector_sse2.h"
 
 namespace areasearch {
 namespace {
@@ -41,11 +38,10 @@ bool MarkPortable(const char* bytes, std::size_t size, std::uint64_t* marks, con
 
 #ifdef AREASEARCH_X86_64
 
-namespace sse2 {
-typedef char V __attribute__((vector_size(16)));
-std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(v))); }
+namespace sse2_kernel {
+using V = sse2::Vector;
 #include "text/byte_marks_kernel.inc"
-}  // namespace sse2
+}  // namespace sse2_kernel
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -53,44 +49,35 @@ std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm_movemask_epi8
 #pragma GCC push_options
 #pragma GCC target("avx2")
 #endif
-namespace avx2 {
-typedef char V __attribute__((vector_size(32)));
-std::uint32_t TopBits(V v) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(__m256i(v))); }
+namespace avx2_kernel {
+using V = avx2::Vector;
 #include "text/byte_marks_kernel.inc"
 
 // The bytes of a set, by the classes of their two halves (ByteClasses), 32
 // at a time: a table lookup for each half.
 std::size_t MarkSet(const char* bytes, std::size_t size, std::uint64_t* marks,
                     const ByteClasses& classes, bool& end_marker) {
-  __m128i low_table;
-  __m128i high_table;
-  std::memcpy(&low_table, classes.low, 16);
-  std::memcpy(&high_table, classes.high, 16);
-  const __m256i low = _mm256_broadcastsi128_si256(low_table);
-  const __m256i high = _mm256_broadcastsi128_si256(high_table);
-  const __m256i nibble = _mm256_set1_epi8(15);
-  const __m256i end = _mm256_set1_epi8(kEndMarker);
-  __m256i ends = _mm256_setzero_si256();
+  const V low = V::Repeat16(classes.low);
+  const V high = V::Repeat16(classes.high);
+  const V end = V::Splat(kEndMarker);
+  V ends = V::Zero();
   const std::size_t words = size / kBytesPerMarks;
   for (std::size_t word = 0; word < words; ++word) {
     const char* const at = bytes + word * kBytesPerMarks;
     std::uint64_t m = 0;
-    for (std::size_t part = 0; part < 2; ++part) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32 * part));
-      ends = _mm256_or_si256(ends, _mm256_cmpeq_epi8(v, end));
-      const __m256i in = _mm256_and_si256(
-          _mm256_shuffle_epi8(low, _mm256_and_si256(v, nibble)),
-          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble)));
-      const auto out = static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi8(in, _mm256_setzero_si256())));
-      m |= std::uint64_t{~out} << (32 * part);
+    for (std::size_t part = 0; part < kBytesPerMarks / kWidth; ++part) {
+      const V v = V::Load(at + kWidth * part);
+      ends |= v == end;
+      const V in = v.LowHalves().Lookup16(low) & v.HighHalves().Lookup16(high);
+      const std::uint32_t out = (in == V::Zero()).TopBits();
+      m |= std::uint64_t{~out} << (kWidth * part);
     }
     marks[word] = m;
   }
-  end_marker = _mm256_movemask_epi8(ends) != 0;
+  end_marker = ends.TopBits() != 0;
   return words;
 }
-}  // namespace avx2
+}  // namespace avx2_kernel
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
@@ -144,12 +131,12 @@ bool MarkBytesAt(VectorLevel level, const char* bytes, std::size_t size, std::ui
   // A set needs a table lookup, which SSE2 lacks: there the portable code marks it.
   if (probe.any_of) {
     if (level == VectorLevel::kAvx2) {
-      words_done = avx2::MarkSet(bytes, size, marks, probe.classes, end_marker);
+      words_done = avx2_kernel::MarkSet(bytes, size, marks, probe.classes, end_marker);
     }
   } else if (level == VectorLevel::kAvx2) {
-    words_done = avx2::Mark(bytes, size, marks, probe, end_marker);
+    words_done = avx2_kernel::Mark(bytes, size, marks, probe, end_marker);
   } else if (level == VectorLevel::kSse2) {
-    words_done = sse2::Mark(bytes, size, marks, probe, end_marker);
+    words_done = sse2_kernel::Mark(bytes, size, marks, probe, end_marker);
   }
 #else
   (void)level;

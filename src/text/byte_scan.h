@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "text/vector_level.h"
-
-#ifdef AREASEARCH_X86_64
-#include <emmintrin.h>
-#endif
+#include "text/vector_portable.h"
+#include "text/vector_sse2.h"
 
 namespace areasearch {
 
@@ -38,40 +36,24 @@ inline bool HoldsMarkupBytes(std::string_view text) {
 
 namespace scan {
 
-// Sixteen bytes, in the vector extension GCC and Clang share; its
-// comparisons give 0 or -1 in each byte.
-typedef char Vector __attribute__((vector_size(16)));
-inline constexpr std::size_t kWidth = sizeof(Vector);
-
-inline Vector Load(const char* at) {
-  Vector v;
-  std::memcpy(&v, at, kWidth);
-  return v;
-}
-inline Vector Splat(char c) { return Vector{} + c; }
-
-// Bit i set when byte i of v has its top bit set.
-inline std::uint32_t TopBits(Vector v) {
+// Sixteen bytes: SSE2 on x86-64, the portable vector elsewhere.
 #ifdef AREASEARCH_X86_64
-  return static_cast<std::uint32_t>(_mm_movemask_epi8(reinterpret_cast<__m128i>(v)));
+using Vector = sse2::Vector;
 #else
-  std::uint32_t bits = 0;
-  for (std::size_t i = 0; i < kWidth; ++i) {
-    bits |= static_cast<std::uint32_t>((static_cast<unsigned char>(v[i]) >> 7) & 1) << i;
-  }
-  return bits;
+using Vector = portable::Vector;
 #endif
-}
+inline constexpr std::size_t kWidth = Vector::kWidth;
 
-inline std::uint32_t EqualBits(Vector v, char c) {
-  return TopBits(reinterpret_cast<Vector>(v == Splat(c)));
-}
+inline Vector Load(const char* at) { return Vector::Load(at); }
+// Bit i set when byte i of v has its top bit set.
+inline std::uint32_t TopBits(Vector v) { return v.TopBits(); }
+
+inline std::uint32_t EqualBits(Vector v, char c) { return (v == Vector::Splat(c)).TopBits(); }
 inline std::uint32_t MarkupBits(Vector v) {
   // 128 to 255 are the bytes whose top bit is set.
-  const Vector is = reinterpret_cast<Vector>(v == Splat('<')) |
-                    reinterpret_cast<Vector>(v == Splat('>')) |
-                    reinterpret_cast<Vector>(v == Splat(static_cast<char>(127))) | v;
-  return TopBits(is);
+  const Vector is = (v == Vector::Splat('<')) | (v == Vector::Splat('>')) |
+                    (v == Vector::Splat(static_cast<char>(127))) | v;
+  return is.TopBits();
 }
 
 // The bits of the `count` low bytes, count < 32.
