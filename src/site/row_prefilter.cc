@@ -155,12 +155,32 @@ std::u32string Decoded(std::string_view utf8) {
   return codes;
 }
 
+// How often a character chosen for a term is held, for RowBytes::ProbeForEveryTerm: as
+// Commonness for ASCII, else as a letter of middling frequency.
+int ChosenCommonness(char32_t code) {
+  return code < 0x80 ? Commonness(static_cast<char>(code)) : 13;
+}
+
+// Marks in `bytes` what stands for `code` in UTF-8: the first byte of each character whose
+// folded form holds it, and an ASCII letter in either case.
+void AddUtf8Bytes(char32_t code, bool (&bytes)[256]) {
+  FoldSourceLeadBytes(code, bytes);
+  if (code < 0x80) {
+    const char c = static_cast<char>(code);
+    bytes[static_cast<unsigned char>(c)] = true;
+    if (c >= 'a' && c <= 'z') bytes[static_cast<unsigned char>(c - 32)] = true;
+  }
+}
+
 }  // namespace
 
 RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
   any_row_ = terms.empty();
-  utf8_[static_cast<unsigned char>('&')] = true;
-  utf8_[static_cast<unsigned char>('%')] = true;
+  for (bool* bytes : {utf8_, narrow_utf8_}) {
+    bytes[static_cast<unsigned char>('&')] = true;
+    bytes[static_cast<unsigned char>('%')] = true;
+  }
+  char32_t narrow = 0;
   for (const QueryTerm& term : terms) {
     // Its rarest ASCII letter or other byte; else, of the characters outside ASCII, the one
     // with the fewest first bytes. A blank and U+FFFD (which control characters and bytes
@@ -188,27 +208,39 @@ RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
     }
     if (best == 0) {
       any_row_ = true;
-      return;
+      continue;
     }
-    FoldSourceLeadBytes(best, utf8_);
-    if (best < 0x80) {
-      const char c = static_cast<char>(best);
-      utf8_[static_cast<unsigned char>(c)] = true;
-      if (c >= 'a' && c <= 'z') utf8_[static_cast<unsigned char>(c - 32)] = true;
+    if (!any_row_) {
+      AddUtf8Bytes(best, utf8_);
+      chosen_.push_back(best);
     }
-    chosen_.push_back(best);
+    if (narrow == 0 || ChosenCommonness(best) < ChosenCommonness(narrow)) narrow = best;
+  }
+  if (narrow != 0) {
+    AddUtf8Bytes(narrow, narrow_utf8_);
+    narrow_chosen_.push_back(narrow);
   }
 }
 
 const ByteProbe* RowBytes::ProbeFor(CodePage page) {
   if (any_row_) return nullptr;
+  return Fill(page, utf8_, chosen_);
+}
+
+const ByteProbe* RowBytes::ProbeForEveryTerm(CodePage page) {
+  if (narrow_chosen_.empty()) return nullptr;
+  return Fill(page, narrow_utf8_, narrow_chosen_);
+}
+
+const ByteProbe* RowBytes::Fill(CodePage page, const bool (&utf8)[256],
+                                const std::vector<char32_t>& chosen) {
   bool in[256];
-  std::copy(std::begin(utf8_), std::end(utf8_), std::begin(in));
+  std::copy(std::begin(utf8), std::end(utf8), std::begin(in));
   const char16_t* const upper = UpperHalf(page);
   for (std::size_t b = 0x80; b < 256; ++b) {
     const char32_t code = upper[b - 0x80];
     const std::u32string_view folded = FoldedForm(code);
-    for (const char32_t wanted : chosen_) {
+    for (const char32_t wanted : chosen) {
       if (code == wanted || folded.find(wanted) != std::u32string_view::npos) in[b] = true;
     }
   }
@@ -301,7 +333,11 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     });
     if (!simple) continue;
     finders_.emplace_back(term.folded);
-    for (const char c : term.folded) term_bytes_[static_cast<unsigned char>(c)] = true;
+    TermBytes& own = each_term_bytes_.emplace_back();
+    for (const char c : term.folded) {
+      term_bytes_[static_cast<unsigned char>(c)] = true;
+      own.bytes[static_cast<unsigned char>(c)] = true;
+    }
     char rare = term.folded[0];
     for (const char c : term.folded) {
       if (Commonness(c) < Commonness(rare)) rare = c;
@@ -393,10 +429,18 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
   for (const char second : second_rare_) {
     if (!MayHold(lines, second, page)) return false;
   }
-  for (const std::string_view line : lines) {
-    if (MayChange(line, page, term_bytes_)) return true;
-  }
+  const bool may_change = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+    return MayChange(l, page, term_bytes_);
+  });
   for (std::size_t t = 0; t < finders_.size(); ++t) {
+    // Where the lines may be changed in the bytes of some term, a term is looked for only
+    // where they cannot be changed in its own bytes (of one term, those are all).
+    const bool changed =
+        may_change &&
+        (finders_.size() == 1 || std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+           return MayChange(l, page, each_term_bytes_[t].bytes);
+         }));
+    if (changed) continue;
     const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
       return Holds(l, finders_[t], rare_[t]);
     });
