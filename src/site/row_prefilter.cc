@@ -32,13 +32,14 @@ std::size_t NextHighByte(std::string_view line, std::size_t from) {
   return at;
 }
 
-// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
-// give, for terms of the ASCII bytes `term_bytes`: a reference, an escape, a character
-// outside ASCII that folds into one of those bytes, or a mark that may be dropped where it
-// may join an ASCII letter to what follows it (right after one, or after a ">" that may end
-// a tag after one). A character that folds into other ASCII bytes only parts what is
-// around it, as its bytes in the line do.
-bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128]) {
+// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
+// bytes `term_bytes`: a reference, an escape, or a mark that may be dropped where it may join
+// an ASCII letter to what follows it (right after one, or after a ">" that may end a tag after
+// one). Sets given[b] for each byte b of those that a character outside ASCII may fold into;
+// a character that folds into other ASCII bytes only parts what is around it, as its bytes in
+// the line do.
+bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+               bool (&given)[128]) {
   // Most lines hold none of these bytes: a look in vectors first.
   {
     using namespace scan;
@@ -101,6 +102,11 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
           last_effect = AsciiEffect::kNone;
         }
       }
+      if (last_effect == AsciiEffect::kGivesAscii) {
+        for (const char32_t f : FoldedForm(c)) {
+          if (f < 0x80 && term_bytes[f]) given[f] = true;
+        }
+      }
       if (last_effect == AsciiEffect::kGivesAscii ||
           (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
         effect = last_effect;
@@ -115,7 +121,9 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
     i += length;
     switch (effect) {
       case AsciiEffect::kGivesAscii:
-        return true;
+        // What it gives may end in a letter.
+        joinable = true;
+        break;
       case AsciiEffect::kJoins:
         // A mark after a mark that joined nothing joins nothing either.
         if (joinable) return true;
@@ -333,11 +341,8 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     });
     if (!simple) continue;
     finders_.emplace_back(term.folded);
-    TermBytes& own = each_term_bytes_.emplace_back();
-    for (const char c : term.folded) {
-      term_bytes_[static_cast<unsigned char>(c)] = true;
-      own.bytes[static_cast<unsigned char>(c)] = true;
-    }
+    terms_.emplace_back(term.folded);
+    for (const char c : term.folded) term_bytes_[static_cast<unsigned char>(c)] = true;
     char rare = term.folded[0];
     for (const char c : term.folded) {
       if (Commonness(c) < Commonness(rare)) rare = c;
@@ -349,6 +354,39 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     }
     if (second != rare) second_rare_.push_back(second);
   }
+  pieces_.resize(finders_.size());
+}
+
+const std::vector<RowPrefilter::Piece>& RowPrefilter::PiecesOf(std::size_t t,
+                                                               const bool (&given)[128]) const {
+  Pieces& known = pieces_[t];
+  const std::string_view term = terms_[t];
+  std::string key;
+  for (const char c : term) {
+    if (given[static_cast<unsigned char>(c)]) key.push_back(c);
+  }
+  if (known.made && known.key == key) return known.pieces;
+  known.made = true;
+  known.key = key;
+  known.pieces.clear();
+  if (key.empty()) {
+    known.pieces.push_back(Piece{finders_[t], rare_[t]});
+    return known.pieces;
+  }
+  for (std::size_t at = 0; at < term.size();) {
+    std::size_t end = at;
+    while (end < term.size() && !given[static_cast<unsigned char>(term[end])]) ++end;
+    if (end > at) {
+      const std::string_view piece = term.substr(at, end - at);
+      char rare = piece[0];
+      for (const char c : piece) {
+        if (Commonness(c) < Commonness(rare)) rare = c;
+      }
+      known.pieces.push_back(Piece{TermFinder(piece), rare});
+    }
+    at = end + 1;
+  }
+  return known.pieces;
 }
 
 bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char rare) const {
@@ -429,22 +467,20 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
   for (const char second : second_rare_) {
     if (!MayHold(lines, second, page)) return false;
   }
-  const bool may_change = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
-    return MayChange(l, page, term_bytes_);
-  });
+  // The term bytes that characters outside ASCII may give: a term is looked for in the
+  // pieces between them, which only the lines' ASCII bytes can make.
+  bool given[128] = {};
+  for (const std::string_view line : lines) {
+    if (MayChange(line, page, term_bytes_, given)) return true;
+  }
   for (std::size_t t = 0; t < finders_.size(); ++t) {
-    // Where the lines may be changed in the bytes of some term, a term is looked for only
-    // where they cannot be changed in its own bytes (of one term, those are all).
-    const bool changed =
-        may_change &&
-        (finders_.size() == 1 || std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
-           return MayChange(l, page, each_term_bytes_[t].bytes);
-         }));
-    if (changed) continue;
-    const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
-      return Holds(l, finders_[t], rare_[t]);
-    });
-    if (!found) return false;
+    const std::vector<Piece>& pieces = PiecesOf(t, given);
+    for (const Piece& piece : pieces) {
+      const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+        return Holds(l, piece.finder, piece.rare);
+      });
+      if (!found) return false;
+    }
   }
   return true;
 }

@@ -56,12 +56,26 @@ class RowPrefilter final {
   std::vector<char> rare_;           // the rarest byte of each of them
   std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
   bool term_bytes_[128] = {};        // the bytes of all of them
-  struct TermBytes {
-    bool bytes[128] = {};
+  // A stretch of a term between the bytes that characters of a row may give, to look for
+  // in its lines.
+  struct Piece {
+    TermFinder finder;
+    char rare;
   };
-  std::vector<TermBytes> each_term_bytes_;  // the bytes of each of them
-  bool plain_terms_ = false;                // every term is of ASCII letters and digits
-  mutable std::string untagged_;            // a line without its tags
+  // The pieces of a term for the last set of its bytes given (`key`, in term order).
+  struct Pieces {
+    bool made = false;
+    std::string key;
+    std::vector<Piece> pieces;
+  };
+  // The pieces of the term of finders_[t] between the bytes `given`; a term all of whose
+  // bytes are given has none.
+  const std::vector<Piece>& PiecesOf(std::size_t t, const bool (&given)[128]) const;
+
+  std::vector<std::string> terms_;      // each term of ASCII without blanks, folded
+  mutable std::vector<Pieces> pieces_;  // for each of them
+  bool plain_terms_ = false;            // every term is of ASCII letters and digits
+  mutable std::string untagged_;        // a line without its tags
 };
 
 // The bytes that a row's raw lines (its anchor line and its description lines) must hold
