@@ -6,7 +6,8 @@ The three bench pages of 100,000 rows (regular, wide, narrow) are three areas of
 file. In every round the site search of a word over the three areas runs once, and the
 three classic searches of the same word, one page each, run one after the other (the
 order reversed every second round); the ratio is the median over the rounds of the site
-search's wall time divided by the sum of the three classic runs in the same round. Every
+search's wall time divided by the sum of the three classic runs in the same round. The rare
+and the common word together are held to the classic runs of the rare word. Every
 command writes into a pipe that this script drains. Peak memory is the maximum resident
 set size of one site search (/usr/bin/time), divided by the three pages' total size.
 
@@ -74,12 +75,16 @@ def main():
     total_size = sum(os.path.getsize(p) for p in listings)
 
     out = {"rows": rows, "size": total_size}
-    for kind, word in (("rare", "quixotic"), ("common", "archive")):
-        site_env = {"REQUEST_METHOD": "GET", "QUERY_STRING": "q=" + word,
+    # The rare and common word together is held to the classic runs of the rare word.
+    cases = (("rare", "quixotic", "quixotic"), ("common", "archive", "archive"),
+             ("rare and common", "quixotic+archive", "quixotic"))
+    for kind, query, word in cases:
+        site_env = {"REQUEST_METHOD": "GET", "QUERY_STRING": "q=" + query,
                     "AREASEARCH_SITE": site_file}
         requests = []
         for path in listings:
-            req = os.path.join(pages, "site-classic-%s-%s.req" % (kind, os.path.basename(path)))
+            req = os.path.join(pages, "site-classic-%s-%s.req" % (
+                kind.replace(" ", "-"), os.path.basename(path)))
             with open(req, "w") as f:
                 f.write("t=%s&a=Bench&f=%s&b=%%2Ffiles%%2F&r=%s" % (
                     word, os.path.basename(path), pages))
@@ -113,8 +118,8 @@ def main():
     print()
     print("| word | site search | three classic runs | ratio | target | peak memory | / pages |")
     print("|---|---:|---:|---:|---:|---:|---:|")
-    targets = {"rare": 1.5, "common": 2.0}
-    for kind in ("rare", "common"):
+    targets = {"rare": 1.5, "common": 2.0, "rare and common": 1.5}
+    for kind in ("rare", "common", "rare and common"):
         m = out[kind]
         print("| %s | %.1f ms | %.1f ms | %.2f | <= %.1f | %.1f MB | %.3f |" % (
             kind, m["site_ms"], m["classic_ms"], m["ratio"], targets[kind], m["peak"] / 1e6,

@@ -105,6 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<QueryTerm> one{term};
     FUZZ_CHECK(holds_probe_byte || !RowMatcher(one, SearchIn::kAll).Matches(row));
   }
+  // The probe for rows that must match every term: such a row holds one of its bytes.
+  const ByteProbe* every = row_bytes->ProbeForEveryTerm(CodePage::kCp437);
+  bool holds_every_byte = every == nullptr;
+  for (const std::string_view line : raw) {
+    for (const char c : line) holds_every_byte = holds_every_byte || every->classes.Holds(c);
+  }
+  FUZZ_CHECK(holds_every_byte || !RowMatcher(terms, SearchIn::kAll).Matches(row));
   for (const SearchIn in : {SearchIn::kAll, SearchIn::kDesc, SearchIn::kName}) {
     RowMatcher matcher(terms, in);
     const bool matches = matcher.Matches(row);

@@ -36,7 +36,9 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
         query_(query),
         matcher_(query.terms, query.in),
         prefilter_(query.terms),
-        probe_(row_bytes.ProbeFor(area.charset)),
+        row_bytes_(row_bytes),
+        probe_(!single_terms.empty() && total == 0 ? row_bytes.ProbeFor(area.charset)
+                                                   : row_bytes.ProbeForEveryTerm(area.charset)),
         single_terms_(single_terms),
         total_(total),
         outcome_(outcome),
@@ -140,6 +142,7 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     if (!query_.since && sorted_ == nullptr && (total_ < shown_begin_ || total_ >= shown_end_)) {
       ++total_;
       ++outcome_.matches;
+      if (counting) StopCounting();
       return;
     }
     Build();
@@ -150,6 +153,7 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     }
     const std::size_t index = total_++;
     ++outcome_.matches;
+    if (counting) StopCounting();
     if (sorted_ != nullptr) {
       if (query_.sort == SortOrder::kName) FoldInto(text_.name, folded_name_);
       RowKey key = KeyOf(query_.sort, day,
@@ -160,6 +164,13 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     }
     if (index < shown_begin_ || index >= shown_end_) return;
     outcome_.shown.push_back(Shown(target, day));
+  }
+
+  // The rows that hold each term alone are counted no more once a row matched them all: from
+  // the next block on, the reader hands over only those that may hold the term least often
+  // held.
+  void StopCounting() {
+    if (probe_ != nullptr) row_bytes_.ProbeForEveryTerm(area_.charset);
   }
 
   // Makes the texts of the row read live, once a row.
@@ -219,6 +230,9 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
   const SiteQuery& query_;
   RowMatcher matcher_;
   RowPrefilter prefilter_;
+  RowBytes& row_bytes_;
+  // Fills the probe for rows that may match any one term while they are counted, then for
+  // rows that may match every term.
   const ByteProbe* const probe_;
   const std::vector<std::vector<QueryTerm>>& single_terms_;
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move

@@ -32,13 +32,14 @@ std::size_t NextHighByte(std::string_view line, std::size_t from) {
   return at;
 }
 
-// Whether the bytes of `line` may be changed by folding beyond what its ASCII bytes alone
-// give, for terms of the ASCII bytes `term_bytes`: a reference, an escape, a character
-// outside ASCII that folds into one of those bytes, or a mark that may be dropped where it
-// may join an ASCII letter to what follows it (right after one, or after a ">" that may end
-// a tag after one). A character that folds into other ASCII bytes only parts what is
-// around it, as its bytes in the line do.
-bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128]) {
+// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
+// bytes `term_bytes`: a reference, an escape, or a mark that may be dropped where it may join
+// an ASCII letter to what follows it (right after one, or after a ">" that may end a tag after
+// one). Sets given[b] for each byte b of those that a character outside ASCII may fold into;
+// a character that folds into other ASCII bytes only parts what is around it, as its bytes in
+// the line do.
+bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+               bool (&given)[128]) {
   // Most lines hold none of these bytes: a look in vectors first.
   {
     using namespace scan;
@@ -101,6 +102,11 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
           last_effect = AsciiEffect::kNone;
         }
       }
+      if (last_effect == AsciiEffect::kGivesAscii) {
+        for (const char32_t f : FoldedForm(c)) {
+          if (f < 0x80 && term_bytes[f]) given[f] = true;
+        }
+      }
       if (last_effect == AsciiEffect::kGivesAscii ||
           (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
         effect = last_effect;
@@ -115,7 +121,9 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
     i += length;
     switch (effect) {
       case AsciiEffect::kGivesAscii:
-        return true;
+        // What it gives may end in a letter.
+        joinable = true;
+        break;
       case AsciiEffect::kJoins:
         // A mark after a mark that joined nothing joins nothing either.
         if (joinable) return true;
@@ -155,12 +163,32 @@ std::u32string Decoded(std::string_view utf8) {
   return codes;
 }
 
+// How often a character chosen for a term is held, for RowBytes::ProbeForEveryTerm: as
+// Commonness for ASCII, else as a letter of middling frequency.
+int ChosenCommonness(char32_t code) {
+  return code < 0x80 ? Commonness(static_cast<char>(code)) : 13;
+}
+
+// Marks in `bytes` what stands for `code` in UTF-8: the first byte of each character whose
+// folded form holds it, and an ASCII letter in either case.
+void AddUtf8Bytes(char32_t code, bool (&bytes)[256]) {
+  FoldSourceLeadBytes(code, bytes);
+  if (code < 0x80) {
+    const char c = static_cast<char>(code);
+    bytes[static_cast<unsigned char>(c)] = true;
+    if (c >= 'a' && c <= 'z') bytes[static_cast<unsigned char>(c - 32)] = true;
+  }
+}
+
 }  // namespace
 
 RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
   any_row_ = terms.empty();
-  utf8_[static_cast<unsigned char>('&')] = true;
-  utf8_[static_cast<unsigned char>('%')] = true;
+  for (bool* bytes : {utf8_, narrow_utf8_}) {
+    bytes[static_cast<unsigned char>('&')] = true;
+    bytes[static_cast<unsigned char>('%')] = true;
+  }
+  char32_t narrow = 0;
   for (const QueryTerm& term : terms) {
     // Its rarest ASCII letter or other byte; else, of the characters outside ASCII, the one
     // with the fewest first bytes. A blank and U+FFFD (which control characters and bytes
@@ -188,27 +216,39 @@ RowBytes::RowBytes(const std::vector<QueryTerm>& terms) {
     }
     if (best == 0) {
       any_row_ = true;
-      return;
+      continue;
     }
-    FoldSourceLeadBytes(best, utf8_);
-    if (best < 0x80) {
-      const char c = static_cast<char>(best);
-      utf8_[static_cast<unsigned char>(c)] = true;
-      if (c >= 'a' && c <= 'z') utf8_[static_cast<unsigned char>(c - 32)] = true;
+    if (!any_row_) {
+      AddUtf8Bytes(best, utf8_);
+      chosen_.push_back(best);
     }
-    chosen_.push_back(best);
+    if (narrow == 0 || ChosenCommonness(best) < ChosenCommonness(narrow)) narrow = best;
+  }
+  if (narrow != 0) {
+    AddUtf8Bytes(narrow, narrow_utf8_);
+    narrow_chosen_.push_back(narrow);
   }
 }
 
 const ByteProbe* RowBytes::ProbeFor(CodePage page) {
   if (any_row_) return nullptr;
+  return Fill(page, utf8_, chosen_);
+}
+
+const ByteProbe* RowBytes::ProbeForEveryTerm(CodePage page) {
+  if (narrow_chosen_.empty()) return nullptr;
+  return Fill(page, narrow_utf8_, narrow_chosen_);
+}
+
+const ByteProbe* RowBytes::Fill(CodePage page, const bool (&utf8)[256],
+                                const std::vector<char32_t>& chosen) {
   bool in[256];
-  std::copy(std::begin(utf8_), std::end(utf8_), std::begin(in));
+  std::copy(std::begin(utf8), std::end(utf8), std::begin(in));
   const char16_t* const upper = UpperHalf(page);
   for (std::size_t b = 0x80; b < 256; ++b) {
     const char32_t code = upper[b - 0x80];
     const std::u32string_view folded = FoldedForm(code);
-    for (const char32_t wanted : chosen_) {
+    for (const char32_t wanted : chosen) {
       if (code == wanted || folded.find(wanted) != std::u32string_view::npos) in[b] = true;
     }
   }
@@ -301,6 +341,7 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     });
     if (!simple) continue;
     finders_.emplace_back(term.folded);
+    terms_.emplace_back(term.folded);
     for (const char c : term.folded) term_bytes_[static_cast<unsigned char>(c)] = true;
     char rare = term.folded[0];
     for (const char c : term.folded) {
@@ -313,6 +354,39 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     }
     if (second != rare) second_rare_.push_back(second);
   }
+  pieces_.resize(finders_.size());
+}
+
+const std::vector<RowPrefilter::Piece>& RowPrefilter::PiecesOf(std::size_t t,
+                                                               const bool (&given)[128]) const {
+  Pieces& known = pieces_[t];
+  const std::string_view term = terms_[t];
+  std::string key;
+  for (const char c : term) {
+    if (given[static_cast<unsigned char>(c)]) key.push_back(c);
+  }
+  if (known.made && known.key == key) return known.pieces;
+  known.made = true;
+  known.key = key;
+  known.pieces.clear();
+  if (key.empty()) {
+    known.pieces.push_back(Piece{finders_[t], rare_[t]});
+    return known.pieces;
+  }
+  for (std::size_t at = 0; at < term.size();) {
+    std::size_t end = at;
+    while (end < term.size() && !given[static_cast<unsigned char>(term[end])]) ++end;
+    if (end > at) {
+      const std::string_view piece = term.substr(at, end - at);
+      char rare = piece[0];
+      for (const char c : piece) {
+        if (Commonness(c) < Commonness(rare)) rare = c;
+      }
+      known.pieces.push_back(Piece{TermFinder(piece), rare});
+    }
+    at = end + 1;
+  }
+  return known.pieces;
 }
 
 bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char rare) const {
@@ -393,14 +467,20 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
   for (const char second : second_rare_) {
     if (!MayHold(lines, second, page)) return false;
   }
+  // The term bytes that characters outside ASCII may give: a term is looked for in the
+  // pieces between them, which only the lines' ASCII bytes can make.
+  bool given[128] = {};
   for (const std::string_view line : lines) {
-    if (MayChange(line, page, term_bytes_)) return true;
+    if (MayChange(line, page, term_bytes_, given)) return true;
   }
   for (std::size_t t = 0; t < finders_.size(); ++t) {
-    const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
-      return Holds(l, finders_[t], rare_[t]);
-    });
-    if (!found) return false;
+    const std::vector<Piece>& pieces = PiecesOf(t, given);
+    for (const Piece& piece : pieces) {
+      const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
+        return Holds(l, piece.finder, piece.rare);
+      });
+      if (!found) return false;
+    }
   }
   return true;
 }

@@ -56,8 +56,26 @@ class RowPrefilter final {
   std::vector<char> rare_;           // the rarest byte of each of them
   std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
   bool term_bytes_[128] = {};        // the bytes of all of them
-  bool plain_terms_ = false;         // every term is of ASCII letters and digits
-  mutable std::string untagged_;     // a line without its tags
+  // A stretch of a term between the bytes that characters of a row may give, to look for
+  // in its lines.
+  struct Piece {
+    TermFinder finder;
+    char rare;
+  };
+  // The pieces of a term for the last set of its bytes given (`key`, in term order).
+  struct Pieces {
+    bool made = false;
+    std::string key;
+    std::vector<Piece> pieces;
+  };
+  // The pieces of the term of finders_[t] between the bytes `given`; a term all of whose
+  // bytes are given has none.
+  const std::vector<Piece>& PiecesOf(std::size_t t, const bool (&given)[128]) const;
+
+  std::vector<std::string> terms_;      // each term of ASCII without blanks, folded
+  mutable std::vector<Pieces> pieces_;  // for each of them
+  bool plain_terms_ = false;            // every term is of ASCII letters and digits
+  mutable std::string untagged_;        // a line without its tags
 };
 
 // The bytes that a row's raw lines (its anchor line and its description lines) must hold
@@ -72,15 +90,29 @@ class RowBytes final {
  public:
   explicit RowBytes(const std::vector<QueryTerm>& terms);
 
-  // The probe for the rows of a listing read in `page`, valid until the next call; nullptr
-  // when any row may match (no terms, or a term that gives no such character).
+  // The probe for the rows of a listing read in `page` that may match any one term, valid
+  // until the next call; nullptr when any row may match (no terms, or a term that gives no
+  // such character).
   const ByteProbe* ProbeFor(webtext::CodePage page);
 
+  // The probe for rows that count only where they match every term: the bytes of one term
+  // alone, the one whose character is least often held (by the letter frequencies of English
+  // text; a character outside ASCII counts as a letter of middling frequency). nullptr when
+  // no term gives such a character. Both calls fill the same probe: a reader given one sees
+  // the other from the next block it marks.
+  const ByteProbe* ProbeForEveryTerm(webtext::CodePage page);
+
  private:
+  const ByteProbe* Fill(webtext::CodePage page, const bool (&utf8)[256],
+                        const std::vector<char32_t>& chosen);
+
   bool any_row_ = false;
   // The character chosen for each term, and the bytes that stand for them all in UTF-8.
   std::vector<char32_t> chosen_;
   bool utf8_[256] = {};
+  // The character of the one term for ProbeForEveryTerm (none: empty), and its bytes.
+  std::vector<char32_t> narrow_chosen_;
+  bool narrow_utf8_[256] = {};
   ByteProbe probe_{};
 };
 

@@ -63,6 +63,10 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
        {"<A HREF=\"a.zip\">", "do\xC3\xA9om d\x82oom"},
        "doom",
        false},
+      {"a term absent from lines that fold no byte of it into being",
+       {"<A HREF=\"a.zip\">", "quick archiv\xC3\xA9 fix"},
+       "archive quixotic",
+       false},
       {"a term with a blank is left to the matcher", {"<A HREF=\"a.zip\">", "x"}, "\"a b\"", true},
   };
   for (const auto& c : kCases) {
@@ -116,6 +120,8 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
     }
     std::string q;
     for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
+    // Every third query of two terms, the second of letters that other pieces give.
+    if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ea");
     const std::vector<QueryTerm> terms = SplitTerms(q);
     const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
     const bool matches = Matches(lines, terms, page);
@@ -191,6 +197,7 @@ TEST(RowBytes, NeverPassesOverARowThatMatchesATerm) {
   std::mt19937 random(11);
   std::size_t matched = 0;
   std::size_t passed_over = 0;
+  std::size_t matched_every = 0;
   for (int round = 0; round < 20000; ++round) {
     std::vector<std::string> lines(1 + random() % 3);
     for (std::string& line : lines) {
@@ -213,7 +220,14 @@ TEST(RowBytes, NeverPassesOverARowThatMatchesATerm) {
       ++matched;
       ASSERT_TRUE(holds) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
     }
+    // A row that matches every term holds a byte of the probe for every term.
+    if (terms.size() >= 2 && Matches(lines, terms, page)) {
+      ++matched_every;
+      ASSERT_TRUE(HoldsProbeByte(lines, bytes.ProbeForEveryTerm(page)))
+          << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
   }
+  EXPECT_GT(matched_every, 100u);
   // Both kinds of row occur.
   EXPECT_GT(matched, 1000u);
   EXPECT_GT(passed_over, 1000u);
@@ -228,6 +242,25 @@ TEST(RowBytes, GivesNoProbeWhereAnyRowMayMatch) {
   for (const char c : std::string_view("qQ&%\xEF")) EXPECT_TRUE(probe->classes.Holds(c)) << c;
   for (const char c : std::string_view("uixotcUIXOTC <>\""))
     EXPECT_FALSE(probe->classes.Holds(c)) << c;
+}
+
+TEST(RowBytes, ProbesForEveryTermByTheTermLeastOftenHeld) {
+  RowBytes bytes(SplitTerms("archive quixotic"));
+  const ByteProbe* any = bytes.ProbeFor(CodePage::kCp437);
+  ASSERT_NE(any, nullptr);
+  for (const char c : std::string_view("qQvV&%")) EXPECT_TRUE(any->classes.Holds(c)) << c;
+  const ByteProbe* every = bytes.ProbeForEveryTerm(CodePage::kCp437);
+  // The same probe, filled again.
+  EXPECT_EQ(every, any);
+  for (const char c : std::string_view("qQ&%")) EXPECT_TRUE(every->classes.Holds(c)) << c;
+  for (const char c : std::string_view("vVaA")) EXPECT_FALSE(every->classes.Holds(c)) << c;
+  // A term that gives no character leaves the others to probe for.
+  EXPECT_EQ(RowBytes(SplitTerms("\xEF\xBF\xBD quixotic")).ProbeFor(CodePage::kCp437), nullptr);
+  const ByteProbe* other =
+      RowBytes(SplitTerms("\xEF\xBF\xBD quixotic")).ProbeForEveryTerm(CodePage::kCp437);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(other->classes.Holds('q'));
+  EXPECT_EQ(RowBytes({}).ProbeForEveryTerm(CodePage::kCp437), nullptr);
 }
 
 }  // namespace

@@ -51,17 +51,45 @@ std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) 
   return from;
 }
 
+// The first position p at or after `from` where text[p] is `a` or `b` and text[p + gap] is
+// `c` or `d`, or text.size() where there is none.
+std::size_t FindPair(std::string_view text, std::size_t from, char a, char b, std::size_t gap,
+                     char c, char d) {
+  using namespace scan;
+  const char* data = text.data();
+  while (from + gap + kWidth <= text.size()) {
+    const Vector v = Load(data + from);
+    const Vector w = Load(data + from + gap);
+    const std::uint32_t bits =
+        (EqualBits(v, a) | EqualBits(v, b)) & (EqualBits(w, c) | EqualBits(w, d));
+    if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(bits));
+    from += kWidth;
+  }
+  for (; from + gap < text.size(); ++from) {
+    const char x = text[from];
+    const char y = text[from + gap];
+    if ((x == a || x == b) && (y == c || y == d)) return from;
+  }
+  return text.size();
+}
+
+char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
 }  // namespace
 
 bool TermFinder::HoldsCaseBlind(std::string_view text) const {
   const std::size_t m = pattern_.size();
   const char first = pattern_[0];
-  const char upper = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+  const char upper = UpperOf(first);
+  const char last = pattern_[m - 1];
+  const char last_upper = UpperOf(last);
   std::size_t matched = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     if (matched == 0) {
-      i = FindEither(text, i, first, upper);
+      // An occurrence starts with the first byte and ends with the last one.
+      i = m == 1 ? FindEither(text, i, first, upper)
+                 : FindPair(text, i, first, upper, m - 1, last, last_upper);
       if (i == text.size()) return false;
     }
     const char c = text[i];

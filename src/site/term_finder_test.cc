@@ -53,5 +53,22 @@ TEST(TermFinder, TakesAHostileTextInOnePass) {
   EXPECT_EQ(count, 0u);
 }
 
+TEST(TermFinder, HoldsCaseBlindWhatFindFindsInLowerCase) {
+  // Texts long and short beside the vector width, of letters in both cases and bytes that
+  // differ from them in the case bit only, against lower-case patterns.
+  std::mt19937 random(13);
+  static constexpr std::string_view kBytes = "abcAB@`";
+  for (int round = 0; round < 5000; ++round) {
+    std::string text(random() % 80, 'a');
+    for (char& c : text) c = kBytes[random() % kBytes.size()];
+    std::string pattern(1 + random() % 6, 'a');
+    for (char& c : pattern) c = "abc`"[random() % 4];
+    std::string lower = text;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    EXPECT_EQ(TermFinder(pattern).HoldsCaseBlind(text), lower.find(pattern) != std::string::npos)
+        << text << " " << pattern;
+  }
+}
+
 }  // namespace
 }  // namespace areasearch
