@@ -237,7 +237,8 @@ TEST(RowBytes, GivesNoProbeWhereAnyRowMayMatch) {
   EXPECT_EQ(RowBytes({}).ProbeFor(CodePage::kCp437), nullptr);
   // A term of U+FFFD only: control characters give it.
   EXPECT_EQ(RowBytes(SplitTerms("\xEF\xBF\xBD")).ProbeFor(CodePage::kCp437), nullptr);
-  const ByteProbe* probe = RowBytes(SplitTerms("quixotic")).ProbeFor(CodePage::kCp437);
+  RowBytes bytes(SplitTerms("quixotic"));
+  const ByteProbe* probe = bytes.ProbeFor(CodePage::kCp437);
   ASSERT_NE(probe, nullptr);
   for (const char c : std::string_view("qQ&%\xEF")) EXPECT_TRUE(probe->classes.Holds(c)) << c;
   for (const char c : std::string_view("uixotcUIXOTC <>\""))
@@ -256,8 +257,8 @@ TEST(RowBytes, ProbesForEveryTermByTheTermLeastOftenHeld) {
   for (const char c : std::string_view("vVaA")) EXPECT_FALSE(every->classes.Holds(c)) << c;
   // A term that gives no character leaves the others to probe for.
   EXPECT_EQ(RowBytes(SplitTerms("\xEF\xBF\xBD quixotic")).ProbeFor(CodePage::kCp437), nullptr);
-  const ByteProbe* other =
-      RowBytes(SplitTerms("\xEF\xBF\xBD quixotic")).ProbeForEveryTerm(CodePage::kCp437);
+  RowBytes others(SplitTerms("\xEF\xBF\xBD quixotic"));
+  const ByteProbe* other = others.ProbeForEveryTerm(CodePage::kCp437);
   ASSERT_NE(other, nullptr);
   EXPECT_TRUE(other->classes.Holds('q'));
   EXPECT_EQ(RowBytes({}).ProbeForEveryTerm(CodePage::kCp437), nullptr);
