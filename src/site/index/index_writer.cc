@@ -4,12 +4,6 @@
 #include "webtext/fold.h"
 
 namespace areasearch::index {
-namespace {
-
-// The bytes of trigram lists held in memory before they are written as one segment.
-constexpr std::int64_t kGramsInMemory = std::int64_t{256} << 20;
-
-}  // namespace
 
 bool IndexWriter::Begin(const std::string& path) {
   if (!db_.Create(path)) return false;
@@ -22,11 +16,6 @@ bool IndexWriter::Begin(const std::string& path) {
   db_.Run("PRAGMA application_id=" + std::to_string(kApplicationId) +
           "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";");
   db_.Run(kSchema);
-  // The trigrams gather in memory and go to the file in a few large segments, merged once
-  // at the end ('optimize' in Finish) rather than again and again on the way.
-  db_.Run("INSERT INTO grams(grams, rank) VALUES ('hashsize', " + std::to_string(kGramsInMemory) +
-          "); INSERT INTO grams(grams, rank) VALUES ('automerge', 0); INSERT INTO grams(grams, "
-          "rank) VALUES ('crisismerge', 1000);");
   db_.Run("BEGIN;");
   {
     Statement meta(db_, "INSERT INTO meta(key, value) VALUES (?1, ?2)");
