@@ -5,6 +5,7 @@ show, run as printed on a copy of the sample site.
 Usage: index_tool_test.py PROGRAM AREASEARCH-INDEX AREASEARCH-CHECK AREASEARCH-LISTING
 """
 
+import json
 import os
 import pty
 import re
@@ -81,6 +82,24 @@ def progress_on_a_terminal(indexer, examples, failures):
         failures.append(f"standard error off a terminal: {done.stderr!r}")
 
 
+def check_coverage_json(examples, env, command, areas, failures):
+    """areasearch-check --json --site's "index": its `areas` (None: the index cannot be
+    used)."""
+    done = subprocess.run(["bash", "-euc", command], cwd=examples, capture_output=True, env=env)
+    try:
+        found = json.loads(done.stdout)["index"]
+    except (ValueError, KeyError) as error:
+        failures.append(f"check --json --site: {error}: {done.stdout[-300:]!r}")
+        return
+    if areas is None:
+        good = found == {"path": "site.index", "usable": False, "error": found.get("error"),
+                         "areas": []} and str(found.get("error")).startswith("cannot be read")
+    else:
+        good = found == {"path": "site.index", "usable": True, "areas": areas}
+    if not good:
+        failures.append(f"check --json --site's index, not {areas!r}: {found!r}")
+
+
 def documented_commands(program, tools, failures):
     site_doc = guide.blocks(os.path.join(REPO, "docs", "site-search.md"))
     deployment = guide.blocks(os.path.join(REPO, "docs", "deployment.md"))
@@ -95,6 +114,8 @@ def documented_commands(program, tools, failures):
                 b"index site.index: area utils covered, 35 rows\n" not in done.stdout):
             failures.append(f"site-search.md's index commands: exit {done.returncode}, "
                             f"{done.stdout!r} {done.stderr!r}")
+        check_coverage_json(examples, env, site_doc["index-coverage-json"],
+                            [{"area": "utils", "coverage": "covered", "rows": 35}], failures)
         indexed = search(program, examples, env, "q=editor&format=json")
         if indexed.stdout != live.stdout or indexed.stderr or b'"total": 6' not in live.stdout:
             failures.append(f"the sample with its index: {indexed.stdout[-200:]!r} "
@@ -123,6 +144,8 @@ def documented_commands(program, tools, failures):
         subprocess.run(["bash", "-euc", deployment["index-after-upload"].split("\n")[0]],
                        cwd=examples, env=env, capture_output=True, check=True)
         stale = search(program, examples, env, "q=editor&format=json")
+        check_coverage_json(examples, env, site_doc["index-coverage-json"],
+                            [{"area": "utils", "coverage": "changed"}], failures)
         done = subprocess.run(["bash", "-euc", deployment["index-after-upload"]], cwd=examples,
                               capture_output=True, env=env)
         if done.returncode != 0 or done.stdout != b"site.index: 1 of 1 areas, 36 rows\n":
@@ -135,6 +158,17 @@ def documented_commands(program, tools, failures):
             failures.append(f"after the upload: {fresh.stdout[-300:]!r} {fresh.stderr!r}")
         if b'"total": 7' not in stale.stdout:
             failures.append("a listing made after the index was not read live")
+        # An area the index does not hold, then an index that is not one.
+        os.rename(os.path.join(examples, "away.index"), os.path.join(examples, "site.index"))
+        with open(os.path.join(examples, "site.conf"), "a", encoding="utf-8") as f:
+            f.write("\n[area more]\ntitle = More\nlisting = htdocs/areas/utils.htm\n"
+                    "url = /areas/utils.htm\n")
+        check_coverage_json(examples, env, site_doc["index-coverage-json"],
+                            [{"area": "utils", "coverage": "covered", "rows": 36},
+                             {"area": "more", "coverage": "new"}], failures)
+        with open(os.path.join(examples, "site.index"), "wb") as f:
+            f.write(b"not an index\n")
+        check_coverage_json(examples, env, site_doc["index-coverage-json"], None, failures)
     finally:
         shutil.rmtree(view, ignore_errors=True)
 

@@ -11,7 +11,7 @@ namespace areasearch::index {
 // values is refused, as is one whose meta table names another program version (its row
 // texts and folding could differ).
 inline constexpr std::int64_t kApplicationId = 0x41534958;
-inline constexpr std::int64_t kFormatVersion = 1;
+inline constexpr std::int64_t kFormatVersion = 2;
 
 // What follows the folded name and the folded description in the trigram table's text: a
 // character no shown text holds (control characters show as U+FFFD), twice, so that every
@@ -46,8 +46,6 @@ CREATE TABLE rows(
   date BLOB NOT NULL,
   size BLOB NOT NULL,
   description BLOB NOT NULL,
-  folded_name BLOB NOT NULL,
-  folded_description BLOB NOT NULL,
   day INTEGER
 );
 CREATE VIRTUAL TABLE grams USING fts5(text, content='', detail=none,

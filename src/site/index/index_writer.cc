@@ -29,8 +29,8 @@ bool IndexWriter::Begin(const std::string& path) {
   }
   insert_row_ = std::make_unique<Statement>(
       db_,
-      "INSERT INTO rows(row, area, target, name, date, size, description, folded_name, "
-      "folded_description, day) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+      "INSERT INTO rows(row, area, target, name, date, size, description, day) VALUES (?1, ?2, "
+      "?3, ?4, ?5, ?6, ?7, ?8)");
   insert_grams_ =
       std::make_unique<Statement>(db_, "INSERT INTO grams(rowid, text) VALUES (?1, ?2)");
   insert_area_ = std::make_unique<Statement>(
@@ -77,12 +77,10 @@ void IndexWriter::AddRow(const RowText& text, std::string_view target, std::opti
   row.BindBlob(5, text.date);
   row.BindBlob(6, text.size);
   row.BindBlob(7, description_);
-  row.BindBlob(8, folded_name_);
-  row.BindBlob(9, folded_description_);
   if (day) {
-    row.Bind(10, *day);
+    row.Bind(8, *day);
   } else {
-    row.BindNull(10);
+    row.BindNull(8);
   }
   row.Execute();
   grams_.assign(folded_name_);
@@ -97,18 +95,11 @@ void IndexWriter::AddRow(const RowText& text, std::string_view target, std::opti
 
 void IndexWriter::EndArea(const std::optional<ListingIdentity>& identity) {
   if (!identity) {
-    // Its rows go again, from the trigrams as from the rows: a contentless table deletes a
-    // row given the text it was given.
-    Statement forget(db_,
-                     "INSERT INTO grams(grams, rowid, text) SELECT 'delete', row, folded_name || "
-                     "?2 || folded_description || ?2 FROM rows WHERE row >= ?1");
-    forget.Bind(1, first_row_);
-    forget.BindText(2, kGramsSeparator);
-    forget.Execute();
+    // Its rows go; their numbers are not given again, so the trigrams they left find no row
+    // (a query joins each trigram's rows to the rows table, and no area claims them).
     Statement drop(db_, "DELETE FROM rows WHERE row >= ?1");
     drop.Bind(1, first_row_);
     drop.Execute();
-    next_row_ = first_row_;
     return;
   }
   Statement& area = *insert_area_;

@@ -19,6 +19,9 @@ constexpr std::size_t kMostShortTermGrams = 64;
 constexpr std::int64_t kFewSinceShare = 8;
 // How many of a long term's trigrams are asked for: its rarest.
 constexpr std::size_t kRarestGrams = 2;
+// The pages of the index file kept in memory: the B-trees' upper levels and the lists that
+// a full-text query reads on, not every page a search reads once.
+constexpr int kCachedPages = 64;
 
 // Where the bytes that begin with `start` end in byte order: `start` with its last byte
 // raised (a UTF-8 text never ends in 0xFF).
@@ -54,6 +57,9 @@ bool SiteIndex::Load(const std::string& path, std::string& why) {
     return failed("has index format " + std::to_string(version.value_or(0)) + ", not " +
                   std::to_string(kFormatVersion));
   }
+  // A small page cache: a search reads each candidate's page once, and memory the cache
+  // reuses costs no new page of the process.
+  db.Run("PRAGMA cache_size=" + std::to_string(kCachedPages) + ";");
   {
     Statement meta(db, "SELECT value FROM meta WHERE key = 'program'");
     if (!meta.Step() || meta.Bytes(0) != AREASEARCH_VERSION) {

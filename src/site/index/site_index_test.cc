@@ -77,7 +77,8 @@ class SiteIndexTest : public ::testing::Test {
     writer.AddRow(Text("K\xC3\xB6ln.zip", {}), "k%C3%B6ln.zip", std::nullopt);
     writer.AddRow(Text("gz.tar.gz", {"archive"}, "2001-01-01"), "g", Day{11323});
     writer.EndArea(ListingIdentity{Stamp(1), 99});
-    // Left out: its rows go, and the next area's rows follow on.
+    // Left out: its rows go, and the next area's rows follow on (their numbers are not
+    // given again).
     writer.StartArea(b_);
     writer.AddRow(Text("lost.zip", {"editor"}), "lost", std::nullopt);
     writer.EndArea(std::nullopt);
@@ -150,8 +151,24 @@ TEST_F(SiteIndexTest, CoversAnAreaOnlyAsItWasRead) {
   EXPECT_EQ(index->Covers(other, Stamp(1)), Coverage::kChanged);
   EXPECT_EQ(index->Find(a_)->head, "<BASE HREF=\"/x/\">\n");
   EXPECT_EQ(index->Find(a_)->row_count, 3);
-  EXPECT_EQ(index->Find(c_)->first_row, 4);
+  EXPECT_EQ(index->Find(c_)->first_row, 5);
   EXPECT_EQ(index->Find(a_)->identity.hash, 99u);
+}
+
+TEST_F(SiteIndexTest, GivesNoRowOfAnAreaLeftOut) {
+  // The left-out row's trigrams stay in the index; one query runs on from area a to c.
+  std::string why;
+  const std::unique_ptr<SiteIndex> index = SiteIndex::Open(path_, why);
+  ASSERT_TRUE(index) << why;
+  // An index narrows for one query object at a time (it keeps the query's narrowing).
+  const SiteQuery lost = Query({"lost"});
+  Collected collected;
+  EXPECT_TRUE(index->Candidates(*index->Find(a_), lost, false, collected));
+  EXPECT_TRUE(index->Candidates(*index->Find(c_), lost, false, collected));
+  EXPECT_TRUE(collected.rows.empty());
+  // Nor does a search that reads every row of an area.
+  EXPECT_TRUE(index->Candidates(*index->Find(c_), SiteQuery(), false, collected));
+  EXPECT_EQ(collected.rows, std::vector<std::string>{"e2>editor2.zip|editor again"});
 }
 
 TEST_F(SiteIndexTest, GivesTheRowsThatMayMatchInPageOrder) {
@@ -185,9 +202,9 @@ TEST_F(SiteIndexTest, GivesTheRowsThatMayMatchInPageOrder) {
 }
 
 TEST_F(SiteIndexTest, RefusesAFileItDidNotWrite) {
-  Alter("PRAGMA user_version = 2");
-  EXPECT_EQ(Refusal(), "has index format 2, not 1");
-  Alter("PRAGMA user_version = 1; PRAGMA application_id = 5");
+  Alter("PRAGMA user_version = 3");
+  EXPECT_EQ(Refusal(), "has index format 3, not 2");
+  Alter("PRAGMA user_version = 2; PRAGMA application_id = 5");
   EXPECT_EQ(Refusal(), "is not an index of areasearch-index");
   Alter("PRAGMA application_id = 1095977304; UPDATE meta SET value = '0.9' WHERE key = 'program'");
   EXPECT_EQ(Refusal(), "was made by another version of areasearch-index");

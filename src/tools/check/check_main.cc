@@ -77,9 +77,13 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
   int listings = areasearch::CheckExitCode(reports);
   if (dates.warned && listings == 0) listings = 1;
   const int code = file.error_lines.empty() || listings == 2 ? listings : 1;
+  // What the index covers: for the operator, whatever the exit status.
+  const areasearch::IndexCoverage coverage =
+      areasearch::CheckIndexCoverage(platform, site_path, file.reading.site);
   std::string out;
   if (format == Format::kJson) {
-    const areasearch::SiteFileFindings findings{std::string(site_path), file.reading.errors, code};
+    const areasearch::SiteFileFindings findings{std::string(site_path), file.reading.errors, code,
+                                                &coverage};
     out = areasearch::FormatCheckJson(reports, &findings);
   } else {
     for (const std::string& line : file.error_lines) out.append(line).push_back('\n');
@@ -96,10 +100,8 @@ int RunSite(areasearch::Platform& platform, std::string_view site_path,
       first = false;
       out.append(line).push_back('\n');
     }
-    // What the index covers: for the operator, whatever the exit status.
     first = true;
-    for (const std::string& line :
-         areasearch::IndexCoverageLines(platform, site_path, file.reading.site)) {
+    for (const std::string& line : areasearch::IndexCoverageLines(coverage)) {
       if (first && format == Format::kText) out.push_back('\n');
       first = false;
       out.append(line).push_back('\n');

@@ -175,6 +175,7 @@ std::string FormatCheckJson(const std::vector<ListingReport>& reports,
     out += "\n    }";
   }
   out += reports.empty() ? "],\n" : "\n  ],\n";
+  if (site != nullptr && site->index != nullptr) AppendIndexCoverageJson(out, *site->index);
   const int code = site != nullptr ? site->exit_code : CheckExitCode(reports);
   out += "  \"exit_code\": " + std::to_string(code) + "\n}\n";
   return out;

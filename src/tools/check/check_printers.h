@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "site/site_file.h"
+#include "tools/check/index_coverage.h"
 #include "tools/check/listing_report.h"
 
 namespace areasearch {
@@ -15,11 +16,13 @@ std::string FormatCheckText(const std::vector<ListingReport>& reports);
 // The same as one JSON document. Bytes from 128 to 255 in texts, which carry
 // no character set, are written as the code points U+0080 to U+00FF (but for
 // a site's areas, whose texts are UTF-8). With `site`, the document starts
-// with the site file's path and errors, and `exit_code` is `site_exit_code`.
+// with the site file's path and errors, "index" follows the pages where the site file
+// names an index, and `exit_code` is `site_exit_code`.
 struct SiteFileFindings {
   std::string path;
   std::vector<SiteFileError> errors;
   int exit_code = 0;
+  const IndexCoverage* index = nullptr;
 };
 std::string FormatCheckJson(const std::vector<ListingReport>& reports,
                             const SiteFileFindings* site = nullptr);
