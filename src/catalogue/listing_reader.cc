@@ -238,9 +238,13 @@ class ListingReader final {
     if (kObserved) observer_->RowRead(MakeRow());
     if (probe_ != nullptr && description_.in_block()) {
       if (probe_->any_of) {
-        if (anchor_line_.data() != anchor_room_.data() &&
-            NoMarkIn(block().BeginOf(anchor_line_), description_.run_end())) {
-          return;
+        // One range that holds the anchor line and the run, which is [0, 0)
+        // when empty.
+        if (anchor_line_.data() != anchor_room_.data()) {
+          const std::size_t anchor_end = block().EndOf(anchor_line_);
+          const std::size_t end =
+              description_.run_end() > anchor_end ? description_.run_end() : anchor_end;
+          if (NoMarkIn(block().BeginOf(anchor_line_), end)) return;
         }
       } else if (NoMarkIn(description_.run_begin(), description_.run_end())) {
         return;
