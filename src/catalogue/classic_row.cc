@@ -4,7 +4,45 @@
 
 namespace areasearch {
 
+namespace {
+
+// Where `byte` first and last lies in `text`, or text.size() for both.
+struct Places {
+  std::size_t first;
+  std::size_t last;
+};
+Places FirstAndLast(std::string_view text, char byte) {
+  Places places{text.size(), text.size()};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != byte) continue;
+    if (places.first == text.size()) places.first = i;
+    places.last = i;
+  }
+  return places;
+}
+
+bool Holds(std::string_view text, char byte) {
+  for (char c : text) {
+    if (c == byte) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 RowTexts ClassicRow::Texts(const ListingRow& row) {
+  // Most often the target holds a slash and a name without a blank after
+  // its last one, and the date and size hold no slash and the date no blank:
+  // then SplitRowText cuts the joined text where the row's own texts end,
+  // and they are given as they are.
+  const Places slash = FirstAndLast(row.target, '/');
+  if (slash.first != row.target.size()) {
+    const std::string_view name = row.target.substr(slash.last + 1);
+    if (!Holds(name, ' ') && !Holds(row.date, '/') && !Holds(row.date, ' ') &&
+        !Holds(row.size, '/')) {
+      return RowTexts{row.target.substr(0, slash.first + 1), name, row.date, row.size};
+    }
+  }
   joined_.assign(row.target);
   joined_ += ' ';
   joined_ += row.date;

@@ -31,7 +31,8 @@ void StripMarkup(std::string& text);
 // row to row, so that its room is made once.
 class ClassicRow final {
  public:
-  // The texts of `row`, valid until the next call.
+  // The texts of `row`, valid until the next call and while the row's own
+  // texts are.
   RowTexts Texts(const ListingRow& row);
 
   // Cleans the description's lines, each as StripMarkup would.

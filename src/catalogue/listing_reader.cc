@@ -230,16 +230,48 @@ class ListingReader final {
   }
 
   // Counts the row and hands it to the sink, unless the sink's probe says
-  // that it cannot want it.
-  void EndRow() {
+  // that it cannot want it. Most rows of a rare probe are passed over by one
+  // compare with the next mark of the block.
+  [[gnu::always_inline]] void EndRow() {
     ++rows_;
     in_row_ = false;
     if (kObserved) observer_->RowRead(MakeRow());
+    if (probe_ != nullptr && description_.in_block()) {
+      if (probe_->any_of) {
+        // One range that holds the anchor line and the run, which is [0, 0)
+        // when empty.
+        if (anchor_line_.data() != anchor_room_.data()) {
+          const std::size_t anchor_end = block().EndOf(anchor_line_);
+          const std::size_t end =
+              description_.run_end() > anchor_end ? description_.run_end() : anchor_end;
+          if (NoMarkIn(block().BeginOf(anchor_line_), end)) return;
+        }
+      } else if (NoMarkIn(description_.run_begin(), description_.run_end())) {
+        return;
+      }
+    }
+    HandOverIfWanted();
+  }
+  [[gnu::noinline]] void HandOverIfWanted() {
     if (probe_ == nullptr || !description_.in_block()) {
       HandOverRow();
     } else if (probe_->any_of ? RowHoldsMark() : RunMayHold()) {
       HandOverRow();
     }
+  }
+
+  // Whether the block's marks show no probe byte in [begin, end): by the
+  // first mark at or past the last place looked from, which moves on only
+  // when a row reaches it, so that each word of marks is looked at about
+  // once.
+  bool NoMarkIn(std::size_t begin, std::size_t end) {
+    const LineBlock& block = file_block();
+    if (next_mark_ < begin || begin < marks_from_ || marks_takes_ != block.takes()) {
+      marks_from_ = begin;
+      marks_takes_ = block.takes();
+      next_mark_ = NextMark(block.probe_marks(), begin, block.marked_end());
+    }
+    return next_mark_ >= end;
   }
   ListingRow MakeRow() {
     return ListingRow{anchor_line_, AnchorTarget(anchor_line_), CellText(date_line_),
@@ -312,6 +344,11 @@ class ListingReader final {
   ListingObserver* const observer_;
   // What the sink's rows must hold, marked in every block; or nullptr.
   const ByteProbe* const probe_;
+  // No probe byte lies in [marks_from_, next_mark_) of the block as taken
+  // for the marks_takes_-th time.
+  std::size_t marks_from_ = 0;
+  std::size_t next_mark_ = 0;
+  std::size_t marks_takes_ = 0;
   std::size_t rows_ = 0;
   std::size_t lines_read_ = 0;
   std::size_t line_number_ = 0;

@@ -203,6 +203,7 @@ TEST(ReadListing, PassesOverRowsWithoutAByteOfTheProbesSet) {
   const std::string page = kHead + row("a", "<TD>q", "plain") + row("q", ">1", "plain") +
                            row("b", ">1", "a q in it") +
                            CrLfLines({"<A HREF=\"d\">", ">1", ">2", "no opener q"}) +
+                           CrLfLines({"<A HREF=\"eq\">", ">1", ">2", "no opener"}) +
                            row("c", ">1", "none") + CrLfLines({"</TABLE>"});
   FakePlatform platform;
   platform.files["page"].content = page;
@@ -211,9 +212,10 @@ TEST(ReadListing, PassesOverRowsWithoutAByteOfTheProbesSet) {
   Names names;
   ListingOpening opening = policy.OpenListing("page");
   const ListingRead read = ReadListing(io, opening.file, names);
-  EXPECT_EQ(read.rows, 5u);
-  // The date line's "q" and the no-opener line's are no part of a description.
-  EXPECT_EQ(names.names, (std::vector<std::string>{"q", "b"}));
+  EXPECT_EQ(read.rows, 6u);
+  // The date line's "q" and the no-opener line's are no part of a description;
+  // a row without an opener is still wanted for its anchor line.
+  EXPECT_EQ(names.names, (std::vector<std::string>{"q", "b", "eq"}));
 }
 
 // A failed read ends the reading, not the run: the reader returns the error

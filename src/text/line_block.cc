@@ -15,6 +15,7 @@ void LineBlock::Reserve(std::size_t capacity) {
 }
 
 void LineBlock::Take(std::size_t count, const ByteProbe* probe) {
+  ++takes_;
   pos_ = 0;
   if (count == 0) {
     bytes_[0] = kEndMarker;

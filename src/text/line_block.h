@@ -132,8 +132,13 @@ class LineBlock final {
     return line_end == at ? from : PastLineEnd(line_end);
   }
   const char* data() const { return bytes_; }
-  // The probe marks of the block (MarkBytes), when Take was given a probe.
+  // The probe marks of the block (MarkBytes), when Take was given a probe;
+  // they cover bytes [0, marked_end()).
   const std::uint64_t* probe_marks() const { return probe_marks_.get(); }
+  std::size_t marked_end() const { return end_; }
+  // How many times Take has been called: what was learnt of the bytes and
+  // marks holds only while it stays the same.
+  std::size_t takes() const { return takes_; }
 
  private:
   static constexpr char kCarriageReturn = 13;
@@ -153,6 +158,7 @@ class LineBlock final {
   // The first end marker in the block, or end_.
   std::size_t marker_ = 0;
   std::size_t whole_lines_end_ = 0;
+  std::size_t takes_ = 0;
 };
 
 }  // namespace areasearch

@@ -24,6 +24,17 @@ bool TextIo::Flush(TTextFile& file) {
 
 bool TextIo::Put(TTextFile& file, std::string_view bytes) {
   while (!bytes.empty()) {
+    // A whole piece goes to the platform from where it lies, in the same
+    // piece the buffer would have made.
+    if (file.end_ == 0 && bytes.size() >= TTextFile::kBufferSize) {
+      if (int error = platform_.WriteStandardOutput(bytes.data(), TTextFile::kBufferSize);
+          error != 0) {
+        SetError(error);
+        return false;
+      }
+      bytes.remove_prefix(TTextFile::kBufferSize);
+      continue;
+    }
     std::size_t n = std::min(bytes.size(), TTextFile::kBufferSize - file.end_);
     std::memcpy(file.buffer_ + file.end_, bytes.data(), n);
     file.end_ += n;
