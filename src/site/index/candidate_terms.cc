@@ -36,35 +36,38 @@ std::vector<std::string_view> TermGrams(std::string_view folded) {
   return grams;
 }
 
-TermNarrowing AllOfGrams(const std::vector<std::string_view>& grams) {
-  TermNarrowing narrowing;
-  if (grams.empty()) return narrowing;
+namespace {
+
+// The narrowing to the rows whose texts hold the grams, joined by `joiner` (" AND ", " OR ");
+// `grams` is not empty.
+template <typename Gram>
+TermNarrowing JoinedGrams(const std::vector<Gram>& grams, std::string_view joiner) {
   std::string expression(1, '(');
   for (std::size_t i = 0; i < grams.size(); ++i) {
-    if (i != 0) expression.append(" AND ");
+    if (i != 0) expression.append(joiner);
     expression.append(QuotedGram(grams[i]));
   }
   expression.push_back(')');
+  TermNarrowing narrowing;
   narrowing.kind = TermNarrowing::kSome;
   narrowing.expression = std::move(expression);
   return narrowing;
 }
 
+}  // namespace
+
+TermNarrowing AllOfGrams(const std::vector<std::string_view>& grams) {
+  if (grams.empty()) return TermNarrowing();
+  return JoinedGrams(grams, " AND ");
+}
+
 TermNarrowing ShortTermNarrowing(const std::vector<std::string>& grams) {
-  TermNarrowing narrowing;
   if (grams.empty()) {
+    TermNarrowing narrowing;
     narrowing.kind = TermNarrowing::kNoRow;
     return narrowing;
   }
-  std::string expression(1, '(');
-  for (std::size_t i = 0; i < grams.size(); ++i) {
-    if (i != 0) expression.append(" OR ");
-    expression.append(QuotedGram(grams[i]));
-  }
-  expression.push_back(')');
-  narrowing.kind = TermNarrowing::kSome;
-  narrowing.expression = std::move(expression);
-  return narrowing;
+  return JoinedGrams(grams, " OR ");
 }
 
 TermNarrowing Together(const std::vector<TermNarrowing>& terms, bool any) {
