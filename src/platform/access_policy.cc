@@ -225,7 +225,7 @@ ListingOpening AccessPolicy::OpenListing(std::string_view path) {
     opening.error = opened.error;
     return opening;
   }
-  opening.file = ListingFile(target(), opened.handle, verdict.path);
+  opening.file = ListingFile(target(), opened.handle, verdict.path, opened.stamp);
   return opening;
 }
 
@@ -235,6 +235,7 @@ ListingFile& ListingFile::operator=(ListingFile&& other) noexcept {
   platform_ = std::exchange(other.platform_, nullptr);
   handle_ = std::exchange(other.handle_, -1);
   path_ = std::move(other.path_);
+  stamp_ = other.stamp_;
   limit_ = other.limit_;
   read_ = other.read_;
   past_limit_ = other.past_limit_;

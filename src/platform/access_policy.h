@@ -95,6 +95,9 @@ class ListingFile final {
   Platform::ReadResult Read(char* buffer, std::size_t size);
   // The size the platform gives for the file now; 0 when it gives none.
   std::uint64_t SizeHint() { return platform_->FileSize(handle_); }
+  // The file's stamp as its open gave it: the identity of this very file,
+  // which a cache of its rows may be checked against without another look.
+  const Platform::FileStamp& stamp() const { return stamp_; }
   // Closes the file; returns 0 or the platform's error number. Does nothing
   // to a file that is not open.
   int Close();
@@ -110,12 +113,14 @@ class ListingFile final {
 
  private:
   friend class AccessPolicy;
-  ListingFile(Platform& platform, Platform::Handle handle, std::string path)
-      : platform_(&platform), handle_(handle), path_(std::move(path)) {}
+  ListingFile(Platform& platform, Platform::Handle handle, std::string path,
+              const Platform::FileStamp& stamp)
+      : platform_(&platform), handle_(handle), path_(std::move(path)), stamp_(stamp) {}
 
   Platform* platform_ = nullptr;
   Platform::Handle handle_ = -1;
   std::string path_;
+  Platform::FileStamp stamp_;
   std::uint64_t limit_ = std::numeric_limits<std::uint64_t>::max();
   std::uint64_t read_ = 0;
   bool past_limit_ = false;

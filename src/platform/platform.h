@@ -41,6 +41,18 @@ class Platform {
   // never end.
   enum class FileKind { kRegularFile, kDirectory, kOther };
 
+  // A file's modification time and size, as one look at its attributes
+  // gives them.
+  struct FileStamp {
+    std::int64_t modified_seconds = 0;  // since 1970-01-01T00:00:00Z
+    std::uint32_t modified_nanoseconds = 0;
+    std::uint64_t size = 0;
+    // Which file it is: the device and the file's number on it (0 and 0 where the system
+    // gives none), so that a file replaced by another of the same size and time differs.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+
   struct OpenResult {
     Handle handle = -1;
     int error = 0;
@@ -49,6 +61,9 @@ class Platform {
     // True when it is the very file that standard input reads (the same
     // device and inode; on Windows volume and file index).
     bool standard_input = false;
+    // The stamp of the file opened, from the same look at the open handle
+    // that told its kind: the identity of the very file that will be read.
+    FileStamp stamp{};
   };
 
   // What standard output turned out to be when it was first written.
@@ -133,19 +148,8 @@ class Platform {
   // when all of it exists.
   virtual ResolvedPath ResolveExisting(std::string_view path) = 0;
 
-  // A file's modification time and size, as one look at its attributes
-  // gives them, without opening it.
-  struct FileStamp {
-    std::int64_t modified_seconds = 0;  // since 1970-01-01T00:00:00Z
-    std::uint32_t modified_nanoseconds = 0;
-    std::uint64_t size = 0;
-    // Which file it is: the device and the file's number on it (0 and 0 where the system
-    // gives none), so that a file replaced by another of the same size and time differs.
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-  };
-  // The stamp of the file at the path as built; nothing when there is no
-  // such file or its attributes cannot be read.
+  // The stamp of the file at the path as built, without opening it; nothing
+  // when there is no such file or its attributes cannot be read.
   virtual std::optional<FileStamp> StampOf(std::string_view path) = 0;
 
   // The time now, in seconds since 1970-01-01T00:00:00Z.

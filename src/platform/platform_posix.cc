@@ -77,11 +77,31 @@ Platform::FileKind KindOf(mode_t mode) {
 
 // True when the file is the one standard input reads: a request body in a
 // file that a listing path names (/proc/self/fd/0 among them) is never read
-// back as a page.
+// back as a page. The program never puts another file on standard input, so
+// its device and inode are looked at once a run.
 bool IsStandardInput(const struct stat& file) {
-  struct stat input;
-  return fstat(STDIN_FILENO, &input) == 0 && input.st_dev == file.st_dev &&
-         input.st_ino == file.st_ino;
+  struct Identity {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  static const Identity input = [] {
+    struct stat info;
+    if (fstat(STDIN_FILENO, &info) != 0) return Identity{};
+    return Identity{true, info.st_dev, info.st_ino};
+  }();
+  return input.known && input.device == file.st_dev && input.inode == file.st_ino;
+}
+
+// A file's stamp from one look at its attributes.
+Platform::FileStamp StampFrom(const struct stat& info) {
+  Platform::FileStamp stamp;
+  stamp.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  stamp.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
+  stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  return stamp;
 }
 
 // The year of `changed` in local time. Away from New Year the local year is
@@ -325,13 +345,7 @@ class PosixPlatform final : public Platform {
     const std::string mapped = FileSystemPath(path);
     struct stat info;
     if (stat(mapped.empty() ? "." : mapped.c_str(), &info) != 0) return std::nullopt;
-    FileStamp stamp;
-    stamp.modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
-    stamp.modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
-    stamp.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
-    stamp.device = static_cast<std::uint64_t>(info.st_dev);
-    stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-    return stamp;
+    return StampFrom(info);
   }
 
   std::int64_t UnixTimeNow() override {
@@ -380,9 +394,9 @@ class PosixPlatform final : public Platform {
   void GiveLargeBlock(char* block, std::size_t size) override { munmap(block, size); }
 
  private:
-  // The result of an open of a listing: blocking reads switched back on, the
-  // kind of file told, a directory refused, and the standard handles'
-  // numbers kept free.
+  // The result of an open of a listing: the kind of file and its stamp told
+  // by one look at the open file, a directory refused, blocking reads
+  // switched back on, and the standard handles' numbers kept free.
   OpenResult Opened(int fd, int error) {
     if (fd < 0) return {-1, PlatformError(error)};
     struct stat info;
@@ -391,8 +405,12 @@ class PosixPlatform final : public Platform {
       close(fd);
       return {-1, PlatformError(error)};
     }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Reads of a regular file never wait, with or without O_NONBLOCK: only
+    // another kind of file needs it taken away.
+    if (!S_ISREG(info.st_mode)) {
+      int flags = fcntl(fd, F_GETFL);
+      if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     // Even when the server left them closed, so that no write meant for
     // standard output lands in the listing.
     if (fd <= 2) {
@@ -403,7 +421,7 @@ class PosixPlatform final : public Platform {
       fd = high;
     }
     read_ahead_.Start(fd);
-    return {fd, 0, KindOf(info.st_mode), IsStandardInput(info)};
+    return {fd, 0, KindOf(info.st_mode), IsStandardInput(info), StampFrom(info)};
   }
 
   // A handle of the resolved root, opened once; -1 with errno on failure.

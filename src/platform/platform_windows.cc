@@ -109,15 +109,6 @@ OwnedHandle OpenToName(const std::string& path) {
                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-Platform::FileKind KindOfFile(HANDLE file) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &info)) {
-    return Platform::FileKind::kOther;
-  }
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Platform::FileKind::kDirectory
-                                                                 : Platform::FileKind::kRegularFile;
-}
-
 // The volume and the file index of an open disk file, which name it as a
 // device and inode do on POSIX; nothing for a pipe, a console or a device.
 struct FileIdentity {
@@ -134,14 +125,25 @@ std::optional<FileIdentity> IdentityOf(HANDLE file) {
   return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
+// The identity of what standard input reads: the program never puts another
+// file there, so it is looked at once a run.
+const std::optional<FileIdentity>& StandardInputIdentity() {
+  static const std::optional<FileIdentity> input = IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
+  return input;
+}
+
+bool IsStandardInput(const BY_HANDLE_FILE_INFORMATION& info) {
+  const std::optional<FileIdentity>& input = StandardInputIdentity();
+  return input && info.dwVolumeSerialNumber == input->volume &&
+         info.nFileIndexHigh == input->index_high && info.nFileIndexLow == input->index_low;
+}
+
 // True when the open file is the one standard input reads: a request body in
 // a file is never read back as a page.
 bool IsStandardInput(HANDLE file) {
-  std::optional<FileIdentity> input = IdentityOf(GetStdHandle(STD_INPUT_HANDLE));
-  if (!input) return false;
-  std::optional<FileIdentity> named = IdentityOf(file);
-  return named && named->volume == input->volume && named->index_high == input->index_high &&
-         named->index_low == input->index_low;
+  BY_HANDLE_FILE_INFORMATION info;
+  return StandardInputIdentity() && GetFileType(file) == FILE_TYPE_DISK &&
+         GetFileInformationByHandle(file, &info) && IsStandardInput(info);
 }
 
 // The directory part of a search pattern, its last separator included, or
@@ -241,7 +243,7 @@ class WindowsPlatform final : public Platform {
     entry.kind = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory
                                                                           : FileKind::kRegularFile;
     // Only a request body in a file costs the open that tells.
-    if (entry.kind == FileKind::kRegularFile && IdentityOf(GetStdHandle(STD_INPUT_HANDLE))) {
+    if (entry.kind == FileKind::kRegularFile && StandardInputIdentity()) {
       std::string name(DirectoryPart(path));
       name += found.cFileName;
       OwnedHandle file = OpenToName(name);
@@ -336,13 +338,31 @@ class WindowsPlatform final : public Platform {
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   }
 
-  // The open file handed over, with its kind; read ahead from now on.
+  // The open file handed over, with its kind and its stamp from one look at
+  // it (a pipe or a device has neither identity nor stamp); read ahead from
+  // now on.
   OpenResult Opened(OwnedHandle& file) {
-    const FileKind kind = KindOfFile(file.get());
-    const bool standard_input = IsStandardInput(file.get());
-    const Handle handle = reinterpret_cast<Handle>(file.release());
-    read_ahead_.Start(handle);
-    return {handle, 0, kind, standard_input};
+    OpenResult opened;
+    opened.kind = FileKind::kOther;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(file.get()) == FILE_TYPE_DISK &&
+        GetFileInformationByHandle(file.get(), &info)) {
+      opened.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                        ? FileKind::kDirectory
+                        : FileKind::kRegularFile;
+      opened.standard_input = IsStandardInput(info);
+      const std::int64_t ticks = UnixTicks(info.ftLastWriteTime);
+      opened.stamp.modified_seconds = ticks / 10000000;
+      opened.stamp.modified_nanoseconds = static_cast<std::uint32_t>(ticks % 10000000) * 100;
+      opened.stamp.size =
+          (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+      opened.stamp.device = info.dwVolumeSerialNumber;
+      opened.stamp.inode =
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    }
+    opened.handle = reinterpret_cast<Handle>(file.release());
+    read_ahead_.Start(opened.handle);
+    return opened;
   }
 
   // The same bytes as on Linux: the text and one line feed, in one write

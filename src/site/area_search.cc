@@ -253,10 +253,14 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
   std::string folded_name_;
 };
 
-// The index's record of `area` where the index covers it as its listing's `stamp` is now.
+// The index's record of `area` where the index covers it as `listing`, its listing opened,
+// is now: the stamp is the open file's own, so the rows the index gives are those of the
+// very file the policy judged.
 const index::IndexedArea* IndexedArea(const index::SiteIndex* index, const SiteArea& area,
-                                      const std::optional<Platform::FileStamp>& stamp) {
-  if (index == nullptr || index->Covers(area, stamp) != index::Coverage::kCovered) return nullptr;
+                                      const ListingFile& listing) {
+  if (index == nullptr || index->Covers(area, listing.stamp()) != index::Coverage::kCovered) {
+    return nullptr;
+  }
   return index->Find(area);
 }
 
@@ -275,11 +279,24 @@ std::string ErrorText(int error) {
   }
 }
 
-// Searches the chosen areas once, each from `index` where it covers the area as it is now
-// (nullptr: none), else live. Stops with `index_failed` set where the index fails.
-SearchOutcome SearchOnce(AccessPolicy& policy, TextIo& io, std::string_view site_file,
-                         const Site& site, const std::vector<const SiteArea*>& chosen,
-                         const SiteQuery& query, index::SiteIndex* index, bool& index_failed) {
+// Hands `rows` the head lines the index kept of an area, as the live read would.
+void TakeHeadLines(std::string_view head, RowCollector& rows) {
+  for (std::size_t at = 0; at < head.size();) {
+    const std::size_t end = std::min(head.find('\n', at), head.size());
+    rows.TakeHeadLine(head.substr(at, end - at));
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+bool SearchOutcome::AllSkipped() const {
+  return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
+}
+
+SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
+                          const Site& site, const std::vector<const SiteArea*>& chosen,
+                          const SiteQuery& query, index::SiteIndex* index) {
   // The bytes of listings read so far, against site.max_bytes.
   std::uint64_t bytes_read = 0;
   bool over_budget = false;
@@ -318,32 +335,42 @@ SearchOutcome SearchOnce(AccessPolicy& policy, TextIo& io, std::string_view site
       skip(AbsenceLine(opening.verdict));
       continue;
     }
-    RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
-                      single_terms, row_bytes);
+    std::optional<RowCollector> rows;
+    rows.emplace(*area, query, outcome.total, result, sorted ? &*sorted : nullptr, single_terms,
+                 row_bytes);
     ListingRead read;
     const index::IndexedArea* indexed =
-        opening.error == 0 ? IndexedArea(index, *area, policy.StampOf(path)) : nullptr;
+        opening.error == 0 ? IndexedArea(index, *area, opening.file) : nullptr;
     if (indexed != nullptr) {
       // From the index, as the live read below would give it: the rows it may narrow to are
       // judged alike, and the listing counts against max_bytes as if it were read.
-      opening.file.Close();
-      const std::string_view head = indexed->head;
-      for (std::size_t at = 0; at < head.size();) {
-        const std::size_t end = std::min(head.find('\n', at), head.size());
-        rows.TakeHeadLine(head.substr(at, end - at));
-        at = end + 1;
-      }
+      TakeHeadLines(indexed->head, *rows);
       bytes_read += indexed->identity.stamp.size;
       over_budget = bytes_read > site.max_bytes;
       read.rows = static_cast<std::size_t>(indexed->row_count);
       if (!over_budget && read.rows != 0 &&
-          !index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, rows)) {
-        index_failed = true;
-        return outcome;
+          !index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, *rows)) {
+        // An index that fails on the way is as none from here on. The areas before keep
+        // their answers; this one's rows from the index are taken back, and it and the
+        // rest are read live.
+        outcome.index_failure = index->failure();
+        index = nullptr;
+        bytes_read -= indexed->identity.stamp.size;
+        indexed = nullptr;
+        outcome.total -= result.matches;
+        if (sorted) sorted->EndArea(false);
+        rows.reset();
+        result = AreaOutcome();
+        result.area = area;
+        rows.emplace(*area, query, outcome.total, result, sorted ? &*sorted : nullptr, single_terms,
+                     row_bytes);
+      } else {
+        opening.file.Close();
       }
-    } else if (opening.error == 0) {
+    }
+    if (indexed == nullptr && opening.error == 0) {
       opening.file.StopAfter(site.max_bytes - bytes_read);
-      read = ReadListing(io, opening.file, rows);
+      read = ReadListing(io, opening.file, *rows);
       bytes_read += opening.file.bytes_read();
       over_budget = opening.file.past_limit();
     }
@@ -369,26 +396,6 @@ SearchOutcome SearchOnce(AccessPolicy& policy, TextIo& io, std::string_view site
       }
     }
   }
-  return outcome;
-}
-
-}  // namespace
-
-bool SearchOutcome::AllSkipped() const {
-  return std::all_of(areas.begin(), areas.end(), [](const AreaOutcome& a) { return a.skipped; });
-}
-
-SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
-                          const Site& site, const std::vector<const SiteArea*>& chosen,
-                          const SiteQuery& query, index::SiteIndex* index) {
-  bool index_failed = false;
-  SearchOutcome outcome =
-      SearchOnce(policy, io, site_file, site, chosen, query, index, index_failed);
-  if (!index_failed) return outcome;
-  // An index that fails on the way is as none: the whole search is read live again.
-  const std::string why = index->failure();
-  outcome = SearchOnce(policy, io, site_file, site, chosen, query, nullptr, index_failed);
-  outcome.index_failure = why;
   return outcome;
 }
 

@@ -62,7 +62,8 @@ struct SearchOutcome {
   // With two or more terms and no match: for each term, the rows of the areas searched
   // that hold it on its own (and pass `since`).
   std::vector<std::size_t> term_counts;
-  // Why the index failed during the search, which was then read live; empty otherwise.
+  // Why the index failed during the search; empty otherwise. The area where it failed and
+  // those after it were then read live.
   std::string index_failure;
   bool AllSkipped() const;
 };
@@ -74,7 +75,9 @@ struct SearchOutcome {
 // and at most site.max_bytes bytes of listings are read. A listing that
 // cannot be opened, read or closed is passed over, with its reason; its error
 // is not left pending in `io`. An area that `index`
-// covers as its listing is now is answered from it, with the same outcome.
+// covers as its listing is now (the stamp of the file opened) is answered from it, with the
+// same outcome. An index that fails on the way is as none from the area where it failed:
+// that area's rows from it are taken back, and it and the rest are read live.
 SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view site_file,
                           const Site& site, const std::vector<const SiteArea*>& chosen,
                           const SiteQuery& query, index::SiteIndex* index = nullptr);

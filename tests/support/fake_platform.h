@@ -232,8 +232,10 @@ class FakePlatform final : public Platform {
     if (it->second.open_error != 0) return {-1, it->second.open_error};
     if (it->second.is_directory) return {-1, 5};
     handles_.push_back({&it->second, 0, 0});
+    // The stamp StampOf gives for the same file.
     return {static_cast<Handle>(handles_.size() - 1), 0, KindOf(it->second),
-            it->second.is_standard_input};
+            it->second.is_standard_input,
+            FileStamp{it->second.modified_seconds, 0, it->second.content.size()}};
   }
 
   ReadResult Take(const std::string& content, std::size_t& offset, char* buffer,
