@@ -17,6 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
+. bench/bench_build.sh
 smoke=
 plot=
 options=()
@@ -36,12 +37,7 @@ need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev time gnuplot-nox python3
 # The peers: measured in a smoke run only where they are installed already.
 [ -n "$smoke" ] || need_packages sqlite3 xapian-omega xapian-tools
 
-build=${BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DAREASEARCH_BUILD_TESTS=OFF \
-  -DAREASEARCH_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j 2 >/dev/null
-build=$(realpath "$build")
-program=$(realpath "${AREASEARCH:-$build/src/areasearch}")
+bench_build
 results=$build/results
 mkdir -p "$results"
 plot=${plot:-$results/growth.png}

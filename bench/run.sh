@@ -23,6 +23,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/packages.sh
+. bench/bench_build.sh
 need_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev ripgrep ugrep time gnuplot-nox python3
 
 smoke=
@@ -36,12 +37,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-build=${BENCH_BUILD_DIR:-build-bench}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DAREASEARCH_BUILD_TESTS=OFF \
-  -DAREASEARCH_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j 2 >/dev/null
-build=$(realpath "$build")
-program=$(realpath "${AREASEARCH:-$build/src/areasearch}")
+bench_build
 pages=$build/pages
 results=$build/results
 mkdir -p "$pages" "$results"
