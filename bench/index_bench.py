@@ -9,7 +9,8 @@ wall time and of CPU time (user + system), besides the static program that write
 page (bench/fixed_page.c), the floor of starting a process. Also: the index's build time
 against the live search of a rare word, its size against the listings' bytes, the peak
 memory of indexed searches (/usr/bin/time), and one area changed since the index against
-the live read of that area alone. Prints a Markdown table; writes WORK_DIR/index.json.
+the live read of that area alone (paired rounds). Every run writes into a pipe that is
+drained, as a web server's CGI pipe is. Prints a Markdown table; writes WORK_DIR/index.json.
 """
 import json
 import os
@@ -22,13 +23,15 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROUNDS = 5
+PAIRED_ROUNDS = 21
 
 
 def run(argv, env, cwd):
-    """Wall and CPU seconds of one run, its output drained."""
+    """Wall and CPU seconds of one run, its output drained from a pipe, as a web server's CGI
+    pipe is (on /dev/null, a character device, the program would write every line at once)."""
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
-    subprocess.run(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    subprocess.run(argv, env=env, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                    check=True)
     wall = time.perf_counter() - start
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
@@ -39,7 +42,7 @@ def run(argv, env, cwd):
 def peak(argv, env, cwd, work):
     report = os.path.join(work, "peak.txt")
     subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, env=env, cwd=cwd,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
     with open(report) as f:
         return int(f.read().split()[-1]) * 1024
 
@@ -119,9 +122,15 @@ def main():
     changed = os.path.join(site, "a0.htm")
     stat = os.stat(changed)
     os.utime(changed, ns=(stat.st_atime_ns, stat.st_mtime_ns + 1))
-    mixed = medians([run([program], env("q=quixotic"), site) for _ in range(ROUNDS)])
-    alone = medians([run([program], env("q=quixotic", "one.conf"), site) for _ in range(ROUNDS)])
-    out["one area changed"] = {"mixed": mixed, "alone": alone}
+    # Paired: the two run one right after the other, in turns, and the ratio is the median of
+    # the rounds' ratios.
+    mixed, alone = [], []
+    for r in range(PAIRED_ROUNDS):
+        for which in ((mixed, alone) if r % 2 == 0 else (alone, mixed)):
+            which.append(run([program], env("q=quixotic", "site.conf" if which is mixed
+                                            else "one.conf"), site))
+    ratio = statistics.median(m[0] / a[0] for m, a in zip(mixed, alone))
+    out["one area changed"] = {"mixed": medians(mixed), "alone": medians(alone), "ratio": ratio}
     with open(os.path.join(work, "index.json"), "w") as f:
         json.dump(out, f, indent=1)
 
@@ -140,8 +149,8 @@ def main():
     m = out["one area changed"]
     print()
     print("One area changed since the index, rare word: %.1f ms; that area alone read live: "
-          "%.1f ms; ratio %.2f" % (m["mixed"][0] * 1e3, m["alone"][0] * 1e3,
-                                  m["mixed"][0] / m["alone"][0]))
+          "%.1f ms; ratio %.2f (median of %d paired rounds)" % (
+              m["mixed"][0] * 1e3, m["alone"][0] * 1e3, m["ratio"], PAIRED_ROUNDS))
     print("Index build: %.1f s wall, %.1f s CPU; / live rare-word search: %.1f" % (
         build[0], build[1], build[0] / out["rare word"]["live"][0]))
     print("Index size: %.0f MB; / listings' bytes: %.2f" % (index_bytes / 1e6,

@@ -61,17 +61,20 @@ class ReadAhead final {
 class OutputGather final {
  public:
   // `write(bytes, size)` writes all of the bytes to the system; gives 0 or
-  // an error number. What goes to a console is written at once: it shows
-  // every line the moment the program flushes it.
+  // an error number. What goes to a console (a character device) is written
+  // as soon as a line is whole, in one write: it shows every line the moment
+  // the program flushes it, however many pieces the line came in.
   template <typename Write>
   int Put(const char* bytes, std::size_t size, Platform::OutputKind kind, Write write) {
-    if (kind == Platform::OutputKind::kCharacterDevice) return write(bytes, size);
     if (size > sizeof block_ - held_) {
       if (int error = Flush(write); error != 0) return error;
       if (size >= sizeof block_) return write(bytes, size);
     }
     std::memcpy(block_ + held_, bytes, size);
     held_ += size;
+    if (kind == Platform::OutputKind::kCharacterDevice && size != 0 && bytes[size - 1] == '\n') {
+      return Flush(write);
+    }
     return 0;
   }
 

@@ -50,7 +50,8 @@ TEST(OutputGather, APieceLargerThanTheBlockGoesStraightThrough) {
   EXPECT_EQ(system.writes, (std::vector<std::string>{"head", big}));
 }
 
-TEST(OutputGather, AConsoleGetsEveryPieceAtOnce) {
+// A console gets each line the moment its last piece is handed over, in one write.
+TEST(OutputGather, AConsoleGetsEveryLineAtOnce) {
   RecordingSystem system;
   auto write = [&system](const char* bytes, std::size_t size) { return system.Write(bytes, size); };
   OutputGather gather;
@@ -58,8 +59,17 @@ TEST(OutputGather, AConsoleGetsEveryPieceAtOnce) {
   ASSERT_EQ(gather.Put("one\r\n", 5, console, write), 0);
   ASSERT_EQ(gather.Put("two\r\n", 5, console, write), 0);
   EXPECT_EQ(system.writes, (std::vector<std::string>{"one\r\n", "two\r\n"}));
-  EXPECT_EQ(gather.Flush(write), 0);
+  // A long line in pieces: one write when it ends.
+  ASSERT_EQ(gather.Put("thr", 3, console, write), 0);
+  ASSERT_EQ(gather.Put("ee", 2, console, write), 0);
   EXPECT_EQ(system.writes.size(), 2u);
+  ASSERT_EQ(gather.Put("\r\n", 2, console, write), 0);
+  EXPECT_EQ(system.writes.back(), "three\r\n");
+  // What is left without a line end goes at the flush.
+  ASSERT_EQ(gather.Put("four", 4, console, write), 0);
+  EXPECT_EQ(system.writes.size(), 3u);
+  EXPECT_EQ(gather.Flush(write), 0);
+  EXPECT_EQ(system.writes, (std::vector<std::string>{"one\r\n", "two\r\n", "three\r\n", "four"}));
 }
 
 // A failed hand-over is given back by the call that made it; the bytes held
