@@ -335,44 +335,44 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
       skip(AbsenceLine(opening.verdict));
       continue;
     }
-    std::optional<RowCollector> rows;
-    rows.emplace(*area, query, outcome.total, result, sorted ? &*sorted : nullptr, single_terms,
-                 row_bytes);
+    RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
+                      single_terms, row_bytes);
     ListingRead read;
+    auto read_live = [&](RowCollector& sink) {
+      opening.file.StopAfter(site.max_bytes - bytes_read);
+      read = ReadListing(io, opening.file, sink);
+      bytes_read += opening.file.bytes_read();
+      over_budget = opening.file.past_limit();
+    };
     const index::IndexedArea* indexed =
         opening.error == 0 ? IndexedArea(index, *area, opening.file) : nullptr;
     if (indexed != nullptr) {
       // From the index, as the live read below would give it: the rows it may narrow to are
       // judged alike, and the listing counts against max_bytes as if it were read.
-      TakeHeadLines(indexed->head, *rows);
+      TakeHeadLines(indexed->head, rows);
       bytes_read += indexed->identity.stamp.size;
       over_budget = bytes_read > site.max_bytes;
       read.rows = static_cast<std::size_t>(indexed->row_count);
-      if (!over_budget && read.rows != 0 &&
-          !index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, *rows)) {
+      if (over_budget || read.rows == 0 ||
+          index->Candidates(*indexed, query, !single_terms.empty() && outcome.total == 0, rows)) {
+        opening.file.Close();
+      } else {
         // An index that fails on the way is as none from here on. The areas before keep
-        // their answers; this one's rows from the index are taken back, and it and the
-        // rest are read live.
+        // their answers; this one's rows from it are taken back, and it and the rest are
+        // read live, this one from the file already open.
         outcome.index_failure = index->failure();
         index = nullptr;
         bytes_read -= indexed->identity.stamp.size;
-        indexed = nullptr;
         outcome.total -= result.matches;
         if (sorted) sorted->EndArea(false);
-        rows.reset();
         result = AreaOutcome();
         result.area = area;
-        rows.emplace(*area, query, outcome.total, result, sorted ? &*sorted : nullptr, single_terms,
-                     row_bytes);
-      } else {
-        opening.file.Close();
+        RowCollector live(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
+                          single_terms, row_bytes);
+        read_live(live);
       }
-    }
-    if (indexed == nullptr && opening.error == 0) {
-      opening.file.StopAfter(site.max_bytes - bytes_read);
-      read = ReadListing(io, opening.file, *rows);
-      bytes_read += opening.file.bytes_read();
-      over_budget = opening.file.past_limit();
+    } else if (opening.error == 0) {
+      read_live(rows);
     }
     const int error = opening.error != 0 ? opening.error : read.error.number;
     const bool passed_over = over_budget || error != 0 || read.rows == 0;
