@@ -335,6 +335,7 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
       skip(AbsenceLine(opening.verdict));
       continue;
     }
+    if (opening.error == 0) result.stamp = opening.file.stamp();
     RowCollector rows(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
                       single_terms, row_bytes);
     ListingRead read;
@@ -367,6 +368,7 @@ SearchOutcome SearchAreas(AccessPolicy& policy, TextIo& io, std::string_view sit
         if (sorted) sorted->EndArea(false);
         result = AreaOutcome();
         result.area = area;
+        result.stamp = opening.file.stamp();
         RowCollector live(*area, query, outcome.total, result, sorted ? &*sorted : nullptr,
                           single_terms, row_bytes);
         read_live(live);

@@ -49,6 +49,8 @@ struct AreaOutcome {
   // Passed over: why, for the operator.
   bool skipped = false;
   std::string reason;
+  // The stamp of the listing as its open took it; nothing where it was not opened.
+  std::optional<Platform::FileStamp> stamp;
 };
 
 struct SearchOutcome {

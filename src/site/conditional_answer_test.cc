@@ -96,6 +96,8 @@ TEST_F(NotModifiedRun, OpensNoListing) {
   const std::string first = Run();
   ASSERT_NE(first.find("x.zip"), std::string::npos) << first;
   EXPECT_FALSE(platform_.opened_beneath.empty());  // the listing was read
+  // Without a validator in the request, the listing's stamp is the one its open took.
+  EXPECT_EQ(platform_.stamped_paths, std::vector<std::string>{"site.conf"});
   const std::string etag = HeaderValue(first, "ETag");
   EXPECT_EQ(HeaderValue(first, "Last-Modified"), "Thu, 01 Jan 1970 01:23:20 GMT");
 

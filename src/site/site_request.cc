@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "site/index/site_index.h"
 #include "platform/path_text.h"
 #include "site/answer_output.h"
 #include "site/area_search.h"
 #include "site/atom_feed.h"
 #include "site/conditional_answer.h"
 #include "site/data_answers.h"
+#include "site/index/site_index.h"
 #include "site/query.h"
 #include "site/row_dates.h"
 #include "site/site_file.h"
@@ -220,11 +220,17 @@ class SiteRequest {
     const bool by_day = query_.since && query_.since->relative;
     const Day today = DayOfUnixTime(platform_.UnixTimeNow());
     if (by_day) query_.since->day = today - static_cast<Day>(query_.since->days_back);
-    if (NotModifiedSince(site_file, by_day ? today : -1)) {
+    // Without a validator in the request no answer is 304: the validators are then made
+    // after the search, from the stamps its opens took of the listings it judged.
+    const std::int64_t validator_day = by_day ? today : -1;
+    const bool conditional = !platform_.EnvironmentValue("HTTP_IF_NONE_MATCH").empty() ||
+                             !platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE").empty();
+    if (conditional && NotModifiedSince(site_file, validator_day)) {
       return SiteAnswer{Status::kNotModified, AnswerKind::kNone, false};
     }
 
     if (query_.terms.empty() && !query_.since && !atom) {
+      if (!conditional) AddValidators(site_file, validator_day, nullptr);
       return InFormat(
           out_, Status::kOk, false,
           [&](AnswerOutput& out) { WriteJsonResults(out, query_, chosen_, SearchOutcome()); },
@@ -239,6 +245,7 @@ class SiteRequest {
       const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
       const SearchOutcome outcome =
           SearchAreas(policy_, io_, site_file, site_, chosen_, newest, index.get());
+      if (!conditional) AddValidators(site_file, validator_day, &outcome);
       TellIndexFailure(site_file, outcome);
       TellSkipped(outcome);
       WriteAtomFeed(out_, site_, query_, FeedPlace{script_name_, query_string_}, outcome);
@@ -248,6 +255,7 @@ class SiteRequest {
     const std::unique_ptr<index::SiteIndex> index = OpenIndex(site_file);
     const SearchOutcome outcome =
         SearchAreas(policy_, io_, site_file, site_, chosen_, query_, index.get());
+    if (!conditional) AddValidators(site_file, validator_day, &outcome);
     TellIndexFailure(site_file, outcome);
     TellSkipped(outcome);
     if (outcome.AllSkipped()) {
@@ -354,19 +362,32 @@ class SiteRequest {
     return std::nullopt;
   }
 
-  // Takes the stamps of the site file and of the chosen listings (no listing is opened)
-  // and adds Last-Modified and ETag to the answer; true when the request's validators
-  // match, and the answer is 304. `day` is today's day when the answer changes with it,
-  // else -1: then only If-None-Match can match.
-  bool NotModifiedSince(const std::string& site_file, std::int64_t day) {
+  // Adds Last-Modified and ETag to the answer, made from the stamps of the site file and
+  // of the chosen listings: for a listing that `searched` opened, the stamp its open took;
+  // for any other, one look at it by its path (no listing is opened). `day` is today's day
+  // when the answer changes with it, else -1.
+  Validators AddValidators(const std::string& site_file, std::int64_t day,
+                           const SearchOutcome* searched) {
     std::vector<std::optional<Platform::FileStamp>> stamps;
     stamps.push_back(platform_.StampOf(site_file));
-    for (const SiteArea* area : chosen_) {
-      stamps.push_back(platform_.StampOf(AreaListingPath(site_file, area->listing)));
+    for (std::size_t i = 0; i < chosen_.size(); ++i) {
+      const std::optional<Platform::FileStamp>* opened =
+          searched != nullptr ? &searched->areas[i].stamp : nullptr;
+      stamps.push_back(opened != nullptr && *opened
+                           ? *opened
+                           : platform_.StampOf(AreaListingPath(site_file, chosen_[i]->listing)));
     }
-    const Validators validators = MakeValidators(stamps, query_string_, day);
+    Validators validators = MakeValidators(stamps, query_string_, day);
     out_.Header("Last-Modified: " + validators.last_modified);
     out_.Header("ETag: " + validators.etag);
+    return validators;
+  }
+
+  // Adds the validators of the files as they are before the search; true when the
+  // request's validators match, and the answer is 304. With `day` -1 only If-None-Match
+  // can match.
+  bool NotModifiedSince(const std::string& site_file, std::int64_t day) {
+    const Validators validators = AddValidators(site_file, day, nullptr);
     return NotModified(validators, platform_.EnvironmentValue("HTTP_IF_NONE_MATCH"),
                        platform_.EnvironmentValue("HTTP_IF_MODIFIED_SINCE"), day < 0);
   }
