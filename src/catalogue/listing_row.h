@@ -49,9 +49,12 @@ class RowDescription final {
   template <bool kObserved>
   friend class ListingReader;
 
-  // Starts the lines of a row, in `block` until Own.
-  void Clear(const LineBlock* block) {
+  // Starts the lines of a row, in `block` until Own; lines are kept in storage of their
+  // own while each line's bytes and one more stay within `room` in all, and dropped from
+  // the first that does not fit on.
+  void Clear(const LineBlock* block, std::size_t room) {
     block_ = block;
+    room_ = room;
     begin_ = end_ = 0;
     if (!owned_ends_.empty()) {
       owned_.clear();
@@ -75,6 +78,11 @@ class RowDescription final {
     Append(line);
   }
   void Append(std::string_view line) {
+    if (line.size() >= room_) {
+      room_ = 0;
+      return;
+    }
+    room_ -= line.size() + 1;
     owned_.append(line);
     owned_ends_.push_back(owned_.size());
     split_ = false;
@@ -85,6 +93,7 @@ class RowDescription final {
   const std::vector<std::string_view>& Split() const;
 
   const LineBlock* block_ = nullptr;
+  std::size_t room_ = 0;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::string owned_;
@@ -121,6 +130,10 @@ class EntrySink {
   // leave out rows that cannot hold them. nullptr (the default): the sink
   // is given every row.
   virtual const ByteProbe* Probe() const { return nullptr; }
+  // Whether the sink is given rows in bounded room (listing_reader_bounds.h): a line gives
+  // its first bytes, a description its first lines. The grammar still reads every byte of
+  // every line. False (the default): every line and row is given whole.
+  virtual bool BoundsRows() const { return false; }
 };
 
 // What the reader made of one line of the page.

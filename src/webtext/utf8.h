@@ -56,6 +56,48 @@ inline bool IsUtf8Error(std::string_view bytes, std::size_t position, std::size_
   return length == 1 && static_cast<unsigned char>(bytes[position]) >= 0x80;
 }
 
+// The bytes of the sequence that `lead` begins; 0 for a byte that begins none.
+inline std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Whether bytes given in pieces, in order, are well-formed UTF-8, as IsUtf8 says of them
+// joined; in bounded room, whatever the pieces hold.
+class Utf8Stream final {
+ public:
+  void Take(std::string_view piece);
+  bool WellFormed() const { return ok_ && needed_ == 0; }
+  // Where they are not: the byte that began the sequence that broke or was cut short.
+  char BreakingByte() const { return static_cast<char>(lead_); }
+
+ private:
+  bool ok_ = true;
+  // The continuation bytes still needed, the range the next one must fall in, and the byte
+  // that began their sequence.
+  int needed_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  unsigned char lead_ = 0;
+};
+
+// The length of `bytes` without a character cut short at its end (one whose lead byte is
+// there and some of its continuation bytes are not).
+inline std::size_t WithoutCutCharacter(std::string_view bytes) {
+  std::size_t lead = bytes.size();
+  while (lead > 0 && bytes.size() - lead < 3 &&
+         (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+  }
+  if (lead == 0) return bytes.size();
+  --lead;
+  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[lead]));
+  return length > 1 && bytes.size() - lead < length ? lead : bytes.size();
+}
+
 // Appends the UTF-8 form of `code` (which must be a scalar value) to `out`.
 void AppendUtf8(char32_t code, std::string& out);
 

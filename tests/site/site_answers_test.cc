@@ -543,18 +543,32 @@ TEST_F(SiteSearch, MemoryRunningOutAnswers500) {
   GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
 #endif
   if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
-  // One line of 256 MB before the table, which the reader must hold whole: a
-  // sparse file, so that it costs no disk.
-  std::filesystem::resize_file(dir_.PathOf("areas/demos.htm"), std::uintmax_t{256} << 20);
+  // A row is kept in bounded room whatever its lines hold, so what fills memory is the
+  // deepest sorted page: 10,000 rows of the largest shown size, kept until the last area is
+  // read. 1,000 areas share one listing of 10 such rows.
+  std::string listing = Lines({"<HTML>", "<TABLE>", "<TR>"});
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = std::string(1000, 'n') + std::to_string(i) + ".zip";
+    listing += Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + name + "\">x</A>",
+                      "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
+                      std::string(4000, 'd') + " zip", "<TR>"});
+  }
+  dir_.Write("areas/demos.htm", listing);
+  std::string site = "title = Many\n";
+  for (int i = 0; i < 1000; ++i) {
+    site += "[area a" + std::to_string(i) +
+            "]\ntitle = A\nlisting = areas/demos.htm\nurl = /a.htm\n";
+  }
+  dir_.Write("site.conf", site);
   const auto run = [&](std::string query, std::string method) {
     ProgramRequest request;
     request.program = AREASEARCH_EXE;
     request.working_directory = dir_.path();
     request.environment = {{"REQUEST_METHOD", method},
-                           {"QUERY_STRING", query},
+                           {"QUERY_STRING", query + "&sort=name&page=100"},
                            {"AREASEARCH_SITE", "site.conf"},
                            {"AREASEARCH_ROOT", "areas"}};
-    request.memory_limit = 96ull << 20;
+    request.memory_limit = 48ull << 20;
     request.timeout_seconds = 60;
     return RunProgram(request);
   };
