@@ -119,6 +119,13 @@ def hostile_pages(scale, deep, sorted_rows):
                target=b"a%06d" % i + b"t" * 2100)
            for i in range(sorted_rows)]
     sorted_page = page(big)
+    # Rows of many one-letter lines, and rows whose names fold to many times their bytes.
+    short_lines = page([row(b"s%06d.zip" % i, [b"a"] * 1000) for i in range(sorted_rows)])
+    pages["sorted by name over rows of short lines, page %d" % deep] = (
+        short_lines, ["a|sort=name&page=%d" % deep])
+    long_names = page([row("\ufdfa".encode() * 20000 + b"%06d" % i, [b"a"])
+                       for i in range(max(1, scale // 60000))])
+    pages["sorted by name over names of U+FDFA"] = (long_names, ["a|sort=name"])
     for sort in ("name", "new", "size"):
         pages["sorted by %s, page %d" % (sort, deep)] = (
             sorted_page, ["a|sort=%s&page=%d" % (sort, deep)])
@@ -182,7 +189,7 @@ def main():
     results = args[1] if len(args) > 1 else tempfile.mkdtemp(prefix="hostile-bench-")
     os.makedirs(results, exist_ok=True)
     scale = (256 << 10) if smoke else (50 << 20)
-    rounds = 2 if smoke else 5
+    rounds = 2 if smoke else 3
     deep = 2 if smoke else 100
     pages = hostile_pages(scale, deep, deep * 100 + 10)
     out = []

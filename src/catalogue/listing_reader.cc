@@ -47,7 +47,9 @@ class ListingReader final {
         probe_(sink.Probe()),
         bounded_(sink.BoundsRows()),
         description_room_(bounded_ ? kBoundedDescriptionBytes
-                                   : std::numeric_limits<std::size_t>::max()) {}
+                                   : std::numeric_limits<std::size_t>::max()),
+        description_lines_(bounded_ ? kBoundedDescriptionLines
+                                    : std::numeric_limits<std::size_t>::max()) {}
 
   // After an error AtEnd is true, so that every loop ends at once.
   ListingRead Read(ListingFile& file) {
@@ -176,7 +178,7 @@ class ListingReader final {
     anchor_line_ = anchor_line;
     date_line_ = std::string_view();
     size_line_ = std::string_view();
-    description_.Clear(&block(), description_room_);
+    description_.Clear(&block(), description_room_, description_lines_);
     const std::string_view date_line = ReadLine(date_room_);
     Report(ListingLineRole::kDate);
     date_line_ = date_line;
@@ -372,6 +374,7 @@ class ListingReader final {
   // collected, and whether it was cut.
   const bool bounded_;
   const std::size_t description_room_;
+  const std::size_t description_lines_;
   WholeLineFacts facts_;
   bool cut_ = false;
   // No probe byte lies in [marks_from_, next_mark_) of the block as taken

@@ -31,8 +31,7 @@ void WholeLineFacts::TakePiece(std::string_view piece) {
     std::memcpy(joined, carry_, carry_size_);
     const std::size_t more = piece.size() < kLongestMarker - 1 ? piece.size() : kLongestMarker - 1;
     std::memcpy(joined + carry_size_, piece.data(), more);
-    FindMarkers(std::string_view(joined, carry_size_ + more), 0, carry_size_,
-                size_ - carry_size_);
+    FindMarkers(std::string_view(joined, carry_size_ + more), 0, carry_size_, size_ - carry_size_);
   }
   FindMarkers(piece, 0, piece.size(), size_);
   utf8_.Take(piece);
@@ -55,13 +54,20 @@ void WholeLineFacts::FindMarkers(std::string_view bytes, std::size_t from, std::
                                  std::uint64_t offset) {
   const char* const data = bytes.data();
   for (const void* found = std::memchr(data + from, '<', to - from); found != nullptr;) {
+    // Once every marker is held (and a table after the quote), nothing more can change.
+    if (held_ == (1u << kMarkers) - 1 && table_after_quote_) return;
     const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    for (int m = 0; m < kMarkers; ++m) {
-      const std::string_view marker = kMarkerTexts[m];
-      if (at + marker.size() <= bytes.size() &&
-          std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) {
-        held_ |= 1u << m;
-        if (m == kTable && quote_met_ && offset + at > quote_) table_after_quote_ = true;
+    // Every marker's second byte is an upper-case letter: most other "<" are passed by one
+    // compare.
+    const char second = at + 1 < bytes.size() ? data[at + 1] : 0;
+    if (second == 'A' || second == 'B' || second == 'T') {
+      for (int m = 0; m < kMarkers; ++m) {
+        const std::string_view marker = kMarkerTexts[m];
+        if (marker[1] == second && at + marker.size() <= bytes.size() &&
+            std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) {
+          held_ |= 1u << m;
+          if (m == kTable && quote_met_ && offset + at > quote_) table_after_quote_ = true;
+        }
       }
     }
     found = at + 1 < to ? std::memchr(data + at + 1, '<', to - at - 1) : nullptr;

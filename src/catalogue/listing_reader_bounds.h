@@ -14,12 +14,14 @@ namespace areasearch {
 
 // The room a row takes for a sink that asks for bounded rows (EntrySink::BoundsRows): a line
 // gives at most its first kBoundedLineBytes bytes (and one byte more, below), and a
-// description keeps its lines while each line's bytes and one more for its end stay within
-// kBoundedDescriptionBytes in all; the lines after the first that does not fit are dropped.
+// description keeps its first kBoundedDescriptionLines lines while each line's bytes and one
+// more for its end stay within kBoundedDescriptionBytes in all; the lines after the first
+// that does not fit are dropped.
 // A line whole in the reader's block, and a description whose lines lie in it, are never
 // cut: what the sink is given does not depend on where the block's reads end.
 inline constexpr std::size_t kBoundedLineBytes = TTextFile::kBlockSize;
 inline constexpr std::size_t kBoundedDescriptionBytes = 2 * TTextFile::kBlockSize;
+inline constexpr std::size_t kBoundedDescriptionLines = 1024;
 static_assert(kBoundedDescriptionBytes >= kBoundedLineBytes + 1);
 
 // What the reader's grammar asks of a whole line, learnt from its pieces in order, so that a
@@ -49,8 +51,7 @@ class WholeLineFacts final : public LinePieceSink {
  private:
   // Notes each marker that begins at [from, to) of `bytes`, which start at `offset` of
   // the line; bytes past `to` may complete a marker.
-  void FindMarkers(std::string_view bytes, std::size_t from, std::size_t to,
-                   std::uint64_t offset);
+  void FindMarkers(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t offset);
 
   static constexpr std::size_t kLongestMarker = 14;
 

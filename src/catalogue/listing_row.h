@@ -49,12 +49,13 @@ class RowDescription final {
   template <bool kObserved>
   friend class ListingReader;
 
-  // Starts the lines of a row, in `block` until Own; lines are kept in storage of their
-  // own while each line's bytes and one more stay within `room` in all, and dropped from
-  // the first that does not fit on.
-  void Clear(const LineBlock* block, std::size_t room) {
+  // Starts the lines of a row, in `block` until Own. At most `lines` lines are kept, and in
+  // storage of their own only while each line's bytes and one more stay within `room` in
+  // all; the lines from the first that does not fit on are dropped.
+  void Clear(const LineBlock* block, std::size_t room, std::size_t lines) {
     block_ = block;
     room_ = room;
+    lines_left_ = lines;
     begin_ = end_ = 0;
     if (!owned_ends_.empty()) {
       owned_.clear();
@@ -78,11 +79,13 @@ class RowDescription final {
     Append(line);
   }
   void Append(std::string_view line) {
-    if (line.size() >= room_) {
+    if (line.size() >= room_ || lines_left_ == 0) {
       room_ = 0;
+      lines_left_ = 0;
       return;
     }
     room_ -= line.size() + 1;
+    --lines_left_;
     owned_.append(line);
     owned_ends_.push_back(owned_.size());
     split_ = false;
@@ -93,7 +96,8 @@ class RowDescription final {
   const std::vector<std::string_view>& Split() const;
 
   const LineBlock* block_ = nullptr;
-  std::size_t room_ = 0;
+  std::size_t room_ = static_cast<std::size_t>(-1);
+  std::size_t lines_left_ = static_cast<std::size_t>(-1);
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::string owned_;

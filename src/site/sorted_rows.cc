@@ -15,7 +15,8 @@ std::string SortedName(std::string_view name) {
     folded.append(stream.text().substr(stream.fresh()));
   }
   if (folded.size() > kSortedNameBytes) {
-    folded.resize(webtext::WithoutCutCharacter(std::string_view(folded).substr(0, kSortedNameBytes)));
+    folded.resize(
+        webtext::WithoutCutCharacter(std::string_view(folded).substr(0, kSortedNameBytes)));
   }
   return folded;
 }

@@ -4,28 +4,30 @@
 #include <string_view>
 #include <vector>
 
-#include "site/shown_bounds.h"
-
 namespace areasearch::site {
 namespace {
 
-// Every offset of a mark lies within a text as shown, which the bounds keep far below 2^16.
-static_assert(kShownDescriptionBytes + 16 < (1u << 16) && kShownNameBytes + 16 < (1u << 16));
-
-void PutNumber(std::uint32_t number, std::string& out) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(number >> shift));
+// A number in 7-bit groups, the lowest first, each but the last with its top bit set: one
+// byte for most lengths and counts of a shown row.
+void PutNumber(std::size_t number, std::string& out) {
+  while (number >= 0x80) {
+    out.push_back(static_cast<char>(0x80 | (number & 0x7F)));
+    number >>= 7;
+  }
+  out.push_back(static_cast<char>(number));
 }
 void PutText(std::string_view text, std::string& out) {
-  PutNumber(static_cast<std::uint32_t>(text.size()), out);
+  PutNumber(text.size(), out);
   out.append(text);
 }
 void PutMarks(const std::vector<Mark>& marks, std::string& out) {
-  PutNumber(static_cast<std::uint32_t>(marks.size()), out);
+  PutNumber(marks.size(), out);
+  // Each mark as its distance from the end of the one before, and its length.
+  std::size_t last_end = 0;
   for (const Mark& mark : marks) {
-    for (const std::size_t offset : {mark.begin, mark.end}) {
-      out.push_back(static_cast<char>(offset));
-      out.push_back(static_cast<char>(offset >> 8));
-    }
+    PutNumber(mark.begin - last_end, out);
+    PutNumber(mark.end - mark.begin, out);
+    last_end = mark.end;
   }
 }
 
@@ -33,36 +35,32 @@ void PutMarks(const std::vector<Mark>& marks, std::string& out) {
 class Reader {
  public:
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-  std::uint32_t Number() {
-    std::uint32_t number = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      number |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes_[at_++])) << shift;
+  std::size_t Number() {
+    std::size_t number = 0;
+    for (int shift = 0;; shift += 7) {
+      const auto byte = static_cast<unsigned char>(bytes_[at_++]);
+      number |= static_cast<std::size_t>(byte & 0x7F) << shift;
+      if (byte < 0x80) return number;
     }
-    return number;
   }
   std::string Text() {
-    const std::uint32_t size = Number();
+    const std::size_t size = Number();
     std::string text(bytes_.substr(at_, size));
     at_ += size;
     return text;
   }
   std::vector<Mark> Marks() {
     std::vector<Mark> marks(Number());
+    std::size_t last_end = 0;
     for (Mark& mark : marks) {
-      mark.begin = Offset();
-      mark.end = Offset();
+      mark.begin = last_end + Number();
+      mark.end = mark.begin + Number();
+      last_end = mark.end;
     }
     return marks;
   }
 
  private:
-  std::size_t Offset() {
-    const std::size_t low = static_cast<unsigned char>(bytes_[at_]);
-    const std::size_t high = static_cast<unsigned char>(bytes_[at_ + 1]);
-    at_ += 2;
-    return low | high << 8;
-  }
-
   std::string_view bytes_;
   std::size_t at_ = 0;
 };
@@ -77,7 +75,7 @@ PackedShownRow PackShownRow(const ShownRow& row) {
   if (row.link) PutText(*row.link, bytes);
   PutText(row.date, bytes);
   PutText(row.size, bytes);
-  PutNumber(static_cast<std::uint32_t>(row.description.size()), bytes);
+  PutNumber(row.description.size(), bytes);
   for (std::size_t i = 0; i < row.description.size(); ++i) {
     PutText(row.description[i], bytes);
     PutMarks(i < row.description_marks.size() ? row.description_marks[i] : std::vector<Mark>(),
@@ -101,10 +99,10 @@ ShownRow UnpackShownRow(const PackedShownRow& packed) {
   if (reader.Number() != 0) row.link = reader.Text();
   row.date = reader.Text();
   row.size = reader.Text();
-  const std::uint32_t lines = reader.Number();
+  const std::size_t lines = reader.Number();
   row.description.resize(lines);
   row.description_marks.resize(lines);
-  for (std::uint32_t i = 0; i < lines; ++i) {
+  for (std::size_t i = 0; i < lines; ++i) {
     row.description[i] = reader.Text();
     row.description_marks[i] = reader.Marks();
   }

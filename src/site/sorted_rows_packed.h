@@ -12,8 +12,9 @@ namespace areasearch {
 namespace site {
 
 // A shown row as a sorted answer keeps it, up to page x 100 of them: its texts end to end in
-// one block of bytes, each with its length, and its marks as pairs of 16-bit offsets, so that
-// a row takes about the bytes it shows (shown_bounds.h), however many lines and marks it has.
+// one block of bytes, each after its length, and its marks as the distances between them,
+// in numbers of a byte or two, so that a row takes no more than the bytes a page writes of it
+// (shown_bounds.h), however many lines and marks it has.
 struct PackedShownRow {
   const SiteArea* area = nullptr;
   std::optional<Day> day;

@@ -549,15 +549,15 @@ TEST_F(SiteSearch, MemoryRunningOutAnswers500) {
   std::string listing = Lines({"<HTML>", "<TABLE>", "<TR>"});
   for (int i = 0; i < 10; ++i) {
     const std::string name = std::string(1000, 'n') + std::to_string(i) + ".zip";
-    listing += Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + name + "\">x</A>",
-                      "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
-                      std::string(4000, 'd') + " zip", "<TR>"});
+    listing +=
+        Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + name + "\">x</A>", "<TD ALIGN=CENTER>1998-05-06",
+               "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>", std::string(4000, 'd') + " zip", "<TR>"});
   }
   dir_.Write("areas/demos.htm", listing);
   std::string site = "title = Many\n";
   for (int i = 0; i < 1000; ++i) {
-    site += "[area a" + std::to_string(i) +
-            "]\ntitle = A\nlisting = areas/demos.htm\nurl = /a.htm\n";
+    site +=
+        "[area a" + std::to_string(i) + "]\ntitle = A\nlisting = areas/demos.htm\nurl = /a.htm\n";
   }
   dir_.Write("site.conf", site);
   const auto run = [&](std::string query, std::string method) {
