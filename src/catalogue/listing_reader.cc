@@ -231,7 +231,7 @@ class ListingReader final {
     if (kObserved) ReportLines(from, stop, ListingLineRole::kDescription);
     if (description_.in_block()) {
       description_.AddRun(from, stop);
-    } else {
+    } else if (!description_.full()) {
       for (std::size_t at = from; at < stop;) {
         const std::size_t line_end = block().NextLineEnd(at, stop);
         description_.AddOwned(std::string_view(block().data() + at, line_end - at));

@@ -71,6 +71,9 @@ class RowDescription final {
     split_ = false;
   }
   bool in_block() const { return block_ != nullptr; }
+  // Whether no more line can be kept: the lines lie in storage of their own, and a line was
+  // dropped.
+  bool full() const { return block_ == nullptr && lines_left_ == 0; }
   // Adds a line, copied into storage of their own, where the lines are from
   // then on.
   void AddOwned(std::string_view line) {

@@ -787,5 +787,40 @@ TEST_F(SiteSearch, OperatorLinesEscaped) {
   EXPECT_EQ(bad.stderr_bytes, "site search: bad.conf:4: the line is not UTF-8\n");
 }
 
+// A row is read in bounded room (catalogue/listing_reader_bounds.h): a line gives its first
+// 64 KB and a description its first 1,024 lines, while the rows are those of the whole
+// lines; a term only past them is not found. Names sort by their first 1 KB folded, and
+// ties keep page order.
+TEST_F(SiteSearch, RowsAreReadInBoundedRoom) {
+  const auto row = [](const std::string& target, const std::string& description) {
+    return Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + target + "\">x</A>",
+                  "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
+                  description, "<TR>"});
+  };
+  std::string many_lines;
+  for (int i = 0; i < 1100; ++i) many_lines += "line\r\n";
+  const std::string far(70000, 'x');
+  const std::string page =
+      Lines({"<HTML>", "<TABLE>", "<TR>"}) + row("far.zip", far + " needle") +
+      row("near.zip", std::string(1000, 'x') + " needle") + row("deep.zip", many_lines + "needle") +
+      // The row end past the cut still ends the row.
+      Lines({"<TD ALIGN=LEFT>", "<A HREF=\"cut.zip\">x</A>", ">1", ">2", "<TD ALIGN=LEFT>", "d",
+             far + "<TR>"}) +
+      row("after.zip", "needle") + row(std::string(1100, 'a') + "2.zip", "tie") +
+      row(std::string(1100, 'A') + "1.zip", "tie");
+  dir_.Write("areas/demos.htm", page);
+  const std::string found = Get("q=needle&area=demos&format=json").stdout_bytes;
+  EXPECT_NE(found.find("\"total\": 2,"), std::string::npos) << found.substr(0, 2000);
+  for (const char* name : {"near.zip", "after.zip"}) {
+    EXPECT_NE(found.find("\"name\": \"" + std::string(name) + "\""), std::string::npos) << name;
+  }
+  const std::string sorted = Get("q=tie&area=demos&format=json&sort=name").stdout_bytes;
+  const std::size_t second = sorted.find("2.zip\"");
+  const std::size_t first = sorted.find("1.zip\"");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(second, first);
+}
+
 }  // namespace
 }  // namespace areasearch::testing
