@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catalogue/listing_row.h"
+#include "text/byte_scan.h"
 
 namespace areasearch {
 namespace {
@@ -31,9 +32,10 @@ void WholeLineFacts::TakePiece(std::string_view piece) {
     std::memcpy(joined, carry_, carry_size_);
     const std::size_t more = piece.size() < kLongestMarker - 1 ? piece.size() : kLongestMarker - 1;
     std::memcpy(joined + carry_size_, piece.data(), more);
-    FindMarkers(std::string_view(joined, carry_size_ + more), 0, carry_size_, size_ - carry_size_);
+    FindMarkers(std::string_view(joined, carry_size_ + more), 0, carry_size_, size_ - carry_size_,
+                false);
   }
-  FindMarkers(piece, 0, piece.size(), size_);
+  FindMarkers(piece, 0, piece.size(), size_, true);
   utf8_.Take(piece);
   // The line's last bytes so far.
   constexpr std::size_t kCarry = kLongestMarker - 1;
@@ -51,26 +53,39 @@ void WholeLineFacts::TakePiece(std::string_view piece) {
 }
 
 void WholeLineFacts::FindMarkers(std::string_view bytes, std::size_t from, std::size_t to,
-                                 std::uint64_t offset) {
+                                 std::uint64_t offset, bool in_block) {
   const char* const data = bytes.data();
-  for (const void* found = std::memchr(data + from, '<', to - from); found != nullptr;) {
-    // Once every marker is held (and a table after the quote), nothing more can change.
-    if (held_ == (1u << kMarkers) - 1 && table_after_quote_) return;
-    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    // Every marker's second byte is an upper-case letter: most other "<" are passed by one
-    // compare.
-    const char second = at + 1 < bytes.size() ? data[at + 1] : 0;
-    if (second == 'A' || second == 'B' || second == 'T') {
-      for (int m = 0; m < kMarkers; ++m) {
-        const std::string_view marker = kMarkerTexts[m];
-        if (marker[1] == second && at + marker.size() <= bytes.size() &&
-            std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) {
-          held_ |= 1u << m;
-          if (m == kTable && quote_met_ && offset + at > quote_) table_after_quote_ = true;
-        }
+  // Every marker is "<" and an upper-case A, B or T: a candidate is looked at closely.
+  const auto look_at = [&](std::size_t at) {
+    for (int m = 0; m < kMarkers; ++m) {
+      const std::string_view marker = kMarkerTexts[m];
+      if (at + marker.size() <= bytes.size() &&
+          std::memcmp(data + at + 1, marker.data() + 1, marker.size() - 1) == 0) {
+        held_ |= 1u << m;
+        if (m == kTable && quote_met_ && offset + at > quote_) table_after_quote_ = true;
       }
     }
-    found = at + 1 < to ? std::memchr(data + at + 1, '<', to - at - 1) : nullptr;
+  };
+  const auto done = [&] { return held_ == (1u << kMarkers) - 1 && table_after_quote_; };
+  if (!in_block) {
+    for (std::size_t at = from; at < to && !done(); ++at) {
+      if (data[at] == '<') look_at(at);
+    }
+    return;
+  }
+  // In the block, which a scan may read past (byte_scan.h): a vector of bytes at a time,
+  // each "<" followed by A, B or T a bit, so that a line dense with other "<" costs no more
+  // than one without.
+  using namespace scan;
+  for (std::size_t at = from; at < to && !done(); at += kWidth) {
+    std::uint32_t bits = EqualBits(Load(data + at), '<');
+    if (bits == 0) continue;
+    const Vector next = Load(data + at + 1);
+    bits &= (EqualBits(next, 'A') | EqualBits(next, 'B') | EqualBits(next, 'T'));
+    if (to - at < kWidth) bits &= LowBits(to - at);
+    for (; bits != 0; bits &= bits - 1) {
+      look_at(at + static_cast<std::size_t>(__builtin_ctz(bits)));
+    }
   }
 }
 

@@ -33,6 +33,7 @@ class WholeLineFacts final : public LinePieceSink {
 
   // Forgets the line before: a new one starts.
   void Start();
+  // `piece` lies in the reader's block, as TextIo::CollectLineKeeping gives it.
   void TakePiece(std::string_view piece) override;
 
   std::uint64_t size() const { return size_; }
@@ -50,8 +51,10 @@ class WholeLineFacts final : public LinePieceSink {
 
  private:
   // Notes each marker that begins at [from, to) of `bytes`, which start at `offset` of
-  // the line; bytes past `to` may complete a marker.
-  void FindMarkers(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t offset);
+  // the line; bytes past `to` may complete a marker. `in_block`: the bytes lie in the
+  // reader's block, which a scan may read past (byte_scan.h).
+  void FindMarkers(std::string_view bytes, std::size_t from, std::size_t to, std::uint64_t offset,
+                   bool in_block);
 
   static constexpr std::size_t kLongestMarker = 14;
 
