@@ -1,6 +1,7 @@
 #include "catalogue/listing_reader_bounds.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "catalogue/listing_row.h"
 #include "text/byte_scan.h"
