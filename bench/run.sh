@@ -12,7 +12,8 @@
 # runs, bench/measure.py), peak memory as a ratio to the listing's size, and
 # the growth of time and memory from 1,000 to 1,000,000 rows; then site search over the
 # three 100,000-row pages as three areas against the three classic searches
-# (bench/site_bench.py).
+# (bench/site_bench.py); and site search on hostile pages against bench pages of
+# the same size (bench/hostile_bench.py).
 #
 # Usage: bash bench/run.sh [--smoke] [--plot FILE.svg]
 #   --smoke       small pages and few runs: checks that everything works, in
@@ -45,6 +46,8 @@ mkdir -p "$pages" "$results"
 python3 bench/measure.py "$program" "$build" "$pages" "$results" ${smoke:+--smoke} >"$results/progress.txt"
 python3 bench/report.py "$results" ${smoke:+--smoke} | tee "$results/table.md"
 python3 bench/site_bench.py "$program" "$build" "$pages" "$results" ${smoke:+--smoke} |
+  tee -a "$results/table.md"
+python3 bench/hostile_bench.py "$program" "$results/hostile" ${smoke:+--smoke} |
   tee -a "$results/table.md"
 
 if [ -n "$plot" ]; then

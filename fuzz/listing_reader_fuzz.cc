@@ -1,12 +1,17 @@
 // The listing reader over any page bytes and read sizes: it must end, never
 // fail on its own, give entries whose texts keep the row rules, and give the
-// same entries whether or not an observer watches every line.
+// same entries whether or not an observer watches every line. A sink of
+// bounded rows (site search's) is given as many rows, each text within its
+// bounds, the same whatever the read sizes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "catalogue/listing_reader.h"
+#include "catalogue/listing_reader_bounds.h"
 #include "fuzz_check.h"
 #include "support/fake_platform.h"
 #include "support/opened_listing.h"
@@ -20,6 +25,39 @@ class LineByLine final : public areasearch::ListingObserver {
  public:
   void LineRead(std::size_t, areasearch::ListingLineRole, std::string_view) override {}
 };
+
+// Every text of every row a bounded sink is given, in order.
+class BoundedTexts final : public areasearch::EntrySink {
+ public:
+  void TakeHeadLine(std::string_view line) override { texts.emplace_back(line); }
+  void TakeRow(areasearch::ListingRow& row) override {
+    using areasearch::kBoundedLineBytes;
+    for (std::string_view text : {row.anchor_line, row.target, row.date, row.size}) {
+      FUZZ_CHECK(text.size() <= kBoundedLineBytes + 1);
+      texts.emplace_back(text);
+    }
+    std::size_t bytes = 0;
+    for (std::string_view line : row.description) {
+      FUZZ_CHECK(line.size() <= kBoundedLineBytes + 1);
+      bytes += line.size() + 1;
+      texts.emplace_back(line);
+    }
+    FUZZ_CHECK(bytes <= areasearch::kBoundedDescriptionBytes);
+    FUZZ_CHECK(row.description.size() <= areasearch::kBoundedDescriptionLines);
+    texts.emplace_back("\n");
+  }
+  bool BoundsRows() const override { return true; }
+  std::vector<std::string> texts;
+};
+
+std::size_t BoundedRead(areasearch::FakePlatform& platform, BoundedTexts& sink) {
+  using namespace areasearch;
+  AccessPolicy policy(platform);
+  TextIo io(policy);
+  ListingFile file = policy.OpenListing("C:\\web\\games.htm").file;
+  FUZZ_CHECK(file.is_open());
+  return ReadListing(io, file, sink).rows;
+}
 
 std::size_t CountOf(std::string_view text, std::string_view marker) {
   std::size_t count = 0;
@@ -54,6 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                a.Desc.Bytes() == b.Desc.Bytes() && a.Desc.Count() == b.Desc.Count());
     for (std::size_t j = 0; j < a.Desc.Count(); ++j) FUZZ_CHECK(a.Desc.Text(j) == b.Desc.Text(j));
   }
+  BoundedTexts bounded;
+  FUZZ_CHECK(BoundedRead(platform, bounded) == rows);
+  platform.max_read = platform.max_read == 0 ? 61 : 0;
+  BoundedTexts other_reads;
+  FUZZ_CHECK(BoundedRead(platform, other_reads) == rows);
+  FUZZ_CHECK(bounded.texts == other_reads.texts);
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TFileObj& entry = list.Object(i);
     FUZZ_CHECK(list.Text(i) == entry.Name);

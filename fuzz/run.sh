@@ -2,8 +2,11 @@
 # Runs one fuzz target for a given time: fuzz/run.sh TARGET SECONDS
 # TARGET is form_decoder, line_reader, listing_reader, whole_run, site_query,
 # site_file or site_rows. With SECONDS 0 every input of the target's corpus runs
-# once: a regression run. Every input has 5 seconds: the work of each target is
-# linear in its input, and an input of a few megabytes takes well under one.
+# once: a regression run. The work of each target is linear in its input: in a
+# regression run every input has 5 seconds, and a seed of a megabyte takes about
+# one under the sanitizers; while fuzzing, inputs are at most 8 KB and each has
+# 1 second, some ten times what the slowest takes, so that a cost that grows
+# faster than the input (9 seconds for an 8 KB page of marks, once) is a finding.
 # New inputs land in build-fuzz/corpus/TARGET, findings in
 # build-fuzz/findings/; copy the worth-keeping ones into fuzz/corpus/TARGET.
 set -euo pipefail
@@ -31,5 +34,5 @@ if [ "$seconds" = 0 ]; then
   exit 0
 fi
 mkdir -p "$build/corpus/$target" "$build/findings"
-exec "$exe" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
+exec "$exe" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -max_len=8192 \
   -print_final_stats=1 -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "$seeds"

@@ -1,7 +1,10 @@
 #include "catalogue/listing_reader.h"
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
+#include "catalogue/listing_reader_bounds.h"
 #include "text/text.h"
 
 namespace areasearch {
@@ -38,7 +41,15 @@ template <bool kObserved>
 class ListingReader final {
  public:
   ListingReader(TextIo& io, EntrySink& sink, ListingObserver* observer)
-      : io_(io), sink_(sink), observer_(observer), probe_(sink.Probe()) {}
+      : io_(io),
+        sink_(sink),
+        observer_(observer),
+        probe_(sink.Probe()),
+        bounded_(sink.BoundsRows()),
+        description_room_(bounded_ ? kBoundedDescriptionBytes
+                                   : std::numeric_limits<std::size_t>::max()),
+        description_lines_(bounded_ ? kBoundedDescriptionLines
+                                    : std::numeric_limits<std::size_t>::max()) {}
 
   // After an error AtEnd is true, so that every loop ends at once.
   ListingRead Read(ListingFile& file) {
@@ -48,7 +59,7 @@ class ListingReader final {
     while (!AtEndAfterLine()) {
       const bool anchor_next = SkipLinesWithoutAnchor();
       const std::string_view line = ReadLine(anchor_room_);
-      if (anchor_next || LineHolds(kAnchorMarker)) {
+      if (anchor_next || LineHolds(kAnchorMarker, WholeLineFacts::kAnchor)) {
         Report(ListingLineRole::kAnchor);
         ReadRow(line);
       } else {
@@ -88,16 +99,25 @@ class ListingReader final {
     return line;
   }
   // Before a read that refills the block, the row read so far is copied out
-  // of it.
+  // of it. For a sink of bounded rows, a long line keeps its first bytes, and
+  // what the grammar asks of it is learnt from all of them.
   [[gnu::noinline]] void CollectLine(std::string& room) {
     if (in_row_) KeepRowOutsideBlock();
-    line_ = io_.ReadLineView(file_, room);
+    if (bounded_) {
+      facts_.Start();
+      io_.CollectLineKeeping(file_, room, kBoundedLineBytes, facts_);
+      cut_ = facts_.size() > kBoundedLineBytes;
+      if (cut_) facts_.FitKeptPart(room);
+      line_ = room;
+    } else {
+      line_ = io_.ReadLineView(file_, room);
+    }
     io_.CheckAt(kReadListingLine);
   }
 
-  // Whether line_ holds `marker`, which begins with "<".
-  bool LineHolds(std::string_view marker) {
-    if (!in_place_) return TextFind(marker, line_) > 0;
+  // Whether line_ holds `marker`, which begins with "<" and is `which`.
+  bool LineHolds(std::string_view marker, WholeLineFacts::Marker which) {
+    if (!in_place_) return cut_ ? facts_.Holds(which) : TextFind(marker, line_) > 0;
     const std::size_t end = block().EndOf(line_);
     return block().FindMarker(block().BeginOf(line_), end, marker) != end;
   }
@@ -122,14 +142,20 @@ class ListingReader final {
     while (!AtEnd()) {
       ReadLine(anchor_room_);
       sink_.TakeHeadLine(line_);
-      std::string_view line = line_;
-      if (TextFind(kBaseMarker, line) > 0) line.remove_prefix(TextFind("\"", line));
-      if (TextFind(kTableMarker, line) > 0) {
+      if (EndsHead()) {
         Report(ListingLineRole::kTable);
         return;
       }
       Report(ListingLineRole::kHead);
     }
+  }
+
+  // Whether line_, a line of the head, ends it.
+  bool EndsHead() const {
+    if (!in_place_ && cut_) return facts_.EndsHead();
+    std::string_view line = line_;
+    if (TextFind(kBaseMarker, line) > 0) line.remove_prefix(TextFind("\"", line));
+    return TextFind(kTableMarker, line) > 0;
   }
 
   // Passes over the whole lines waiting in the block before the next one
@@ -152,7 +178,7 @@ class ListingReader final {
     anchor_line_ = anchor_line;
     date_line_ = std::string_view();
     size_line_ = std::string_view();
-    description_.Clear(&block());
+    description_.Clear(&block(), description_room_, description_lines_);
     const std::string_view date_line = ReadLine(date_room_);
     Report(ListingLineRole::kDate);
     date_line_ = date_line;
@@ -160,7 +186,7 @@ class ListingReader final {
     Report(ListingLineRole::kSize);
     size_line_ = size_line;
     ReadLine(line_room_);
-    if (!LineHolds(kOpenerMarker)) {
+    if (!LineHolds(kOpenerMarker, WholeLineFacts::kOpener)) {
       Report(ListingLineRole::kNoOpener);
       EndRow();
       return;
@@ -172,7 +198,7 @@ class ListingReader final {
       TakeDescriptionLine();
       const bool row_end_next = TakeWaitingDescriptionLines();
       ReadLine(line_room_);
-      if (row_end_next || LineHolds(kRowEndMarker)) {
+      if (row_end_next || LineHolds(kRowEndMarker, WholeLineFacts::kRowEnd)) {
         Report(ListingLineRole::kRowEnd);
         break;
       }
@@ -205,7 +231,7 @@ class ListingReader final {
     if (kObserved) ReportLines(from, stop, ListingLineRole::kDescription);
     if (description_.in_block()) {
       description_.AddRun(from, stop);
-    } else {
+    } else if (!description_.full()) {
       for (std::size_t at = from; at < stop;) {
         const std::size_t line_end = block().NextLineEnd(at, stop);
         description_.AddOwned(std::string_view(block().data() + at, line_end - at));
@@ -344,6 +370,13 @@ class ListingReader final {
   ListingObserver* const observer_;
   // What the sink's rows must hold, marked in every block; or nullptr.
   const ByteProbe* const probe_;
+  // Whether the sink wants rows in bounded room; then the facts of the last line
+  // collected, and whether it was cut.
+  const bool bounded_;
+  const std::size_t description_room_;
+  const std::size_t description_lines_;
+  WholeLineFacts facts_;
+  bool cut_ = false;
   // No probe byte lies in [marks_from_, next_mark_) of the block as taken
   // for the marks_takes_-th time.
   std::size_t marks_from_ = 0;

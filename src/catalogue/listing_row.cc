@@ -23,7 +23,7 @@ const std::vector<std::string_view>& RowDescription::Split() const {
     }
     return lines_;
   }
-  for (std::size_t at = begin_; at < end_;) {
+  for (std::size_t at = begin_; at < end_ && lines_.size() < lines_left_;) {
     const std::size_t line_end = block_->NextLineEnd(at, end_);
     lines_.emplace_back(block_->data() + at, line_end - at);
     at = block_->PastLineEnd(line_end);

@@ -49,9 +49,13 @@ class RowDescription final {
   template <bool kObserved>
   friend class ListingReader;
 
-  // Starts the lines of a row, in `block` until Own.
-  void Clear(const LineBlock* block) {
+  // Starts the lines of a row, in `block` until Own. At most `lines` lines are kept, and in
+  // storage of their own only while each line's bytes and one more stay within `room` in
+  // all; the lines from the first that does not fit on are dropped.
+  void Clear(const LineBlock* block, std::size_t room, std::size_t lines) {
     block_ = block;
+    room_ = room;
+    lines_left_ = lines;
     begin_ = end_ = 0;
     if (!owned_ends_.empty()) {
       owned_.clear();
@@ -67,6 +71,9 @@ class RowDescription final {
     split_ = false;
   }
   bool in_block() const { return block_ != nullptr; }
+  // Whether no more line can be kept: the lines lie in storage of their own, and a line was
+  // dropped.
+  bool full() const { return block_ == nullptr && lines_left_ == 0; }
   // Adds a line, copied into storage of their own, where the lines are from
   // then on.
   void AddOwned(std::string_view line) {
@@ -75,6 +82,13 @@ class RowDescription final {
     Append(line);
   }
   void Append(std::string_view line) {
+    if (line.size() >= room_ || lines_left_ == 0) {
+      room_ = 0;
+      lines_left_ = 0;
+      return;
+    }
+    room_ -= line.size() + 1;
+    --lines_left_;
     owned_.append(line);
     owned_ends_.push_back(owned_.size());
     split_ = false;
@@ -85,6 +99,8 @@ class RowDescription final {
   const std::vector<std::string_view>& Split() const;
 
   const LineBlock* block_ = nullptr;
+  std::size_t room_ = static_cast<std::size_t>(-1);
+  std::size_t lines_left_ = static_cast<std::size_t>(-1);
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   std::string owned_;
@@ -121,6 +137,10 @@ class EntrySink {
   // leave out rows that cannot hold them. nullptr (the default): the sink
   // is given every row.
   virtual const ByteProbe* Probe() const { return nullptr; }
+  // Whether the sink is given rows in bounded room (listing_reader_bounds.h): a line gives
+  // its first bytes, a description its first lines. The grammar still reads every byte of
+  // every line. False (the default): every line and row is given whole.
+  virtual bool BoundsRows() const { return false; }
 };
 
 // What the reader made of one line of the page.

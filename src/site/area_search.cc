@@ -11,7 +11,7 @@
 #include "site/row_prefilter.h"
 #include "site/row_text.h"
 #include "site/shown_bounds.h"
-#include "site/sorted_rows.h"
+#include "site/sorted_rows_packed.h"
 #include "site/url.h"
 #include "text/text_io.h"
 #include "webtext/fold.h"
@@ -102,6 +102,8 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
 
   // The reader passes over the rows that hold none of the bytes that may give a term.
   const ByteProbe* Probe() const override { return probe_; }
+  // A row costs bounded room, whatever the listing holds.
+  bool BoundsRows() const override { return true; }
 
   void TakeRow(ListingRow& row) override {
     raw_lines_.clear();
@@ -155,7 +157,7 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     ++outcome_.matches;
     if (counting) StopCounting();
     if (sorted_ != nullptr) {
-      if (query_.sort == SortOrder::kName) FoldInto(text_.name, folded_name_);
+      if (query_.sort == SortOrder::kName) folded_name_ = SortedName(text_.name);
       RowKey key = KeyOf(query_.sort, day,
                          query_.sort == SortOrder::kSize ? ReadByteSize(text_.size) : std::nullopt,
                          query_.sort == SortOrder::kName ? folded_name_ : std::string(), index);

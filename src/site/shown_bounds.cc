@@ -47,6 +47,12 @@ std::size_t CutToBudget(std::vector<std::string>& texts, std::size_t count,
   // Room for the "…" of a cut is kept from the start.
   const std::size_t room = budget > kCutMark.size() ? budget - kCutMark.size() : 0;
   std::size_t spent = 0;
+  // The texts' marks keep no room beyond those kept: a text may have been marked in bytes
+  // that are cut, and the rows of a sorted answer are many.
+  const auto kept = [&](std::size_t texts_kept) {
+    for (std::size_t t = 0; t < count; ++t) marks[t].shrink_to_fit();
+    return texts_kept;
+  };
   for (std::size_t t = 0; t < count; ++t) {
     std::string& text = texts[t];
     std::vector<Mark>& text_marks = marks[t];
@@ -71,10 +77,10 @@ std::size_t CutToBudget(std::vector<std::string>& texts, std::size_t count,
     text.append(kCutMark);
     while (!text_marks.empty() && text_marks.back().begin >= cut) text_marks.pop_back();
     if (!text_marks.empty() && text_marks.back().end > cut) text_marks.back().end = cut;
-    return t + 1;
+    return kept(t + 1);
   }
   if (already_cut && count != 0) texts[count - 1].append(kCutMark);
-  return count;
+  return kept(count);
 }
 
 }  // namespace areasearch::site

@@ -53,6 +53,17 @@ TEST(CutToBudget, CountsTheBytesWrittenAndCutsWithMarks) {
   }
 }
 
+// A text marked at every other byte and cut to a few of them keeps room for those alone:
+// the rows a sorted answer keeps are many.
+TEST(CutToBudget, MarksKeepNoRoomBeyondThoseKept) {
+  std::vector<std::string> texts{std::string(4096, 'a')};
+  std::vector<std::vector<Mark>> marks(1);
+  for (std::size_t at = 0; at < 4096; at += 2) marks[0].push_back({at, at + 1});
+  ASSERT_EQ(CutToBudget(texts, 1, marks, 200, false), 1u);
+  EXPECT_LT(marks[0].size(), 20u);
+  EXPECT_EQ(marks[0].capacity(), marks[0].size());
+}
+
 TEST(FirstBytes, CutsAtACharacterBoundary) {
   EXPECT_EQ(FirstBytes("abc", 5), "abc");
   EXPECT_EQ(FirstBytes("ab\xC3\xB6", 3), "ab");

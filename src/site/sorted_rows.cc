@@ -2,7 +2,24 @@
 
 #include <utility>
 
+#include "webtext/fold.h"
+#include "webtext/utf8.h"
+
 namespace areasearch {
+
+std::string SortedName(std::string_view name) {
+  std::string folded;
+  webtext::FoldStream stream;
+  stream.Start(&name, 1, false, 0);
+  while (folded.size() <= kSortedNameBytes && stream.Next()) {
+    folded.append(stream.text().substr(stream.fresh()));
+  }
+  if (folded.size() > kSortedNameBytes) {
+    folded.resize(
+        webtext::WithoutCutCharacter(std::string_view(folded).substr(0, kSortedNameBytes)));
+  }
+  return folded;
+}
 
 RowKey KeyOf(SortOrder order, std::optional<Day> day, std::optional<std::uint64_t> size,
              std::string folded_name, std::uint64_t met) {

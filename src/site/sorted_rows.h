@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "site/query.h"
@@ -24,12 +25,27 @@ struct RowKey {
   std::uint64_t met = 0;    // the row's place in the order met
 };
 
+// What a row's name is sorted by: the first kSortedNameBytes bytes of its fold (cut at a
+// character boundary), made in bounded room whatever the name holds. Names that agree in
+// those bytes keep the order met.
+inline constexpr std::size_t kSortedNameBytes = 1024;
+std::string SortedName(std::string_view name);
+
 // The key of a row under `order` (never kPage). `folded_name` counts only for kName.
 RowKey KeyOf(SortOrder order, std::optional<Day> day, std::optional<std::uint64_t> size,
              std::string folded_name, std::uint64_t met);
 
 // Whether `a` comes before `b` under `order`.
 bool ComesBefore(SortOrder order, const RowKey& a, const RowKey& b);
+
+// How SortedRows keeps a row of type Row: as it is, unless a packing of the type is declared
+// (a specialization with Packed, Pack and Unpack) where SortedRows<Row> is used.
+template <typename Row>
+struct RowPacking {
+  using Packed = Row;
+  static Packed Pack(Row row) { return row; }
+  static Row Unpack(Packed packed) { return packed; }
+};
 
 // Keeps the first `keep` rows of a sorted answer, area by area, in bounded room: at most
 // `keep` rows of the areas done and `keep` of the area being read. An area's rows count
@@ -50,7 +66,9 @@ class SortedRows final {
   }
 
   // Takes a row of the area being read (one that Wants).
-  void Stage(RowKey key, Row row) { Push(staged_, {std::move(key), std::move(row)}); }
+  void Stage(RowKey key, Row row) {
+    Push(staged_, {std::move(key), RowPacking<Row>::Pack(std::move(row))});
+  }
 
   // Ends the area being read: its rows join the kept ones, or are dropped.
   void EndArea(bool counted) {
@@ -71,7 +89,7 @@ class SortedRows final {
     std::sort_heap(kept_.begin(), kept_.end(), later);
     std::vector<Row> rows;
     for (std::size_t i = begin; i < end && i < kept_.size(); ++i) {
-      rows.push_back(std::move(kept_[i].row));
+      rows.push_back(RowPacking<Row>::Unpack(std::move(kept_[i].row)));
     }
     kept_.clear();
     return rows;
@@ -80,7 +98,7 @@ class SortedRows final {
  private:
   struct Entry {
     RowKey key;
-    Row row;
+    typename RowPacking<Row>::Packed row;
   };
 
   // The heap's order: its front is the row that comes last.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+
+#include "webtext/fold.h"
 
 namespace areasearch {
 namespace {
@@ -77,6 +80,25 @@ TEST(SortedRows, KeepsWhatAFullSortKeeps) {
     }
     ASSERT_EQ(got, wanted) << "round " << round;
   }
+}
+
+// A name sorts by the first kSortedNameBytes bytes of its whole fold, cut at a character
+// boundary, however much the fold of the whole name would grow.
+TEST(SortedName, TheFirstBytesOfTheWholeFold) {
+  std::string expanding;
+  for (int i = 0; i < 20000; ++i) expanding += "\xEF\xB7\xBA";  // U+FDFA, 18 characters folded
+  std::string marks = "a";
+  for (int i = 0; i < 5000; ++i) marks += "\xCC\x81";  // dropped after a Latin letter
+  marks += "Zip";
+  for (const std::string& name : {std::string("K\xC3\xB6ln.ZIP"), expanding, marks}) {
+    std::string whole;
+    webtext::FoldInto(name, whole);
+    const std::string sorted = SortedName(name);
+    EXPECT_LE(sorted.size(), kSortedNameBytes);
+    EXPECT_EQ(whole.substr(0, sorted.size()), sorted);
+    EXPECT_GE(sorted.size() + 4, whole.size() < kSortedNameBytes ? whole.size() : kSortedNameBytes);
+  }
+  EXPECT_EQ(SortedName(marks), "azip");
 }
 
 }  // namespace

@@ -81,7 +81,24 @@ void TextIo::CollectLine(TTextFile& file, std::string& line) {
     line.append(piece);
     if (!file.block_.empty()) break;
   }
-  // Skip past the line end: a carriage return and one line feed after it.
+  SkipLineEnd(file);
+}
+
+void TextIo::CollectLineKeeping(TTextFile& file, std::string& room, std::size_t keep,
+                                LinePieceSink& pieces) {
+  room.clear();
+  if (!ReadyForReading(file)) return;
+  for (;;) {
+    if (file.block_.empty() && !Fill(file)) break;
+    const std::string_view piece = file.block_.TakeUpToLineEnd();
+    pieces.TakePiece(piece);
+    if (room.size() < keep) room.append(piece.substr(0, keep - room.size()));
+    if (!file.block_.empty()) break;
+  }
+  SkipLineEnd(file);
+}
+
+void TextIo::SkipLineEnd(TTextFile& file) {
   for (;;) {
     int next = Peek(file);
     if (next < 0 || next == TTextFile::kEndMarker) return;

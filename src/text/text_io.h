@@ -15,6 +15,13 @@
 
 namespace areasearch {
 
+// Sees every piece of a line that TextIo::CollectLineKeeping collects, kept or not.
+class LinePieceSink {
+ public:
+  virtual ~LinePieceSink() = default;
+  virtual void TakePiece(std::string_view piece) = 0;
+};
+
 // The process's text files and the state around them: standard input and
 // output, a listing being read, the pending input/output error and the
 // console switch. Every text-file operation may set the pending error; the
@@ -57,6 +64,11 @@ class TextIo final {
     CollectLine(file, room);
     return room;
   }
+  // Collects the next line, as ReadLineView does one that is not whole in the block, but
+  // keeps only its first `keep` bytes in `room`; `pieces` is shown every byte of the line in
+  // order, kept or not. The room taken does not grow with the line.
+  void CollectLineKeeping(TTextFile& file, std::string& room, std::size_t keep,
+                          LinePieceSink& pieces);
   // From the next block on, the probe's bytes are marked too; the probe must
   // outlive the file's reading.
   static void MarkProbe(TTextFile& file, const ByteProbe* probe) { file.probe_ = probe; }
@@ -114,6 +126,9 @@ class TextIo final {
 
   // Reads the next line into `line` step by step, across buffer fills.
   void CollectLine(TTextFile& file, std::string& line);
+  // Moves past the line end that ends a collected line: a carriage return and one line feed
+  // after it.
+  void SkipLineEnd(TTextFile& file);
   // One read from the platform into the empty block, whose bytes are then
   // marked. False when the read failed; at the end of the data the buffer
   // holds the end marker.

@@ -543,18 +543,32 @@ TEST_F(SiteSearch, MemoryRunningOutAnswers500) {
   GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
 #endif
   if (!CanLimitMemory()) GTEST_SKIP() << "this runner cannot limit the program's memory";
-  // One line of 256 MB before the table, which the reader must hold whole: a
-  // sparse file, so that it costs no disk.
-  std::filesystem::resize_file(dir_.PathOf("areas/demos.htm"), std::uintmax_t{256} << 20);
+  // A row is kept in bounded room whatever its lines hold, so what fills memory is the
+  // deepest sorted page: 10,000 rows of the largest shown size, kept until the last area is
+  // read. 1,000 areas share one listing of 10 such rows.
+  std::string listing = Lines({"<HTML>", "<TABLE>", "<TR>"});
+  for (int i = 0; i < 10; ++i) {
+    const std::string name = std::string(1000, 'n') + std::to_string(i) + ".zip";
+    listing +=
+        Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + name + "\">x</A>", "<TD ALIGN=CENTER>1998-05-06",
+               "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>", std::string(4000, 'd') + " zip", "<TR>"});
+  }
+  dir_.Write("areas/demos.htm", listing);
+  std::string site = "title = Many\n";
+  for (int i = 0; i < 1000; ++i) {
+    site +=
+        "[area a" + std::to_string(i) + "]\ntitle = A\nlisting = areas/demos.htm\nurl = /a.htm\n";
+  }
+  dir_.Write("site.conf", site);
   const auto run = [&](std::string query, std::string method) {
     ProgramRequest request;
     request.program = AREASEARCH_EXE;
     request.working_directory = dir_.path();
     request.environment = {{"REQUEST_METHOD", method},
-                           {"QUERY_STRING", query},
+                           {"QUERY_STRING", query + "&sort=name&page=100"},
                            {"AREASEARCH_SITE", "site.conf"},
                            {"AREASEARCH_ROOT", "areas"}};
-    request.memory_limit = 96ull << 20;
+    request.memory_limit = 48ull << 20;
     request.timeout_seconds = 60;
     return RunProgram(request);
   };
@@ -771,6 +785,41 @@ TEST_F(SiteSearch, OperatorLinesEscaped) {
   dir_.Write("bad.conf", "title = T\n\n[area x]\ntitle = \xFF\n");
   const ProgramResult bad = Get("q=a", {{"AREASEARCH_SITE", "bad.conf"}});
   EXPECT_EQ(bad.stderr_bytes, "site search: bad.conf:4: the line is not UTF-8\n");
+}
+
+// A row is read in bounded room (catalogue/listing_reader_bounds.h): a line gives its first
+// 64 KB and a description its first 1,024 lines, while the rows are those of the whole
+// lines; a term only past them is not found. Names sort by their first 1 KB folded, and
+// ties keep page order.
+TEST_F(SiteSearch, RowsAreReadInBoundedRoom) {
+  const auto row = [](const std::string& target, const std::string& description) {
+    return Lines({"<TD ALIGN=LEFT>", "<A HREF=\"" + target + "\">x</A>",
+                  "<TD ALIGN=CENTER>1998-05-06", "<TD ALIGN=RIGHT>77", "<TD ALIGN=LEFT>",
+                  description, "<TR>"});
+  };
+  std::string many_lines;
+  for (int i = 0; i < 1100; ++i) many_lines += "line\r\n";
+  const std::string far(70000, 'x');
+  const std::string page =
+      Lines({"<HTML>", "<TABLE>", "<TR>"}) + row("far.zip", far + " needle") +
+      row("near.zip", std::string(1000, 'x') + " needle") + row("deep.zip", many_lines + "needle") +
+      // The row end past the cut still ends the row.
+      Lines({"<TD ALIGN=LEFT>", "<A HREF=\"cut.zip\">x</A>", ">1", ">2", "<TD ALIGN=LEFT>", "d",
+             far + "<TR>"}) +
+      row("after.zip", "needle") + row(std::string(1100, 'a') + "2.zip", "tie") +
+      row(std::string(1100, 'A') + "1.zip", "tie");
+  dir_.Write("areas/demos.htm", page);
+  const std::string found = Get("q=needle&area=demos&format=json").stdout_bytes;
+  EXPECT_NE(found.find("\"total\": 2,"), std::string::npos) << found.substr(0, 2000);
+  for (const char* name : {"near.zip", "after.zip"}) {
+    EXPECT_NE(found.find("\"name\": \"" + std::string(name) + "\""), std::string::npos) << name;
+  }
+  const std::string sorted = Get("q=tie&area=demos&format=json&sort=name").stdout_bytes;
+  const std::size_t second = sorted.find("2.zip\"");
+  const std::size_t first = sorted.find("1.zip\"");
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_LT(second, first);
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ class IndexingSink final : public EntrySink {
       : area_(area), writer_(writer), progress_(progress), tell_(tell) {}
 
   void TakeHeadLine(std::string_view line) override { writer_.AddHeadLine(line); }
+  // The rows as site search reads them live.
+  bool BoundsRows() const override { return true; }
   void TakeRow(ListingRow& row) override {
     builder_.StartRow(row.anchor_line, row.target, row.date, row.size, area_.charset, text_);
     for (std::string_view line : row.description) {
