@@ -355,6 +355,10 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     if (second != rare) second_rare_.push_back(second);
   }
   pieces_.resize(finders_.size());
+  for (std::size_t t = 0; t < finders_.size(); ++t) rarest_first_.push_back(t);
+  std::stable_sort(rarest_first_.begin(), rarest_first_.end(), [&](std::size_t a, std::size_t b) {
+    return Commonness(rare_[a]) < Commonness(rare_[b]);
+  });
 }
 
 const std::vector<RowPrefilter::Piece>& RowPrefilter::PiecesOf(std::size_t t,
@@ -397,6 +401,10 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
   }
   if (finder.HoldsCaseBlind(line)) return true;
   if (line.find('<') == std::string_view::npos) return false;
+  return HoldsUntagged(line, finder);
+}
+
+bool RowPrefilter::HoldsUntagged(std::string_view line, const TermFinder& finder) const {
   // The line with its tags left out, copied in the stretches between them. Where the next
   // ">" of the line is, at or after the position looked at, is found once for every
   // stretch, so that many "<" before one ">" (or none) cost no more.
@@ -421,6 +429,69 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
   return finder.HoldsCaseBlind(untagged_);
 }
 
+namespace {
+
+// Whether `line` holds no "&" and `finder`'s pattern, letter case ignored, in one stretch
+// between its tags (a tag with no ">" runs to the end of the line).
+bool HoldsBetweenTags(std::string_view line, const TermFinder& finder) {
+  if (line.find('&') != std::string_view::npos) return false;
+  std::size_t from = 0;
+  for (std::size_t i = line.find('<');; i = line.find('<', i + 1)) {
+    if (i != std::string_view::npos && i + 1 < line.size()) {
+      const char after = line[i + 1];
+      const char next = static_cast<char>(after | 0x20);
+      if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+        continue;
+      }
+    } else {
+      i = line.size();
+    }
+    if (finder.HoldsCaseBlind(line.substr(from, i - from))) return true;
+    if (i == line.size()) return false;
+    const std::size_t close = line.find('>', i + 1);
+    if (close == std::string_view::npos) return false;
+    from = close + 1;
+    i = close;
+  }
+}
+
+// Whether `text` holds "&", "%" or a byte above 127, and (`tags`) whether it holds "<".
+void FindEscapes(std::string_view text, bool& escapes, bool& tags) {
+  using namespace scan;
+  std::uint32_t escape_bits = 0;
+  std::uint32_t tag_bits = 0;
+  std::size_t at = 0;
+  for (; at + kWidth <= text.size(); at += kWidth) {
+    const Vector v = Load(text.data() + at);
+    escape_bits |= EqualBits(v, '&') | EqualBits(v, '%') | TopBits(v);
+    tag_bits |= EqualBits(v, '<');
+  }
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    escape_bits |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
+                   static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+    tag_bits |= static_cast<unsigned>(c == '<');
+  }
+  escapes = escapes || escape_bits != 0;
+  tags = tags || tag_bits != 0;
+}
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+
+// Where the line of a run (as for RowPrefilter::Look) that follows the line end at
+// `line_end` starts.
+std::size_t PastLineEnd(std::string_view run, std::size_t line_end) {
+  return line_end + 1 < run.size() && run[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+}
+
+// Where the line end of the run's line that holds `at` is, or the run's end.
+std::size_t LineEndOf(std::string_view run, std::size_t at) {
+  return std::min(run.find(kCarriageReturn, at), run.size());
+}
+
+}  // namespace
+
 bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t count) const {
   if (!plain_terms_) return false;
   for (std::size_t t = 0; t < finders_.size(); ++t) {
@@ -433,30 +504,74 @@ bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t coun
       if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
         continue;
       }
-      if (line.find('&') != std::string_view::npos) continue;
-      // The stretches between tags; a tag with no ">" runs to the end of the line.
-      std::size_t from = 0;
-      for (std::size_t i = line.find('<'); !found; i = line.find('<', i + 1)) {
-        if (i != std::string_view::npos && i + 1 < line.size()) {
-          const char after = line[i + 1];
-          const char next = static_cast<char>(after | 0x20);
-          if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
-            continue;
-          }
-        } else {
-          i = line.size();
-        }
-        found = finder.HoldsCaseBlind(line.substr(from, i - from));
-        if (i == line.size()) break;
-        const std::size_t close = line.find('>', i + 1);
-        if (close == std::string_view::npos) break;
-        from = close + 1;
-        i = close;
-      }
+      found = HoldsBetweenTags(line, finder);
     }
     if (!found) return false;
   }
   return true;
+}
+
+bool RowPrefilter::RunHoldsUntagged(std::string_view run, const TermFinder& finder) const {
+  for (std::size_t at = 0; at < run.size();) {
+    const std::size_t end = LineEndOf(run, at);
+    const std::string_view line = run.substr(at, end - at);
+    if (line.find('<') != std::string_view::npos && HoldsUntagged(line, finder)) return true;
+    if (end == run.size()) break;
+    at = PastLineEnd(run, end);
+  }
+  return false;
+}
+
+RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::string_view run,
+                                         bool description_searched) const {
+  if (!plain_terms_) return Verdict::kUnknown;
+  // Whether the row holds "&", "%" or a byte above 127, and its description "<": found once
+  // a term is not in the run as it is.
+  bool looked = false;
+  bool escapes = false;
+  bool tags = false;
+  const auto look_for_escapes = [&] {
+    if (looked) return;
+    looked = true;
+    bool anchor_tags = false;
+    FindEscapes(anchor_line, escapes, anchor_tags);
+    FindEscapes(run, escapes, tags);
+  };
+  bool surely = description_searched;
+  for (const std::size_t t : rarest_first_) {
+    const TermFinder& finder = finders_[t];
+    // A term of letters and digits lies within one line of the run. Each line that holds
+    // it is looked at once: the search goes on after its line end.
+    bool held = false;
+    bool sure = false;
+    for (std::size_t at = finder.FindCaseBlind(run); at != std::string_view::npos;) {
+      held = true;
+      if (!description_searched) break;
+      std::size_t begin = at;
+      while (begin != 0 && run[begin - 1] != kCarriageReturn) --begin;
+      if (begin != 0 && run[begin] == kLineFeed) ++begin;
+      const std::size_t end = LineEndOf(run, at);
+      if (HoldsBetweenTags(run.substr(begin, end - begin), finder)) {
+        sure = true;
+        break;
+      }
+      if (end == run.size()) break;
+      at = finder.FindCaseBlind(run, PastLineEnd(run, end));
+    }
+    if (sure) continue;
+    surely = false;
+    if (held) continue;
+    look_for_escapes();
+    if (escapes) return Verdict::kUnknown;
+    // Without escapes no character changes the ASCII bytes: MayMatch looks for the term in
+    // each line as it is and without its tags.
+    if (tags && RunHoldsUntagged(run, finder)) continue;
+    if (Holds(anchor_line, finder, rare_[t])) continue;
+    return Verdict::kCannotMatch;
+  }
+  if (surely) return Verdict::kSurelyMatches;
+  look_for_escapes();
+  return escapes ? Verdict::kUnknown : Verdict::kMayMatch;
 }
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {

@@ -77,27 +77,27 @@ char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) :
 
 }  // namespace
 
-bool TermFinder::HoldsCaseBlind(std::string_view text) const {
+std::size_t TermFinder::FindCaseBlind(std::string_view text, std::size_t from) const {
   const std::size_t m = pattern_.size();
   const char first = pattern_[0];
   const char upper = UpperOf(first);
   const char last = pattern_[m - 1];
   const char last_upper = UpperOf(last);
   std::size_t matched = 0;
-  std::size_t i = 0;
+  std::size_t i = from;
   while (i < text.size()) {
     if (matched == 0) {
       // An occurrence starts with the first byte and ends with the last one.
       i = m == 1 ? FindEither(text, i, first, upper)
                  : FindPair(text, i, first, upper, m - 1, last, last_upper);
-      if (i == text.size()) return false;
+      if (i == text.size()) return std::string_view::npos;
     }
     const char c = text[i];
     matched = Step(matched, c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
     ++i;
-    if (matched == m) return true;
+    if (matched == m) return i - m;
   }
-  return false;
+  return std::string_view::npos;
 }
 
 }  // namespace areasearch
