@@ -455,6 +455,21 @@ bool HoldsBetweenTags(std::string_view line, const TermFinder& finder) {
   }
 }
 
+// Whether `text` holds `a` or `b`.
+bool HoldsEither(std::string_view text, char a, char b) {
+  using namespace scan;
+  std::uint32_t bits = 0;
+  std::size_t at = 0;
+  for (; at + kWidth <= text.size(); at += kWidth) {
+    const Vector v = Load(text.data() + at);
+    bits |= EqualBits(v, a) | EqualBits(v, b);
+  }
+  for (; at < text.size(); ++at) {
+    bits |= static_cast<unsigned>(text[at] == a) | static_cast<unsigned>(text[at] == b);
+  }
+  return bits != 0;
+}
+
 // Whether `text` holds "&", "%" or a byte above 127, and (`tags`) whether it holds "<".
 void FindEscapes(std::string_view text, bool& escapes, bool& tags) {
   using namespace scan;
@@ -551,7 +566,9 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
       while (begin != 0 && run[begin - 1] != kCarriageReturn) --begin;
       if (begin != 0 && run[begin] == kLineFeed) ++begin;
       const std::size_t end = LineEndOf(run, at);
-      if (HoldsBetweenTags(run.substr(begin, end - begin), finder)) {
+      const std::string_view line = run.substr(begin, end - begin);
+      // Most lines hold neither "&" nor a tag: the occurrence is then between tags.
+      if (!HoldsEither(line, '&', '<') || HoldsBetweenTags(line, finder)) {
         sure = true;
         break;
       }

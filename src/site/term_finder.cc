@@ -57,13 +57,22 @@ std::size_t FindPair(std::string_view text, std::size_t from, char a, char b, st
                      char c, char d) {
   using namespace scan;
   const char* data = text.data();
+  const auto pairs = [&](std::size_t at) {
+    const Vector v = Load(data + at);
+    const Vector w = Load(data + at + gap);
+    return (EqualBits(v, a) | EqualBits(v, b)) & (EqualBits(w, c) | EqualBits(w, d));
+  };
   while (from + gap + kWidth <= text.size()) {
-    const Vector v = Load(data + from);
-    const Vector w = Load(data + from + gap);
-    const std::uint32_t bits =
-        (EqualBits(v, a) | EqualBits(v, b)) & (EqualBits(w, c) | EqualBits(w, d));
+    const std::uint32_t bits = pairs(from);
     if (bits != 0) return from + static_cast<std::size_t>(__builtin_ctz(bits));
     from += kWidth;
+  }
+  // The last positions in one vector that ends at the text's end, where the text is long
+  // enough: its bits before `from` were looked at already.
+  if (from + gap < text.size() && gap + kWidth <= text.size()) {
+    const std::size_t at = text.size() - gap - kWidth;
+    const std::uint32_t bits = pairs(at) >> (from - at);
+    return bits != 0 ? from + static_cast<std::size_t>(__builtin_ctz(bits)) : text.size();
   }
   for (; from + gap < text.size(); ++from) {
     const char x = text[from];
