@@ -455,18 +455,30 @@ bool HoldsBetweenTags(std::string_view line, const TermFinder& finder) {
   }
 }
 
+// Calls look(v) for vectors that together cover `text` (the last may overlap the one before
+// it), and look_at(c) for each byte of a text shorter than a vector.
+template <class LookAtVector, class LookAtByte>
+void LookAtAll(std::string_view text, LookAtVector look, LookAtByte look_at) {
+  using namespace scan;
+  if (text.size() < kWidth) {
+    for (const char c : text) look_at(c);
+    return;
+  }
+  std::size_t at = 0;
+  for (; at + kWidth <= text.size(); at += kWidth) look(Load(text.data() + at));
+  if (at != text.size()) look(Load(text.data() + text.size() - kWidth));
+}
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+
 // Whether `text` holds `a` or `b`.
 bool HoldsEither(std::string_view text, char a, char b) {
   using namespace scan;
   std::uint32_t bits = 0;
-  std::size_t at = 0;
-  for (; at + kWidth <= text.size(); at += kWidth) {
-    const Vector v = Load(text.data() + at);
-    bits |= EqualBits(v, a) | EqualBits(v, b);
-  }
-  for (; at < text.size(); ++at) {
-    bits |= static_cast<unsigned>(text[at] == a) | static_cast<unsigned>(text[at] == b);
-  }
+  LookAtAll(
+      text, [&](Vector v) { bits |= EqualBits(v, a) | EqualBits(v, b); },
+      [&](char c) { bits |= static_cast<unsigned>(c == a) | static_cast<unsigned>(c == b); });
   return bits != 0;
 }
 
@@ -475,24 +487,47 @@ void FindEscapes(std::string_view text, bool& escapes, bool& tags) {
   using namespace scan;
   std::uint32_t escape_bits = 0;
   std::uint32_t tag_bits = 0;
-  std::size_t at = 0;
-  for (; at + kWidth <= text.size(); at += kWidth) {
-    const Vector v = Load(text.data() + at);
-    escape_bits |= EqualBits(v, '&') | EqualBits(v, '%') | TopBits(v);
-    tag_bits |= EqualBits(v, '<');
-  }
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    escape_bits |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
-                   static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
-    tag_bits |= static_cast<unsigned>(c == '<');
-  }
+  LookAtAll(
+      text,
+      [&](Vector v) {
+        escape_bits |= EqualBits(v, '&') | EqualBits(v, '%') | TopBits(v);
+        tag_bits |= EqualBits(v, '<');
+      },
+      [&](char c) {
+        escape_bits |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
+                       static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+        tag_bits |= static_cast<unsigned>(c == '<');
+      });
   escapes = escapes || escape_bits != 0;
   tags = tags || tag_bits != 0;
 }
 
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
+// HoldsBetweenTags for a line whose first occurrence of the pattern starts at `at`: the
+// occurrences and the tags are each gone over once, in order. An occurrence is between tags
+// where no tag begins before it ends and closes at or after it begins.
+bool OccursBetweenTags(std::string_view line, const TermFinder& finder, std::size_t at) {
+  if (line.find('&') != std::string_view::npos) return false;
+  const std::size_t m = finder.size();
+  std::size_t i = line.find('<');
+  while (i != std::string_view::npos && i + 1 < line.size() && i < at + m) {
+    const char after = line[i + 1];
+    const char next = static_cast<char>(after | 0x20);
+    if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+      i = line.find('<', i + 1);
+      continue;
+    }
+    const std::size_t close = line.find('>', i + 1);
+    // A tag with no ">" runs to the end of the line, over this occurrence and every later one.
+    if (close == std::string_view::npos) return false;
+    if (close >= at) {
+      // Every later occurrence that begins before the tag closes meets it too.
+      at = finder.FindCaseBlind(line, close + 1);
+      if (at == std::string_view::npos) return false;
+    }
+    i = line.find('<', close + 1);
+  }
+  return true;
+}
 
 // Where the line of a run (as for RowPrefilter::Look) that follows the line end at
 // `line_end` starts.
@@ -503,6 +538,20 @@ std::size_t PastLineEnd(std::string_view run, std::size_t line_end) {
 // Where the line end of the run's line that holds `at` is, or the run's end.
 std::size_t LineEndOf(std::string_view run, std::size_t at) {
   return std::min(run.find(kCarriageReturn, at), run.size());
+}
+
+// Where the run's line that holds `at` (not a line feed after a line end) begins.
+std::size_t LineBeginOf(std::string_view run, std::size_t at) {
+  using namespace scan;
+  std::size_t end = at;
+  for (; end >= kWidth; end -= kWidth) {
+    const std::uint32_t bits = EqualBits(Load(run.data() + end - kWidth), kCarriageReturn);
+    if (bits != 0) {
+      return PastLineEnd(run, end - kWidth + static_cast<std::size_t>(31 - __builtin_clz(bits)));
+    }
+  }
+  while (end != 0 && run[end - 1] != kCarriageReturn) --end;
+  return end == 0 ? 0 : PastLineEnd(run, end - 1);
 }
 
 }  // namespace
@@ -553,6 +602,9 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
     FindEscapes(run, escapes, tags);
   };
   bool surely = description_searched;
+  // Whether the run holds neither "&" nor "<": 1 when it does not, 2 when it does, 0 before
+  // it is looked at.
+  int plain_run = 0;
   for (const std::size_t t : rarest_first_) {
     const TermFinder& finder = finders_[t];
     // A term of letters and digits lies within one line of the run. Each line that holds
@@ -562,13 +614,15 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
     for (std::size_t at = finder.FindCaseBlind(run); at != std::string_view::npos;) {
       held = true;
       if (!description_searched) break;
-      std::size_t begin = at;
-      while (begin != 0 && run[begin - 1] != kCarriageReturn) --begin;
-      if (begin != 0 && run[begin] == kLineFeed) ++begin;
+      // Most descriptions hold neither "&" nor a tag: the occurrence is then between tags.
+      if (plain_run == 0) plain_run = HoldsEither(run, '&', '<') ? 2 : 1;
+      if (plain_run == 1) {
+        sure = true;
+        break;
+      }
+      const std::size_t begin = LineBeginOf(run, at);
       const std::size_t end = LineEndOf(run, at);
-      const std::string_view line = run.substr(begin, end - begin);
-      // Most lines hold neither "&" nor a tag: the occurrence is then between tags.
-      if (!HoldsEither(line, '&', '<') || HoldsBetweenTags(line, finder)) {
+      if (OccursBetweenTags(run.substr(begin, end - begin), finder, at - begin)) {
         sure = true;
         break;
       }

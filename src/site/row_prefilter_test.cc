@@ -159,7 +159,8 @@ TEST(RowPrefilter, LooksAtARowsBytesAsAtItsLines) {
   for (int round = 0; round < 20000; ++round) {
     std::vector<std::string> lines(1 + random() % 4);
     for (std::string& line : lines) {
-      const std::size_t length = random() % 8;
+      // Every fourth row of long lines, which are looked at in vectors.
+      const std::size_t length = random() % (round % 4 == 0 ? 40 : 8);
       for (std::size_t i = 0; i < length; ++i) line.append(kPieces[random() % std::size(kPieces)]);
     }
     std::string run;
@@ -193,9 +194,9 @@ TEST(RowPrefilter, LooksAtARowsBytesAsAtItsLines) {
     }
   }
   // Every verdict is given, and most rows are judged in full.
-  EXPECT_GT(told[Verdict::kCannotMatch], 2000u);
+  EXPECT_GT(told[Verdict::kCannotMatch], 1500u);
   EXPECT_GT(told[Verdict::kSurelyMatches], 2000u);
-  EXPECT_GT(told[Verdict::kMayMatch], 500u);
+  EXPECT_GT(told[Verdict::kMayMatch], 300u);
   EXPECT_GT(told[Verdict::kUnknown], 500u);
 }
 
