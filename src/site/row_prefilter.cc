@@ -404,28 +404,53 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
   return HoldsUntagged(line, finder);
 }
 
-bool RowPrefilter::HoldsUntagged(std::string_view line, const TermFinder& finder) const {
-  // The line with its tags left out, copied in the stretches between them. Where the next
-  // ">" of the line is, at or after the position looked at, is found once for every
-  // stretch, so that many "<" before one ">" (or none) cost no more.
-  untagged_.clear();
+namespace {
+
+// Calls take(begin, end) for each stretch [begin, end) of `line` between its tags, in order,
+// as RowPrefilter::HoldsUntagged takes them out. Where the next ">" of the line is, at or
+// after the position looked at, is found once for every stretch, so that many "<" before
+// one ">" (or none) cost no more.
+template <class Take>
+void ForEachStretch(std::string_view line, Take take) {
   std::size_t from = 0;
-  std::size_t close = 0;
   for (std::size_t i = line.find('<'); i != std::string_view::npos && i + 1 < line.size();
        i = line.find('<', i + 1)) {
     const char after = line[i + 1];
     const char next = static_cast<char>(after | 0x20);
     if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) continue;
-    if (close <= i) {
-      close = line.find('>', i + 1);
-      // A "<" with no ">" after it is text, as is every one after it.
-      if (close == std::string_view::npos) break;
-    }
-    untagged_.append(line.substr(from, i - from));
+    const std::size_t close = line.find('>', i + 1);
+    // A "<" with no ">" after it is text, as is every one after it.
+    if (close == std::string_view::npos) break;
+    take(from, i);
     from = close + 1;
     i = close;
   }
-  untagged_.append(line.substr(from));
+  take(from, line.size());
+}
+
+char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool RowPrefilter::HoldsUntagged(std::string_view line, const TermFinder& finder) const {
+  // The line does not hold the pattern as it is, so an occurrence without the tags runs
+  // over a place where one was taken out: the bytes either side of it are two bytes that
+  // follow each other in the pattern. Most lines have no such place, and are not copied.
+  bool joins = false;
+  bool any = false;  // whether a stretch with bytes came before, and a tag after it
+  char last = 0;
+  ForEachStretch(line, [&](std::size_t begin, std::size_t end) {
+    if (begin == end) return;
+    if (any && finder.HoldsPair(LowerOf(last), LowerOf(line[begin]))) joins = true;
+    any = true;
+    last = line[end - 1];
+  });
+  if (!joins) return false;
+  // The line with its tags left out, copied in the stretches between them.
+  untagged_.clear();
+  ForEachStretch(line, [&](std::size_t begin, std::size_t end) {
+    untagged_.append(line.substr(begin, end - begin));
+  });
   return finder.HoldsCaseBlind(untagged_);
 }
 

@@ -64,7 +64,8 @@ class RowPrefilter final {
   // Whether `line` holds the pattern of `finder`, whose rarest byte is `rare`, as it is or
   // with its tags left out.
   bool Holds(std::string_view line, const TermFinder& finder, char rare) const;
-  // Whether `line`, which holds "<", holds the pattern of `finder` with its tags left out.
+  // Whether `line`, which does not hold the pattern of `finder` as it is, letter case
+  // ignored, holds it with its tags left out.
   bool HoldsUntagged(std::string_view line, const TermFinder& finder) const;
   // Whether some line of `run` (as for Look) that holds "<" holds the pattern of `finder`
   // with its tags left out.

@@ -29,6 +29,14 @@ class TermFinder final {
     return FindCaseBlind(text) != std::string_view::npos;
   }
 
+  // Whether the pattern holds `a` followed by `b`.
+  bool HoldsPair(char a, char b) const {
+    for (std::size_t i = 0; i + 1 < pattern_.size(); ++i) {
+      if (pattern_[i] == a && pattern_[i + 1] == b) return true;
+    }
+    return false;
+  }
+
   // Where the first occurrence at or after `from` starts, found as HoldsCaseBlind finds it;
   // npos when there is none.
   std::size_t FindCaseBlind(std::string_view text, std::size_t from = 0) const;

@@ -70,6 +70,17 @@ TEST(TermFinder, HoldsCaseBlindWhatFindFindsInLowerCase) {
   }
 }
 
+TEST(TermFinder, HoldsThePairsOfItsPattern) {
+  const TermFinder finder("abca");
+  for (const std::string_view pair : {"ab", "bc", "ca"}) {
+    EXPECT_TRUE(finder.HoldsPair(pair[0], pair[1])) << pair;
+  }
+  for (const std::string_view pair : {"aa", "ba", "ac", "AB", "cb"}) {
+    EXPECT_FALSE(finder.HoldsPair(pair[0], pair[1])) << pair;
+  }
+  EXPECT_FALSE(TermFinder("a").HoldsPair('a', 'a'));
+}
+
 TEST(TermFinder, FindsCaseBlindWhereFindFindsInLowerCase) {
   // The first occurrence at or after a random start, in texts long and short beside the
   // vector width; an occurrence may start right at the start or end at the text's end.
