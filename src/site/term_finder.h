@@ -89,6 +89,7 @@ class TermFinder final {
   // border_[k]: the length of the longest proper prefix of pattern_[0, k] that is also its
   // suffix.
   std::vector<std::size_t> border_;
+  bool wide_;  // whether the case-blind search may use AVX2
 };
 
 }  // namespace areasearch
