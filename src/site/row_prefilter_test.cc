@@ -189,6 +189,9 @@ TEST(RowPrefilter, LooksAtARowsBytesAsAtItsLines) {
       ASSERT_FALSE(may) << row;
       ASSERT_FALSE(Matches(lines, terms, page)) << row;
     }
+    if (verdict == Verdict::kSurelyMatches) {
+      ASSERT_TRUE(Matches(lines, terms, page)) << row;
+    }
     if (verdict == Verdict::kMayMatch) {
       ASSERT_TRUE(may) << row;
     }
