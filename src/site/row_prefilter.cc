@@ -627,9 +627,9 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
     FindEscapes(run, escapes, tags);
   };
   bool surely = description_searched;
-  // Whether the run holds neither "&" nor "<": 1 when it does not, 2 when it does, 0 before
-  // it is looked at.
-  int plain_run = 0;
+  // Whether the run holds neither "&" nor "<", once a term is found in it.
+  bool run_looked_at = false;
+  bool run_plain = false;
   for (const std::size_t t : rarest_first_) {
     const TermFinder& finder = finders_[t];
     // A term of letters and digits lies within one line of the run. Each line that holds
@@ -640,8 +640,11 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
       held = true;
       if (!description_searched) break;
       // Most descriptions hold neither "&" nor a tag: the occurrence is then between tags.
-      if (plain_run == 0) plain_run = HoldsEither(run, '&', '<') ? 2 : 1;
-      if (plain_run == 1) {
+      if (!run_looked_at) {
+        run_looked_at = true;
+        run_plain = !HoldsEither(run, '&', '<');
+      }
+      if (run_plain) {
         sure = true;
         break;
       }
