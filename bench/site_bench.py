@@ -4,17 +4,20 @@ Usage: python3 bench/site_bench.py PROGRAM BUILD_DIR PAGES_DIR RESULTS_DIR [--sm
 
 The three bench pages of 100,000 rows (regular, wide, narrow) are three areas of one site
 file. In every round the site search of a word over the three areas runs once, and the
-three classic searches of the same word, one page each, run one after the other (the
-order reversed every second round); the ratio is the median over the rounds of the site
-search's wall time divided by the sum of the three classic runs in the same round. The rare
-and the common word together are held to the classic runs of the rare word. Every
-command writes into a pipe that this script drains. Peak memory is the maximum resident
-set size of one site search (/usr/bin/time), divided by the three pages' total size.
+three classic searches of the same word, one page each, run one after the other, and (for
+the rare and the common word alone) `rg -j1 -ci WORD` over the three pages (the order
+reversed every second round); each ratio is the median over the rounds of the site search's
+wall time divided by the other's in the same round: the sum of the three classic runs, or
+ripgrep's run. The rare and the common word together are held to the classic runs of the
+rare word. Every command writes into a pipe that this script drains. Peak memory is the
+maximum resident set size of one site search (/usr/bin/time), divided by the three pages'
+total size.
 
 Prints a Markdown table and writes RESULTS_DIR/site.json.
 """
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -74,6 +77,9 @@ def main():
                 shape, shape, os.path.basename(path), shape))
     total_size = sum(os.path.getsize(p) for p in listings)
 
+    ripgrep = shutil.which("rg")
+    if ripgrep is None:
+        sys.exit("site_bench.py: rg is needed (bench/run.sh installs ripgrep)")
     out = {"rows": rows, "size": total_size}
     # The rare and common word together is held to the classic runs of the rare word.
     cases = (("rare", "quixotic", "quixotic"), ("common", "archive", "archive"),
@@ -91,16 +97,23 @@ def main():
             requests.append(req)
         classic = [([program], {}, req) for req in requests]
         site = ([program], site_env, None)
-        for argv, env, stdin in [site] + classic:
+        # ripgrep counts the lines that hold the word, letter case ignored, on one thread.
+        rg = ([ripgrep, "-j1", "-ci", word] + listings, {}, None) if query == word else None
+        for argv, env, stdin in [site] + classic + ([rg] if rg else []):
             run_once(argv, env, stdin)
-        site_walls, classic_walls = [], []
+        site_walls, classic_walls, rg_walls = [], [], []
         for r in range(rounds):
             def run_site():
                 site_walls.append(run_once(*site))
 
             def run_classic():
                 classic_walls.append(sum(run_once(*c) for c in classic))
-            for step in ((run_site, run_classic) if r % 2 == 0 else (run_classic, run_site)):
+
+            def run_rg():
+                if rg:
+                    rg_walls.append(run_once(*rg))
+            steps = (run_site, run_classic, run_rg)
+            for step in (steps if r % 2 == 0 else steps[::-1]):
                 step()
         out[kind] = {
             "site_ms": statistics.median(site_walls) * 1000,
@@ -109,6 +122,9 @@ def main():
             "peak": peak_memory([program], site_env, results),
             "rounds": rounds,
         }
+        if rg:
+            out[kind]["rg_ms"] = statistics.median(rg_walls) * 1000
+            out[kind]["rg_ratio"] = statistics.median(a / b for a, b in zip(site_walls, rg_walls))
     out["sorted"] = sorted_case(program, site_file, results, rounds)
     with open(os.path.join(results, "site.json"), "w") as f:
         json.dump(out, f, indent=1)
@@ -116,13 +132,19 @@ def main():
     print("Site search, three pages of %d rows as three areas (%.1f MB), %d paired rounds:" % (
         rows, total_size / 1e6, rounds))
     print()
-    print("| word | site search | three classic runs | ratio | target | peak memory | / pages |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
-    targets = {"rare": 1.5, "common": 2.0, "rare and common": 1.5}
+    print("| word | site search | three classic runs | ratio | target | rg -j1 -ci | ratio | "
+          "target | peak memory | / pages |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    # The common word's classic runs write every matching row: only ripgrep's target holds.
+    targets = {"rare": (1.5, 1.0), "common": (None, 1.0), "rare and common": (1.5, None)}
     for kind in ("rare", "common", "rare and common"):
         m = out[kind]
-        print("| %s | %.1f ms | %.1f ms | %.2f | <= %.1f | %.1f MB | %.3f |" % (
-            kind, m["site_ms"], m["classic_ms"], m["ratio"], targets[kind], m["peak"] / 1e6,
+        classic_target, rg_target = targets[kind]
+        rg_cells = ("%.1f ms | %.2f | <= %.1f" % (m["rg_ms"], m["rg_ratio"], rg_target)
+                    if "rg_ms" in m else "| |")
+        print("| %s | %.1f ms | %.1f ms | %.2f | %s | %s | %.1f MB | %.3f |" % (
+            kind, m["site_ms"], m["classic_ms"], m["ratio"],
+            "<= %.1f" % classic_target if classic_target else "", rg_cells, m["peak"] / 1e6,
             m["peak"] / total_size))
     m = out["sorted"]
     print()

@@ -26,6 +26,8 @@ namespace {
 // Takes each row the reader gives it: shows, folds and matches it, counts the matches, and
 // keeps those on the page shown.
 class RowCollector final : public EntrySink, public index::IndexedRowSink {
+  using Verdict = RowPrefilter::Verdict;
+
  public:
   // `single_terms`, when not empty, holds each term of the query alone: the rows that hold
   // each are counted while no row matched them all.
@@ -106,17 +108,19 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
   bool BoundsRows() const override { return true; }
 
   void TakeRow(ListingRow& row) override {
-    raw_lines_.clear();
-    raw_lines_.push_back(row.anchor_line);
-    for (std::string_view line : row.description) raw_lines_.push_back(line);
+    lines_split_ = false;
     built_ = false;
     row_ = &row;
-    const bool surely = query_.in != SearchIn::kName &&
-                        prefilter_.SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
-    bool full = surely || prefilter_.MayMatch(raw_lines_, area_.charset);
-    if (full && !surely) {
-      Build();
-      full = matcher_.Matches(text_);
+    bool full = false;
+    switch (Look(prefilter_)) {
+      case Verdict::kCannotMatch:
+        break;
+      case Verdict::kSurelyMatches:
+        full = true;
+        break;
+      default:
+        Build();
+        full = matcher_.Matches(text_);
     }
     Judge(full, row.target);
   }
@@ -126,7 +130,6 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     std::swap(text_, text);
     built_ = true;
     row_ = nullptr;
-    raw_lines_.clear();
     Judge(matcher_.Matches(text_), target);
     std::swap(text_, text);
   }
@@ -175,6 +178,36 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     if (probe_ != nullptr) row_bytes_.ProbeForEveryTerm(area_.charset);
   }
 
+  // What `prefilter` tells of the row read live: kCannotMatch, kSurelyMatches (only where
+  // the description is searched) or kMayMatch. The whole description is looked at at once
+  // where it lies in the reader's block, else (and where that is unsure) line by line.
+  Verdict Look(const RowPrefilter& prefilter) {
+    const bool description = query_.in != SearchIn::kName;
+    const RowDescription& lines = row_->description;
+    if (lines.block() != nullptr) {
+      const std::string_view run(lines.block()->data() + lines.run_begin(),
+                                 lines.run_end() - lines.run_begin());
+      const Verdict verdict = prefilter.Look(row_->anchor_line, run, description);
+      if (verdict != Verdict::kUnknown) return verdict;
+    } else if (description &&
+               prefilter.SurelyMatches(RawLines().data() + 1, RawLines().size() - 1)) {
+      return Verdict::kSurelyMatches;
+    }
+    return prefilter.MayMatch(RawLines(), area_.charset) ? Verdict::kMayMatch
+                                                         : Verdict::kCannotMatch;
+  }
+
+  // The raw lines of the row read live: its anchor line, then its description lines.
+  const std::vector<std::string_view>& RawLines() {
+    if (!lines_split_) {
+      raw_lines_.clear();
+      raw_lines_.push_back(row_->anchor_line);
+      for (std::string_view line : row_->description) raw_lines_.push_back(line);
+      lines_split_ = true;
+    }
+    return raw_lines_;
+  }
+
   // Makes the texts of the row read live, once a row.
   void Build() {
     if (built_) return;
@@ -198,11 +231,9 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     std::optional<bool> passes;
     for (std::size_t i = 0; i < single_terms_.size(); ++i) {
       // A row from the index has no raw lines: its texts are made already.
-      const bool live = row_ != nullptr;
-      const bool surely =
-          live && query_.in != SearchIn::kName &&
-          single_prefilters_[i].SurelyMatches(raw_lines_.data() + 1, raw_lines_.size() - 1);
-      if (live && !surely && !single_prefilters_[i].MayMatch(raw_lines_, area_.charset)) continue;
+      const Verdict verdict = row_ != nullptr ? Look(single_prefilters_[i]) : Verdict::kMayMatch;
+      if (verdict == Verdict::kCannotMatch) continue;
+      const bool surely = verdict == Verdict::kSurelyMatches;
       if (!passes) {
         if (query_.since) Build();
         const std::optional<Day> day =
@@ -240,6 +271,7 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
   std::deque<RowMatcher> single_matchers_;  // a deque: a matcher does not move
   std::vector<RowPrefilter> single_prefilters_;
   bool built_ = false;
+  bool lines_split_ = false;         // raw_lines_ holds the lines of row_
   const ListingRow* row_ = nullptr;  // the row read live; nullptr for a row from the index
   std::size_t& total_;
   AreaOutcome& outcome_;

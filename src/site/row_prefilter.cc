@@ -355,6 +355,10 @@ RowPrefilter::RowPrefilter(const std::vector<QueryTerm>& terms) {
     if (second != rare) second_rare_.push_back(second);
   }
   pieces_.resize(finders_.size());
+  for (std::size_t t = 0; t < finders_.size(); ++t) rarest_first_.push_back(t);
+  std::stable_sort(rarest_first_.begin(), rarest_first_.end(), [&](std::size_t a, std::size_t b) {
+    return Commonness(rare_[a]) < Commonness(rare_[b]);
+  });
 }
 
 const std::vector<RowPrefilter::Piece>& RowPrefilter::PiecesOf(std::size_t t,
@@ -397,29 +401,185 @@ bool RowPrefilter::Holds(std::string_view line, const TermFinder& finder, char r
   }
   if (finder.HoldsCaseBlind(line)) return true;
   if (line.find('<') == std::string_view::npos) return false;
-  // The line with its tags left out, copied in the stretches between them. Where the next
-  // ">" of the line is, at or after the position looked at, is found once for every
-  // stretch, so that many "<" before one ">" (or none) cost no more.
-  untagged_.clear();
+  return HoldsUntagged(line, finder);
+}
+
+namespace {
+
+// Calls take(begin, end) for each stretch [begin, end) of `line` between its tags, in order,
+// as RowPrefilter::HoldsUntagged takes them out. Where the next ">" of the line is, at or
+// after the position looked at, is found once for every stretch, so that many "<" before
+// one ">" (or none) cost no more.
+template <class Take>
+void ForEachStretch(std::string_view line, Take take) {
   std::size_t from = 0;
-  std::size_t close = 0;
   for (std::size_t i = line.find('<'); i != std::string_view::npos && i + 1 < line.size();
        i = line.find('<', i + 1)) {
     const char after = line[i + 1];
     const char next = static_cast<char>(after | 0x20);
     if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) continue;
-    if (close <= i) {
-      close = line.find('>', i + 1);
-      // A "<" with no ">" after it is text, as is every one after it.
-      if (close == std::string_view::npos) break;
-    }
-    untagged_.append(line.substr(from, i - from));
+    const std::size_t close = line.find('>', i + 1);
+    // A "<" with no ">" after it is text, as is every one after it.
+    if (close == std::string_view::npos) break;
+    take(from, i);
     from = close + 1;
     i = close;
   }
-  untagged_.append(line.substr(from));
+  take(from, line.size());
+}
+
+char LowerOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+bool RowPrefilter::HoldsUntagged(std::string_view line, const TermFinder& finder) const {
+  // The line does not hold the pattern as it is, so an occurrence without the tags runs
+  // over a place where one was taken out: the bytes either side of it are two bytes that
+  // follow each other in the pattern. Most lines have no such place, and are not copied.
+  bool joins = false;
+  bool any = false;  // whether a stretch with bytes came before, and a tag after it
+  char last = 0;
+  ForEachStretch(line, [&](std::size_t begin, std::size_t end) {
+    if (begin == end) return;
+    if (any && finder.HoldsPair(LowerOf(last), LowerOf(line[begin]))) joins = true;
+    any = true;
+    last = line[end - 1];
+  });
+  if (!joins) return false;
+  // The line with its tags left out, copied in the stretches between them.
+  untagged_.clear();
+  ForEachStretch(line, [&](std::size_t begin, std::size_t end) {
+    untagged_.append(line.substr(begin, end - begin));
+  });
   return finder.HoldsCaseBlind(untagged_);
 }
+
+namespace {
+
+// Whether `line` holds no "&" and `finder`'s pattern, letter case ignored, in one stretch
+// between its tags (a tag with no ">" runs to the end of the line).
+bool HoldsBetweenTags(std::string_view line, const TermFinder& finder) {
+  if (line.find('&') != std::string_view::npos) return false;
+  std::size_t from = 0;
+  for (std::size_t i = line.find('<');; i = line.find('<', i + 1)) {
+    if (i != std::string_view::npos && i + 1 < line.size()) {
+      const char after = line[i + 1];
+      const char next = static_cast<char>(after | 0x20);
+      if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+        continue;
+      }
+    } else {
+      i = line.size();
+    }
+    if (finder.HoldsCaseBlind(line.substr(from, i - from))) return true;
+    if (i == line.size()) return false;
+    const std::size_t close = line.find('>', i + 1);
+    if (close == std::string_view::npos) return false;
+    from = close + 1;
+    i = close;
+  }
+}
+
+// Calls look(v) for vectors that together cover `text` (the last may overlap the one before
+// it), and look_at(c) for each byte of a text shorter than a vector.
+template <class LookAtVector, class LookAtByte>
+void LookAtAll(std::string_view text, LookAtVector look, LookAtByte look_at) {
+  using namespace scan;
+  if (text.size() < kWidth) {
+    for (const char c : text) look_at(c);
+    return;
+  }
+  std::size_t at = 0;
+  for (; at + kWidth <= text.size(); at += kWidth) look(Load(text.data() + at));
+  if (at != text.size()) look(Load(text.data() + text.size() - kWidth));
+}
+
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
+
+// Whether `text` holds `a` or `b`.
+bool HoldsEither(std::string_view text, char a, char b) {
+  using namespace scan;
+  std::uint32_t bits = 0;
+  LookAtAll(
+      text, [&](Vector v) { bits |= EqualBits(v, a) | EqualBits(v, b); },
+      [&](char c) { bits |= static_cast<unsigned>(c == a) | static_cast<unsigned>(c == b); });
+  return bits != 0;
+}
+
+// Whether `text` holds "&", "%" or a byte above 127, and (`tags`) whether it holds "<".
+void FindEscapes(std::string_view text, bool& escapes, bool& tags) {
+  using namespace scan;
+  std::uint32_t escape_bits = 0;
+  std::uint32_t tag_bits = 0;
+  LookAtAll(
+      text,
+      [&](Vector v) {
+        escape_bits |= EqualBits(v, '&') | EqualBits(v, '%') | TopBits(v);
+        tag_bits |= EqualBits(v, '<');
+      },
+      [&](char c) {
+        escape_bits |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%') |
+                       static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
+        tag_bits |= static_cast<unsigned>(c == '<');
+      });
+  escapes = escapes || escape_bits != 0;
+  tags = tags || tag_bits != 0;
+}
+
+// HoldsBetweenTags for a line whose first occurrence of the pattern starts at `at`: the
+// occurrences and the tags are each gone over once, in order. An occurrence is between tags
+// where no tag begins before it ends and closes at or after it begins.
+bool OccursBetweenTags(std::string_view line, const TermFinder& finder, std::size_t at) {
+  if (line.find('&') != std::string_view::npos) return false;
+  const std::size_t m = finder.size();
+  std::size_t i = line.find('<');
+  while (i != std::string_view::npos && i + 1 < line.size() && i < at + m) {
+    const char after = line[i + 1];
+    const char next = static_cast<char>(after | 0x20);
+    if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
+      i = line.find('<', i + 1);
+      continue;
+    }
+    const std::size_t close = line.find('>', i + 1);
+    // A tag with no ">" runs to the end of the line, over this occurrence and every later one.
+    if (close == std::string_view::npos) return false;
+    if (close >= at) {
+      // Every later occurrence that begins before the tag closes meets it too.
+      at = finder.FindCaseBlind(line, close + 1);
+      if (at == std::string_view::npos) return false;
+    }
+    i = line.find('<', close + 1);
+  }
+  return true;
+}
+
+// Where the line of a run (as for RowPrefilter::Look) that follows the line end at
+// `line_end` starts.
+std::size_t PastLineEnd(std::string_view run, std::size_t line_end) {
+  return line_end + 1 < run.size() && run[line_end + 1] == kLineFeed ? line_end + 2 : line_end + 1;
+}
+
+// Where the line end of the run's line that holds `at` is, or the run's end.
+std::size_t LineEndOf(std::string_view run, std::size_t at) {
+  return std::min(run.find(kCarriageReturn, at), run.size());
+}
+
+// Where the run's line that holds `at` (not a line feed after a line end) begins.
+std::size_t LineBeginOf(std::string_view run, std::size_t at) {
+  using namespace scan;
+  std::size_t end = at;
+  for (; end >= kWidth; end -= kWidth) {
+    const std::uint32_t bits = EqualBits(Load(run.data() + end - kWidth), kCarriageReturn);
+    if (bits != 0) {
+      return PastLineEnd(run, end - kWidth + static_cast<std::size_t>(31 - __builtin_clz(bits)));
+    }
+  }
+  while (end != 0 && run[end - 1] != kCarriageReturn) --end;
+  return end == 0 ? 0 : PastLineEnd(run, end - 1);
+}
+
+}  // namespace
 
 bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t count) const {
   if (!plain_terms_) return false;
@@ -433,30 +593,84 @@ bool RowPrefilter::SurelyMatches(const std::string_view* lines, std::size_t coun
       if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
         continue;
       }
-      if (line.find('&') != std::string_view::npos) continue;
-      // The stretches between tags; a tag with no ">" runs to the end of the line.
-      std::size_t from = 0;
-      for (std::size_t i = line.find('<'); !found; i = line.find('<', i + 1)) {
-        if (i != std::string_view::npos && i + 1 < line.size()) {
-          const char after = line[i + 1];
-          const char next = static_cast<char>(after | 0x20);
-          if (!((next >= 'a' && next <= 'z') || after == '/' || after == '!' || after == '?')) {
-            continue;
-          }
-        } else {
-          i = line.size();
-        }
-        found = finder.HoldsCaseBlind(line.substr(from, i - from));
-        if (i == line.size()) break;
-        const std::size_t close = line.find('>', i + 1);
-        if (close == std::string_view::npos) break;
-        from = close + 1;
-        i = close;
-      }
+      found = HoldsBetweenTags(line, finder);
     }
     if (!found) return false;
   }
   return true;
+}
+
+bool RowPrefilter::RunHoldsUntagged(std::string_view run, const TermFinder& finder) const {
+  for (std::size_t at = 0; at < run.size();) {
+    const std::size_t end = LineEndOf(run, at);
+    const std::string_view line = run.substr(at, end - at);
+    if (line.find('<') != std::string_view::npos && HoldsUntagged(line, finder)) return true;
+    if (end == run.size()) break;
+    at = PastLineEnd(run, end);
+  }
+  return false;
+}
+
+RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::string_view run,
+                                         bool description_searched) const {
+  if (!plain_terms_) return Verdict::kUnknown;
+  // Whether the row holds "&", "%" or a byte above 127, and its description "<": found once
+  // a term is not in the run as it is.
+  bool looked = false;
+  bool escapes = false;
+  bool tags = false;
+  const auto look_for_escapes = [&] {
+    if (looked) return;
+    looked = true;
+    bool anchor_tags = false;
+    FindEscapes(anchor_line, escapes, anchor_tags);
+    FindEscapes(run, escapes, tags);
+  };
+  bool surely = description_searched;
+  // Whether the run holds neither "&" nor "<", once a term is found in it.
+  bool run_looked_at = false;
+  bool run_plain = false;
+  for (const std::size_t t : rarest_first_) {
+    const TermFinder& finder = finders_[t];
+    // A term of letters and digits lies within one line of the run. Each line that holds
+    // it is looked at once: the search goes on after its line end.
+    bool held = false;
+    bool sure = false;
+    for (std::size_t at = finder.FindCaseBlind(run); at != std::string_view::npos;) {
+      held = true;
+      if (!description_searched) break;
+      // Most descriptions hold neither "&" nor a tag: the occurrence is then between tags.
+      if (!run_looked_at) {
+        run_looked_at = true;
+        run_plain = !HoldsEither(run, '&', '<');
+      }
+      if (run_plain) {
+        sure = true;
+        break;
+      }
+      const std::size_t begin = LineBeginOf(run, at);
+      const std::size_t end = LineEndOf(run, at);
+      if (OccursBetweenTags(run.substr(begin, end - begin), finder, at - begin)) {
+        sure = true;
+        break;
+      }
+      if (end == run.size()) break;
+      at = finder.FindCaseBlind(run, PastLineEnd(run, end));
+    }
+    if (sure) continue;
+    surely = false;
+    if (held) continue;
+    look_for_escapes();
+    if (escapes) return Verdict::kUnknown;
+    // Without escapes no character changes the ASCII bytes: MayMatch looks for the term in
+    // each line as it is and without its tags.
+    if (tags && RunHoldsUntagged(run, finder)) continue;
+    if (Holds(anchor_line, finder, rare_[t])) continue;
+    return Verdict::kCannotMatch;
+  }
+  if (surely) return Verdict::kSurelyMatches;
+  look_for_escapes();
+  return escapes ? Verdict::kUnknown : Verdict::kMayMatch;
 }
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {

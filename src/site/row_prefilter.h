@@ -43,19 +43,43 @@ class RowPrefilter final {
   // says nothing.
   bool SurelyMatches(const std::string_view* lines, std::size_t count) const;
 
+  // What Look tells of a row.
+  enum class Verdict {
+    kCannotMatch,    // MayMatch is false
+    kSurelyMatches,  // SurelyMatches is true
+    kMayMatch,       // MayMatch is true and SurelyMatches false
+    kUnknown,        // SurelyMatches is false; MayMatch says the rest
+  };
+
+  // SurelyMatches (where `description_searched`) and MayMatch at once, for a row whose
+  // anchor line is `anchor_line` and whose description lines lie in `run` as the page holds
+  // them, each with its line end (a carriage return, and the line feed after one). Where
+  // every term is of ASCII letters and digits, the terms are looked for in the whole run at
+  // once, the rarest first, and only the lines that hold one are looked at on their own;
+  // a row without "&", "%" or bytes above 127 is then judged here in full. Otherwise, and
+  // where such bytes make it unsure, kUnknown.
+  Verdict Look(std::string_view anchor_line, std::string_view run, bool description_searched) const;
+
  private:
   // Whether `line` holds the pattern of `finder`, whose rarest byte is `rare`, as it is or
   // with its tags left out.
   bool Holds(std::string_view line, const TermFinder& finder, char rare) const;
+  // Whether `line`, which does not hold the pattern of `finder` as it is, letter case
+  // ignored, holds it with its tags left out.
+  bool HoldsUntagged(std::string_view line, const TermFinder& finder) const;
+  // Whether some line of `run` (as for Look) that holds "<" holds the pattern of `finder`
+  // with its tags left out.
+  bool RunHoldsUntagged(std::string_view run, const TermFinder& finder) const;
 
   // Whether some line may give `rare` (lower case) to the folded row.
   static bool MayHold(const std::vector<std::string_view>& lines, char rare,
                       webtext::CodePage page);
 
-  std::vector<TermFinder> finders_;  // one for each term of ASCII without blanks
-  std::vector<char> rare_;           // the rarest byte of each of them
-  std::vector<char> second_rare_;    // the next rarest of each with two distinct bytes
-  bool term_bytes_[128] = {};        // the bytes of all of them
+  std::vector<TermFinder> finders_;        // one for each term of ASCII without blanks
+  std::vector<char> rare_;                 // the rarest byte of each of them
+  std::vector<char> second_rare_;          // the next rarest of each with two distinct bytes
+  std::vector<std::size_t> rarest_first_;  // the indexes of finders_, by their rare bytes
+  bool term_bytes_[128] = {};              // the bytes of all of them
   // A stretch of a term between the bytes that characters of a row may give, to look for
   // in its lines.
   struct Piece {

@@ -144,6 +144,65 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   EXPECT_GT(sure, 500u);
 }
 
+TEST(RowPrefilter, LooksAtARowsBytesAsAtItsLines) {
+  // Random rows as the page holds them: the description lines in one run, each with a
+  // carriage return and most with a line feed after it, some holding a line feed of their
+  // own. What Look tells must be what SurelyMatches and MayMatch tell of the lines, and so
+  // hold to the definition.
+  static const std::string_view kPieces[] = {
+      "a",     "b",   "A",        "B",        " ",        "<b>",      "<",    ">",  "<i",
+      "&amp;", "%62", "\xC3\xA1", "\xCC\x81", "\xD0\x96", "\x81",     "<br>", "\t", "\n",
+      "\"",    "/",   "ab",       "ba",       "BAb",      "\xC3\xA9", "\xE9", "<p>"};
+  using Verdict = RowPrefilter::Verdict;
+  std::mt19937 random(23);
+  std::map<Verdict, std::size_t> told;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> lines(1 + random() % 4);
+    for (std::string& line : lines) {
+      // Every fourth row of long lines, which are looked at in vectors.
+      const std::size_t length = random() % (round % 4 == 0 ? 40 : 8);
+      for (std::size_t i = 0; i < length; ++i) line.append(kPieces[random() % std::size(kPieces)]);
+    }
+    std::string run;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      run.append(lines[i]);
+      // The last line of a page may end without a line end.
+      if (i + 1 < lines.size() || random() % 4 != 0) run.append(random() % 3 == 0 ? "\r" : "\r\n");
+    }
+    std::string q;
+    for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
+    if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ba");
+    // Now and then a term that is not of letters and digits, which Look leaves alone.
+    if (round % 50 == 0) q.append(" a-b");
+    const std::vector<QueryTerm> terms = SplitTerms(q);
+    const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
+    const RowPrefilter prefilter(terms);
+    const std::vector<std::string_view> views(lines.begin(), lines.end());
+    const bool description = round % 5 != 0;
+    const Verdict verdict = prefilter.Look(views[0], run, description);
+    ++told[verdict];
+    const bool surely = description && prefilter.SurelyMatches(views.data() + 1, views.size() - 1);
+    const bool may = prefilter.MayMatch(views, page);
+    const std::string row = q + " in " + lines[0] + "|" + run;
+    ASSERT_EQ(verdict == Verdict::kSurelyMatches, surely) << row;
+    if (verdict == Verdict::kCannotMatch) {
+      ASSERT_FALSE(may) << row;
+      ASSERT_FALSE(Matches(lines, terms, page)) << row;
+    }
+    if (verdict == Verdict::kSurelyMatches) {
+      ASSERT_TRUE(Matches(lines, terms, page)) << row;
+    }
+    if (verdict == Verdict::kMayMatch) {
+      ASSERT_TRUE(may) << row;
+    }
+  }
+  // Every verdict is given, and most rows are judged in full.
+  EXPECT_GT(told[Verdict::kCannotMatch], 1500u);
+  EXPECT_GT(told[Verdict::kSurelyMatches], 2000u);
+  EXPECT_GT(told[Verdict::kMayMatch], 300u);
+  EXPECT_GT(told[Verdict::kUnknown], 500u);
+}
+
 // Whether a row's lines hold a byte of the probe, as the reader's marks tell it.
 bool HoldsProbeByte(const std::vector<std::string>& lines, const ByteProbe* probe) {
   if (probe == nullptr) return true;

@@ -25,7 +25,21 @@ class TermFinder final {
   // Whether the pattern, which must then be lower case, occurs in `text` with A to Z of the
   // text taken as a to z. Where nothing is matched yet, the search goes in vectors to the
   // next byte that may start an occurrence.
-  bool HoldsCaseBlind(std::string_view text) const;
+  bool HoldsCaseBlind(std::string_view text) const {
+    return FindCaseBlind(text) != std::string_view::npos;
+  }
+
+  // Whether the pattern holds `a` followed by `b`.
+  bool HoldsPair(char a, char b) const {
+    for (std::size_t i = 0; i + 1 < pattern_.size(); ++i) {
+      if (pattern_[i] == a && pattern_[i + 1] == b) return true;
+    }
+    return false;
+  }
+
+  // Where the first occurrence at or after `from` starts, found as HoldsCaseBlind finds it;
+  // npos when there is none.
+  std::size_t FindCaseBlind(std::string_view text, std::size_t from = 0) const;
 
   // Calls found(start) for every occurrence in `text` that ends at or after `fresh` (so
   // that a text that repeats the end of the one before is not reported twice), in order.
@@ -75,6 +89,7 @@ class TermFinder final {
   // border_[k]: the length of the longest proper prefix of pattern_[0, k] that is also its
   // suffix.
   std::vector<std::size_t> border_;
+  bool wide_;  // whether the case-blind search may use AVX2
 };
 
 }  // namespace areasearch

@@ -70,5 +70,34 @@ TEST(TermFinder, HoldsCaseBlindWhatFindFindsInLowerCase) {
   }
 }
 
+TEST(TermFinder, HoldsThePairsOfItsPattern) {
+  const TermFinder finder("abca");
+  for (const std::string_view pair : {"ab", "bc", "ca"}) {
+    EXPECT_TRUE(finder.HoldsPair(pair[0], pair[1])) << pair;
+  }
+  for (const std::string_view pair : {"aa", "ba", "ac", "AB", "cb"}) {
+    EXPECT_FALSE(finder.HoldsPair(pair[0], pair[1])) << pair;
+  }
+  EXPECT_FALSE(TermFinder("a").HoldsPair('a', 'a'));
+}
+
+TEST(TermFinder, FindsCaseBlindWhereFindFindsInLowerCase) {
+  // The first occurrence at or after a random start, in texts long and short beside the
+  // vector width; an occurrence may start right at the start or end at the text's end.
+  std::mt19937 random(17);
+  static constexpr std::string_view kBytes = "abcAB@`";
+  for (int round = 0; round < 5000; ++round) {
+    std::string text(random() % 80, 'a');
+    for (char& c : text) c = kBytes[random() % kBytes.size()];
+    std::string pattern(1 + random() % 6, 'a');
+    for (char& c : pattern) c = "abc`"[random() % 4];
+    std::string lower = text;
+    for (char& c : lower) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    const std::size_t from = random() % (text.size() + 2);
+    EXPECT_EQ(TermFinder(pattern).FindCaseBlind(text, from), lower.find(pattern, from))
+        << text << " " << pattern << " " << from;
+  }
+}
+
 }  // namespace
 }  // namespace areasearch
