@@ -1,0 +1,137 @@
+#ifndef AREASEARCH_SITE_INDEX_GRAM_POSTINGS_H_
+#define AREASEARCH_SITE_INDEX_GRAM_POSTINGS_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace areasearch::index {
+
+// A gram is three consecutive bytes of one folded text (a name, or a description's lines
+// joined), or two; its key is its bytes as a number, the two-byte ones after every
+// three-byte one. A text that holds a term of three bytes or more holds each of the term's
+// three-byte grams; one that holds a term of two bytes, the term's gram.
+inline constexpr std::uint32_t kPairGrams = 1u << 24;  // the first key of a two-byte gram
+inline constexpr std::uint32_t kGramKeys = kPairGrams + (1u << 16);
+
+inline std::uint32_t TripleKey(const char* at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(at[1])) << 8 |
+         static_cast<unsigned char>(at[2]);
+}
+inline std::uint32_t PairKey(const char* at) {
+  return kPairGrams + (static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 8 |
+                       static_cast<unsigned char>(at[1]));
+}
+
+// The keys a term asks for, in the order they stand in it, each once: its three-byte grams,
+// or its one two-byte gram; none for a term of one byte (it cannot narrow).
+std::vector<std::uint32_t> TermGramKeys(std::string_view folded);
+
+// A list of block numbers, increasing, as bytes: each the difference to the one before (the
+// first to 0) in 7-bit groups, low group first, the high bit set on all groups but the last.
+void AppendDelta(std::uint32_t delta, std::string& out);
+// Appends the numbers of `list` to `blocks`; false where it is not such a list.
+bool DecodeBlocks(std::string_view list, std::vector<std::uint32_t>& blocks);
+
+// The numbers in both increasing lists, into `a`.
+void Intersect(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+// The numbers in either increasing list, into `a`.
+void Unite(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b);
+
+// Gathers, block by block, which blocks hold each gram, in memory until the caller writes
+// them out (Flush) as a segment: a gram's list of one segment starts from 0 again, so that
+// a gram's blocks are its segments' lists one after the other.
+class PostingLists final {
+ public:
+  PostingLists();
+  PostingLists(const PostingLists&) = delete;
+  PostingLists& operator=(const PostingLists&) = delete;
+
+  // The texts added from now on are block `block`'s, which is past every block before.
+  void StartBlock(std::uint32_t block) { block_ = block; }
+  // Posts every gram of `folded` for the current block.
+  void AddText(std::string_view folded) {
+    const char* at = folded.data();
+    const std::size_t size = folded.size();
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+      Post(PairKey(at + i));
+      if (i + 2 < size) Post(TripleKey(at + i));
+    }
+  }
+
+  // The bytes of the lists not written out yet.
+  std::size_t pending_bytes() const { return pending_bytes_; }
+  // Calls write(key, list) for each gram posted since the last flush, by increasing key,
+  // and forgets the lists.
+  template <typename Write>
+  void Flush(Write write) {
+    std::sort(pending_.begin(), pending_.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return grams_[a].key < grams_[b].key; });
+    for (const std::uint32_t slot : pending_) {
+      Gram& gram = grams_[slot];
+      write(gram.key, std::string_view(gram.list));
+      gram.list.clear();
+      gram.list.shrink_to_fit();
+      gram.previous = 0;
+    }
+    pending_.clear();
+    pending_bytes_ = 0;
+  }
+  // Calls count(key, blocks) for every gram posted, by increasing key: how many blocks hold
+  // it.
+  template <typename Count>
+  void ForEachCount(Count count) const {
+    std::vector<std::uint32_t> order(grams_.size() - 1);
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i + 1;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return grams_[a].key < grams_[b].key; });
+    for (const std::uint32_t slot : order) count(grams_[slot].key, grams_[slot].blocks);
+  }
+
+ private:
+  struct Gram {
+    std::uint32_t key = 0;
+    std::uint32_t last_block = 0;  // the last block posted; blocks are numbered from 1
+    std::uint32_t previous = 0;    // the last block of this segment's list
+    std::uint32_t blocks = 0;
+    std::string list;
+  };
+
+  void Post(std::uint32_t key) {
+    std::uint32_t& slot = slots_[key];
+    if (slot == 0) {
+      slot = static_cast<std::uint32_t>(grams_.size());
+      grams_.emplace_back().key = key;
+    }
+    Gram& gram = grams_[slot];
+    if (gram.last_block == block_) return;
+    gram.last_block = block_;
+    ++gram.blocks;
+    if (gram.list.empty()) pending_.push_back(slot);
+    const std::size_t before = gram.list.size();
+    AppendDelta(block_ - gram.previous, gram.list);
+    pending_bytes_ += gram.list.size() - before;
+    gram.previous = block_;
+  }
+
+  struct Free {
+    void operator()(std::uint32_t* slots) const { std::free(slots); }
+  };
+  // A gram's place in grams_ by its key; 0: none yet. Zeroed by the system page by page, as
+  // it is first touched: a text holds a small share of the keys.
+  std::unique_ptr<std::uint32_t[], Free> slots_;
+  std::vector<Gram> grams_;           // grams_[0] is no gram
+  std::vector<std::uint32_t> pending_;
+  std::size_t pending_bytes_ = 0;
+  std::uint32_t block_ = 0;
+};
+
+}  // namespace areasearch::index
+
+#endif  // AREASEARCH_SITE_INDEX_GRAM_POSTINGS_H_
