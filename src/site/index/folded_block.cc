@@ -1,8 +1,8 @@
 #include "site/index/folded_block.h"
 
-#include <string.h>
-
 #include <algorithm>
+
+#include "site/index/text_search.h"
 
 namespace areasearch::index {
 namespace {
@@ -40,11 +40,13 @@ std::uint32_t FoldedBlock::Number(std::string_view bytes, std::size_t at) {
 
 bool FoldedBlock::Set(std::size_t rows, std::string_view text, std::string_view ends,
                       std::string_view days) {
-  rows_ = rows;
+  rows_ = 0;
   text_ = text;
-  ends_ = ends;
   days_ = days;
+  ends_.clear();
   if (ends.size() != 8 * rows || days.size() != 4 * rows) return false;
+  for (std::size_t i = 0; i < 2 * rows; ++i) ends_.push_back(Number(ends, i));
+  rows_ = rows;
   std::size_t at = 0;
   for (std::size_t row = 0; row < rows; ++row) {
     if (name_end(row) < at || row_end(row) < name_end(row)) return false;
@@ -72,10 +74,8 @@ void BlockJudge::Judge(const FoldedBlock& block, std::vector<std::uint32_t>& hel
     std::size_t row = 0;
     std::size_t at = 0;
     while (at < text.size() && text.size() - at >= term.size()) {
-      const void* found = memmem(text.data() + at, text.size() - at, term.data(), term.size());
-      if (found == nullptr) break;
-      const std::size_t start = static_cast<std::size_t>(static_cast<const char*>(found) -
-                                                         text.data());
+      const std::size_t start = FindBytes(text, at, term);
+      if (start == std::string_view::npos) break;
       while (block.row_end(row) <= start) ++row;
       const bool in_name = start < block.name_end(row);
       const std::size_t field_end = in_name ? block.name_end(row) : block.row_end(row);

@@ -47,8 +47,8 @@ class FoldedBlock final {
   bool Set(std::size_t rows, std::string_view text, std::string_view ends, std::string_view days);
 
   std::size_t rows() const { return rows_; }
-  std::size_t name_end(std::size_t row) const { return Number(ends_, 2 * row); }
-  std::size_t row_end(std::size_t row) const { return Number(ends_, 2 * row + 1); }
+  std::size_t name_end(std::size_t row) const { return ends_[2 * row]; }
+  std::size_t row_end(std::size_t row) const { return ends_[2 * row + 1]; }
   std::size_t row_start(std::size_t row) const { return row == 0 ? 0 : row_end(row - 1); }
   // Nothing for a row without a day.
   std::optional<Day> day(std::size_t row) const;
@@ -59,7 +59,7 @@ class FoldedBlock final {
 
   std::size_t rows_ = 0;
   std::string_view text_;
-  std::string_view ends_;
+  std::vector<std::uint32_t> ends_;  // read once
   std::string_view days_;
 };
 

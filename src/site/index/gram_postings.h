@@ -126,7 +126,7 @@ class PostingLists final {
   // A gram's place in grams_ by its key; 0: none yet. Zeroed by the system page by page, as
   // it is first touched: a text holds a small share of the keys.
   std::unique_ptr<std::uint32_t[], Free> slots_;
-  std::vector<Gram> grams_;           // grams_[0] is no gram
+  std::vector<Gram> grams_;  // grams_[0] is no gram
   std::vector<std::uint32_t> pending_;
   std::size_t pending_bytes_ = 0;
   std::uint32_t block_ = 0;

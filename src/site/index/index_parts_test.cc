@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "site/index/folded_block.h"
 #include "site/index/gram_postings.h"
+#include "site/index/text_search.h"
 
 namespace areasearch::index {
 namespace {
@@ -52,11 +55,11 @@ TEST(GramPostings, ListsEachBlockOncePerGramAndFlushesBySegment) {
   lists.AddText("ba");
   std::vector<std::pair<std::uint32_t, std::string>> written;
   lists.Flush([&](std::uint32_t key, std::string_view list) { written.emplace_back(key, list); });
-  EXPECT_EQ(written, (std::vector<std::pair<std::uint32_t, std::string>>{
-                         {TripleKey("aba"), "\x01"},
-                         {TripleKey("bab"), "\x01"},
-                         {PairKey("ab"), "\x01"},
-                         {PairKey("ba"), "\x01\x02"}}));
+  EXPECT_EQ(written,
+            (std::vector<std::pair<std::uint32_t, std::string>>{{TripleKey("aba"), "\x01"},
+                                                                {TripleKey("bab"), "\x01"},
+                                                                {PairKey("ab"), "\x01"},
+                                                                {PairKey("ba"), "\x01\x02"}}));
   // A later segment's lists start from 0 again.
   lists.StartBlock(4);
   lists.AddText("ba");
@@ -64,10 +67,43 @@ TEST(GramPostings, ListsEachBlockOncePerGramAndFlushesBySegment) {
   lists.Flush([&](std::uint32_t key, std::string_view list) { written.emplace_back(key, list); });
   EXPECT_EQ(written, (std::vector<std::pair<std::uint32_t, std::string>>{{PairKey("ba"), "\x04"}}));
   std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
-  lists.ForEachCount([&](std::uint32_t key, std::uint32_t blocks) { counts.emplace_back(key, blocks); });
-  EXPECT_EQ(counts, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                        {TripleKey("aba"), 1}, {TripleKey("bab"), 1}, {PairKey("ab"), 1},
-                        {PairKey("ba"), 3}}));
+  lists.ForEachCount(
+      [&](std::uint32_t key, std::uint32_t blocks) { counts.emplace_back(key, blocks); });
+  EXPECT_EQ(
+      counts,
+      (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+          {TripleKey("aba"), 1}, {TripleKey("bab"), 1}, {PairKey("ab"), 1}, {PairKey("ba"), 3}}));
+}
+
+TEST(TextSearch, FindsTheFirstOccurrenceFromAPlaceOn) {
+  // Long enough for the vectors, with near misses: the first and last bytes in place.
+  std::string text(100, 'a');
+  text += "archaic archive";
+  text += std::string(70, 'b');
+  for (const auto& [from, pattern, found] :
+       std::vector<std::tuple<std::size_t, std::string, std::size_t>>{
+           {0, "archive", 108},
+           {109, "archive", std::string_view::npos},
+           {0, "eb", 114},
+           {0, "ab", std::string_view::npos},
+           {0, "b", 115},
+           {0, "aaa", 0},
+           {99, "aaa", std::string_view::npos},
+           {0, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", 115},
+           {116, "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+            std::string_view::npos},
+           {185, "b", std::string_view::npos},
+           {400, "b", std::string_view::npos},
+       }) {
+    EXPECT_EQ(FindBytes(text, from, pattern), found) << from << " " << pattern;
+  }
+  // Every place, against a plain search.
+  const std::string mixed = "xyxyyxyxxyxyyxyxyxyyxyxyxxyyxyyxyxyxyxyyxyxxyyxyxyyxyxxyxyyx";
+  for (const std::string pattern : {"xy", "yxy", "xyyx", "yxyxx"}) {
+    for (std::size_t from = 0; from <= mixed.size(); ++from) {
+      EXPECT_EQ(FindBytes(mixed, from, pattern), std::string_view(mixed).find(pattern, from));
+    }
+  }
 }
 
 std::vector<QueryTerm> Terms(std::vector<std::string> folded) {

@@ -91,11 +91,12 @@ bool SiteIndex::Load(const std::string& path, std::string& why) {
       return failed("was made with other Unicode tables");
     }
   }
-  Statement areas(db,
-                  "SELECT id, number, listing, charset, dates, device, inode, size, "
-                  "modified_seconds, modified_nanoseconds, hash, first_row, row_count, first_block, "
-                  "block_count, head "
-                  "FROM areas");
+  Statement areas(
+      db,
+      "SELECT id, number, listing, charset, dates, device, inode, size, "
+      "modified_seconds, modified_nanoseconds, hash, first_row, row_count, first_block, "
+      "block_count, head "
+      "FROM areas");
   while (areas.Step()) {
     IndexedArea area;
     area.number = areas.Integer(1);
