@@ -23,25 +23,28 @@ std::size_t FindPortable(std::string_view text, std::size_t from, std::string_vi
 #ifdef AREASEARCH_X86_64
 
 // Looks from `from` for as long as a vector fits past the pattern's last byte; sets `from`
-// to where it stopped. The pattern has two bytes or more.
-#define AREASEARCH_FIND_KERNEL                                                                \
-  std::size_t Find(std::string_view text, std::size_t& from, std::string_view pattern) {      \
-    const std::size_t m = pattern.size();                                                     \
-    const V first = V::Splat(pattern[0]);                                                     \
-    const V last = V::Splat(pattern[m - 1]);                                                  \
-    const char* bytes = text.data();                                                          \
-    std::size_t at = from;                                                                    \
-    for (; at + m - 1 + V::kWidth <= text.size(); at += V::kWidth) {                          \
-      std::uint32_t hits =                                                                    \
-          ((V::Load(bytes + at) == first) & (V::Load(bytes + at + m - 1) == last)).TopBits(); \
-      while (hits != 0) {                                                                     \
-        const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(hits));      \
-        if (memcmp(bytes + start + 1, pattern.data() + 1, m - 2) == 0) return start;          \
-        hits &= hits - 1;                                                                     \
-      }                                                                                       \
-    }                                                                                         \
-    from = at;                                                                                \
-    return std::string_view::npos;                                                            \
+// to where it stopped. The pattern has two bytes or more; where its first, second and last
+// bytes stand, the rest is compared.
+#define AREASEARCH_FIND_KERNEL                                                                     \
+  std::size_t Find(std::string_view text, std::size_t& from, std::string_view pattern) {           \
+    const std::size_t m = pattern.size();                                                          \
+    const V first = V::Splat(pattern[0]);                                                          \
+    const V second = V::Splat(pattern[1]);                                                         \
+    const V last = V::Splat(pattern[m - 1]);                                                       \
+    const char* bytes = text.data();                                                               \
+    std::size_t at = from;                                                                         \
+    for (; at + m - 1 + V::kWidth <= text.size(); at += V::kWidth) {                               \
+      std::uint32_t hits = ((V::Load(bytes + at) == first) & (V::Load(bytes + at + 1) == second) & \
+                            (V::Load(bytes + at + m - 1) == last))                                 \
+                               .TopBits();                                                         \
+      while (hits != 0) {                                                                          \
+        const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(hits));           \
+        if (m <= 3 || memcmp(bytes + start + 2, pattern.data() + 2, m - 3) == 0) return start;     \
+        hits &= hits - 1;                                                                          \
+      }                                                                                            \
+    }                                                                                              \
+    from = at;                                                                                     \
+    return std::string_view::npos;                                                                 \
   }
 
 namespace sse2_kernel {
