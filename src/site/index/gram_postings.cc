@@ -7,20 +7,11 @@ namespace areasearch::index {
 
 std::vector<std::uint32_t> TermGramKeys(std::string_view folded) {
   std::vector<std::uint32_t> keys;
-  if (folded.size() == 2) keys.push_back(PairKey(folded.data()));
   for (std::size_t i = 0; i + 2 < folded.size(); ++i) {
     const std::uint32_t key = TripleKey(folded.data() + i);
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   }
   return keys;
-}
-
-void AppendDelta(std::uint32_t delta, std::string& out) {
-  while (delta >= 0x80) {
-    out.push_back(static_cast<char>((delta & 0x7F) | 0x80));
-    delta >>= 7;
-  }
-  out.push_back(static_cast<char>(delta));
 }
 
 bool DecodeBlocks(std::string_view list, std::vector<std::uint32_t>& blocks) {

@@ -13,29 +13,32 @@
 namespace areasearch::index {
 
 // A gram is three consecutive bytes of one folded text (a name, or a description's lines
-// joined), or two; its key is its bytes as a number, the two-byte ones after every
-// three-byte one. A text that holds a term of three bytes or more holds each of the term's
-// three-byte grams; one that holds a term of two bytes, the term's gram.
-inline constexpr std::uint32_t kPairGrams = 1u << 24;  // the first key of a two-byte gram
-inline constexpr std::uint32_t kGramKeys = kPairGrams + (1u << 16);
+// joined), its key their number (the first byte highest); a text's last two bytes make one
+// more with a zero byte, which no folded text holds (a control character shows as U+FFFD).
+// So a text that holds a term of three bytes or more holds each of the term's grams, and
+// one that holds a term of two bytes, a gram that the term begins.
+inline constexpr std::uint32_t kGramKeys = 1u << 24;
 
-inline std::uint32_t TripleKey(const char* at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(at[1])) << 8 |
-         static_cast<unsigned char>(at[2]);
+inline std::uint32_t GramKey(char a, char b, char c) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 |
+         static_cast<unsigned char>(c);
 }
-inline std::uint32_t PairKey(const char* at) {
-  return kPairGrams + (static_cast<std::uint32_t>(static_cast<unsigned char>(at[0])) << 8 |
-                       static_cast<unsigned char>(at[1]));
-}
+inline std::uint32_t TripleKey(const char* at) { return GramKey(at[0], at[1], at[2]); }
 
-// The keys a term asks for, in the order they stand in it, each once: its three-byte grams,
-// or its one two-byte gram; none for a term of one byte (it cannot narrow).
+// The keys of a term of three bytes or more, in the order they stand in it, each once; none
+// for a shorter term.
 std::vector<std::uint32_t> TermGramKeys(std::string_view folded);
 
 // A list of block numbers, increasing, as bytes: each the difference to the one before (the
 // first to 0) in 7-bit groups, low group first, the high bit set on all groups but the last.
-void AppendDelta(std::uint32_t delta, std::string& out);
+inline void AppendDelta(std::uint32_t delta, std::string& out) {
+  while (delta >= 0x80) {
+    out.push_back(static_cast<char>((delta & 0x7F) | 0x80));
+    delta >>= 7;
+  }
+  out.push_back(static_cast<char>(delta));
+}
 // Appends the numbers of `list` to `blocks`; false where it is not such a list.
 bool DecodeBlocks(std::string_view list, std::vector<std::uint32_t>& blocks);
 
@@ -59,10 +62,9 @@ class PostingLists final {
   void AddText(std::string_view folded) {
     const char* at = folded.data();
     const std::size_t size = folded.size();
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-      Post(PairKey(at + i));
-      if (i + 2 < size) Post(TripleKey(at + i));
-    }
+    if (size < 2) return;
+    for (std::size_t i = 0; i + 2 < size; ++i) Post(TripleKey(at + i));
+    Post(GramKey(at[size - 2], at[size - 1], 0));
   }
 
   // The bytes of the lists not written out yet.

@@ -9,15 +9,16 @@
 namespace areasearch::index {
 namespace {
 
-TEST(GramPostings, ATermAsksForItsThreeByteGramsOrItsPair) {
+TEST(GramPostings, ATermAsksForItsThreeByteGrams) {
   EXPECT_EQ(TermGramKeys("edit"), (std::vector<std::uint32_t>{TripleKey("edi"), TripleKey("dit")}));
   // Each once; by bytes, so a two-byte character makes a three-byte term.
   EXPECT_EQ(TermGramKeys("aaaa"), (std::vector<std::uint32_t>{TripleKey("aaa")}));
   EXPECT_EQ(TermGramKeys("k\xC3\xB6"), (std::vector<std::uint32_t>{TripleKey("k\xC3\xB6")}));
-  EXPECT_EQ(TermGramKeys("c+"), (std::vector<std::uint32_t>{PairKey("c+")}));
+  EXPECT_TRUE(TermGramKeys("c+").empty());
   EXPECT_TRUE(TermGramKeys("c").empty());
-  EXPECT_LT(TripleKey("\xFF\xFF\xFF"), PairKey("\x00\x00"));
-  EXPECT_LT(PairKey("\xFF\xFF"), kGramKeys);
+  EXPECT_EQ(TripleKey("c++"), 0x632B2Bu);
+  EXPECT_EQ(GramKey('c', '+', 0), 0x632B00u);
+  EXPECT_EQ(TripleKey("\xFF\xFF\xFF"), kGramKeys - 1);
 }
 
 TEST(GramPostings, BlockListsRoundTrip) {
@@ -49,30 +50,30 @@ TEST(GramPostings, IntersectsAndUnites) {
 TEST(GramPostings, ListsEachBlockOncePerGramAndFlushesBySegment) {
   PostingLists lists;
   lists.StartBlock(1);
-  lists.AddText("abab");  // ab, ba, ab; aba, bab
-  lists.AddText("ab");
+  lists.AddText("abab");  // aba, bab, and the end: ab 0
+  lists.AddText("ab");    // ab 0
+  lists.AddText("a");     // none
   lists.StartBlock(3);
-  lists.AddText("ba");
+  lists.AddText("bab");
+  const auto end = [](const char* pair) { return GramKey(pair[0], pair[1], 0); };
   std::vector<std::pair<std::uint32_t, std::string>> written;
   lists.Flush([&](std::uint32_t key, std::string_view list) { written.emplace_back(key, list); });
-  EXPECT_EQ(written,
-            (std::vector<std::pair<std::uint32_t, std::string>>{{TripleKey("aba"), "\x01"},
-                                                                {TripleKey("bab"), "\x01"},
-                                                                {PairKey("ab"), "\x01"},
-                                                                {PairKey("ba"), "\x01\x02"}}));
+  EXPECT_EQ(
+      written,
+      (std::vector<std::pair<std::uint32_t, std::string>>{
+          {end("ab"), "\x01\x02"}, {TripleKey("aba"), "\x01"}, {TripleKey("bab"), "\x01\x02"}}));
   // A later segment's lists start from 0 again.
   lists.StartBlock(4);
   lists.AddText("ba");
   written.clear();
   lists.Flush([&](std::uint32_t key, std::string_view list) { written.emplace_back(key, list); });
-  EXPECT_EQ(written, (std::vector<std::pair<std::uint32_t, std::string>>{{PairKey("ba"), "\x04"}}));
+  EXPECT_EQ(written, (std::vector<std::pair<std::uint32_t, std::string>>{{end("ba"), "\x04"}}));
   std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
   lists.ForEachCount(
       [&](std::uint32_t key, std::uint32_t blocks) { counts.emplace_back(key, blocks); });
-  EXPECT_EQ(
-      counts,
-      (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-          {TripleKey("aba"), 1}, {TripleKey("bab"), 1}, {PairKey("ab"), 1}, {PairKey("ba"), 3}}));
+  EXPECT_EQ(counts,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                {end("ab"), 2}, {TripleKey("aba"), 1}, {end("ba"), 1}, {TripleKey("bab"), 2}}));
 }
 
 TEST(TextSearch, FindsTheFirstOccurrenceFromAPlaceOn) {

@@ -15,6 +15,8 @@ namespace {
 // Where at most one row in this many passes `since`, the rows are found by their day (and
 // sorted back into page order), then judged by the caller.
 constexpr std::int64_t kFewSinceShare = 8;
+// A term of two bytes asks for at most this many grams, those it begins.
+constexpr std::size_t kMostShortTermGrams = 64;
 // How many of a long term's grams are asked for: its rarest.
 constexpr std::size_t kRarestGrams = 3;
 // The pages of the index file kept in memory: the B-trees' upper levels, not every page a
@@ -153,7 +155,39 @@ Statement& SiteIndex::Prepared(const std::string& sql) {
   return *statement;
 }
 
+bool SiteIndex::ReadBlocks(std::uint32_t gram, std::vector<std::uint32_t>& blocks) {
+  Statement& lists = Prepared("SELECT blocks FROM postings WHERE gram = ?1 ORDER BY segment");
+  lists.Bind(1, gram);
+  while (lists.Step()) {
+    if (!DecodeBlocks(lists.Bytes(0), blocks)) {
+      db_->Fail("holds a damaged gram list");
+      return false;
+    }
+  }
+  return db_->ok();
+}
+
 std::optional<std::vector<std::uint32_t>> SiteIndex::TermBlocks(std::string_view folded) {
+  std::vector<std::uint32_t> blocks;
+  std::vector<std::uint32_t> list;
+  if (folded.size() == 2) {
+    // The blocks that hold one of the grams the term begins, unless it begins so many that
+    // they narrow too little to pay for their lists.
+    Statement& begun =
+        Prepared("SELECT gram FROM gram_counts WHERE gram BETWEEN ?1 AND ?2 LIMIT ?3");
+    begun.Bind(1, GramKey(folded[0], folded[1], 0));
+    begun.Bind(2, GramKey(folded[0], folded[1], '\xFF'));
+    begun.Bind(3, static_cast<std::int64_t>(kMostShortTermGrams) + 1);
+    std::vector<std::uint32_t> grams;
+    while (begun.Step()) grams.push_back(static_cast<std::uint32_t>(begun.Integer(0)));
+    if (grams.size() > kMostShortTermGrams) return std::nullopt;
+    for (const std::uint32_t gram : grams) {
+      list.clear();
+      if (!ReadBlocks(gram, list)) return blocks;
+      Unite(blocks, list);
+    }
+    return blocks;
+  }
   const std::vector<std::uint32_t> keys = TermGramKeys(folded);
   if (keys.empty()) return std::nullopt;
   // The rarest of the term's grams narrow most; a gram no block holds, all the way.
@@ -165,20 +199,10 @@ std::optional<std::vector<std::uint32_t>> SiteIndex::TermBlocks(std::string_view
     counted.emplace_back(count.Step() ? count.Integer(0) : 0, key);
   }
   std::sort(counted.begin(), counted.end());
-  std::vector<std::uint32_t> blocks;
   if (counted.front().first == 0) return blocks;
-  std::vector<std::uint32_t> list;
-  Statement& lists = Prepared("SELECT blocks FROM postings WHERE gram = ?1 ORDER BY segment");
   for (std::size_t i = 0; i < counted.size() && i < kRarestGrams; ++i) {
     list.clear();
-    lists.Reset();
-    lists.Bind(1, counted[i].second);
-    while (lists.Step()) {
-      if (!DecodeBlocks(lists.Bytes(0), list)) {
-        db_->Fail("holds a damaged gram list");
-        return blocks;
-      }
-    }
+    if (!ReadBlocks(counted[i].second, list)) return blocks;
     if (i == 0) {
       blocks.swap(list);
     } else {

@@ -88,6 +88,8 @@ class SiteIndex final {
   bool Load(const std::string& path, std::string& why);
   // A statement prepared once per index, reset for its next values.
   Statement& Prepared(const std::string& sql);
+  // Appends the blocks that hold `gram`, in order; false on an error.
+  bool ReadBlocks(std::uint32_t gram, std::vector<std::uint32_t>& blocks);
   // The blocks that may hold a folded term, in order; nothing: every block may.
   std::optional<std::vector<std::uint32_t>> TermBlocks(std::string_view folded);
   // The blocks that may hold every term of `query` (with `any`, any one of them), worked out
