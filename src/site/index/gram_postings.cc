@@ -54,9 +54,8 @@ void Unite(std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
 }
 
 PostingLists::PostingLists()
-    : slots_(static_cast<std::uint32_t*>(std::calloc(kGramKeys, sizeof(std::uint32_t)))),
-      grams_(1) {
-  if (slots_ == nullptr) throw std::bad_alloc();
+    : keys_(static_cast<std::uint64_t*>(std::calloc(kGramKeys, sizeof(std::uint64_t)))), grams_(1) {
+  if (keys_ == nullptr) throw std::bad_alloc();
 }
 
 }  // namespace areasearch::index

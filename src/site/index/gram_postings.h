@@ -60,11 +60,14 @@ class PostingLists final {
   void StartBlock(std::uint32_t block) { block_ = block; }
   // Posts every gram of `folded` for the current block.
   void AddText(std::string_view folded) {
-    const char* at = folded.data();
     const std::size_t size = folded.size();
     if (size < 2) return;
-    for (std::size_t i = 0; i + 2 < size; ++i) Post(TripleKey(at + i));
-    Post(GramKey(at[size - 2], at[size - 1], 0));
+    std::uint32_t key = GramKey(0, folded[0], folded[1]);
+    for (std::size_t i = 2; i < size; ++i) {
+      key = (key << 8 | static_cast<unsigned char>(folded[i])) & (kGramKeys - 1);
+      Post(key);
+    }
+    Post((key << 8) & (kGramKeys - 1));
   }
 
   // The bytes of the lists not written out yet.
@@ -99,21 +102,23 @@ class PostingLists final {
  private:
   struct Gram {
     std::uint32_t key = 0;
-    std::uint32_t last_block = 0;  // the last block posted; blocks are numbered from 1
-    std::uint32_t previous = 0;    // the last block of this segment's list
+    std::uint32_t previous = 0;  // the last block of this segment's list
     std::uint32_t blocks = 0;
     std::string list;
   };
 
   void Post(std::uint32_t key) {
-    std::uint32_t& slot = slots_[key];
+    // The block a gram was posted for last, beside its place: most grams of a block are
+    // there already, and one look tells.
+    std::uint64_t& entry = keys_[key];
+    if (entry >> 32 == block_) return;
+    std::uint32_t slot = static_cast<std::uint32_t>(entry);
     if (slot == 0) {
       slot = static_cast<std::uint32_t>(grams_.size());
       grams_.emplace_back().key = key;
     }
+    entry = std::uint64_t{block_} << 32 | slot;
     Gram& gram = grams_[slot];
-    if (gram.last_block == block_) return;
-    gram.last_block = block_;
     ++gram.blocks;
     if (gram.list.empty()) pending_.push_back(slot);
     const std::size_t before = gram.list.size();
@@ -123,11 +128,12 @@ class PostingLists final {
   }
 
   struct Free {
-    void operator()(std::uint32_t* slots) const { std::free(slots); }
+    void operator()(std::uint64_t* keys) const { std::free(keys); }
   };
-  // A gram's place in grams_ by its key; 0: none yet. Zeroed by the system page by page, as
+  // By a gram's key: the last block posted (blocks are numbered from 1) in the high half,
+  // its place in grams_ in the low half (0: none yet). Zeroed by the system page by page, as
   // it is first touched: a text holds a small share of the keys.
-  std::unique_ptr<std::uint32_t[], Free> slots_;
+  std::unique_ptr<std::uint64_t[], Free> keys_;
   std::vector<Gram> grams_;  // grams_[0] is no gram
   std::vector<std::uint32_t> pending_;
   std::size_t pending_bytes_ = 0;

@@ -4,6 +4,7 @@
 
 #include "site/index/folded_block.h"
 #include "site/index/gram_postings.h"
+#include "site/index/listing_identity.h"
 #include "site/index/text_search.h"
 
 namespace areasearch::index {
@@ -74,6 +75,28 @@ TEST(GramPostings, ListsEachBlockOncePerGramAndFlushesBySegment) {
   EXPECT_EQ(counts,
             (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                 {end("ab"), 2}, {TripleKey("aba"), 1}, {end("ba"), 1}, {TripleKey("bab"), 2}}));
+}
+
+TEST(ListingHash, IsTheSameHoweverTheBytesArePieced) {
+  const std::string bytes = "<HTML>\n<A HREF=\"a.zip\">a.zip</A> and some more bytes";
+  ByteHash whole;
+  whole.Add(bytes);
+  for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+    ByteHash pieces;
+    pieces.Add(std::string_view(bytes).substr(0, cut));
+    pieces.Add("");
+    pieces.Add(std::string_view(bytes).substr(cut));
+    EXPECT_EQ(pieces.value(), whole.value()) << cut;
+  }
+  // FNV-1a over little-endian words: one word "abcdefgh", then "ij" padded.
+  const std::uint64_t prime = 0x100000001b3ull;
+  std::uint64_t expected = 0xcbf29ce484222325ull;
+  expected = (expected ^ 0x6867666564636261ull) * prime;
+  expected = (expected ^ 0x6A69ull) * prime;
+  ByteHash ten;
+  ten.Add("abcdefghij");
+  EXPECT_EQ(ten.value(), expected);
+  EXPECT_NE(ten.value(), whole.value());
 }
 
 TEST(TextSearch, FindsTheFirstOccurrenceFromAPlaceOn) {
