@@ -59,3 +59,23 @@ PostingLists::PostingLists()
 }
 
 }  // namespace areasearch::index
+
+namespace areasearch::index {
+
+void PostingLists::PostNew(std::uint64_t& entry, std::uint32_t key) {
+  std::uint32_t slot = static_cast<std::uint32_t>(entry);
+  if (slot == 0) {
+    slot = static_cast<std::uint32_t>(grams_.size());
+    grams_.emplace_back().key = key;
+  }
+  entry = std::uint64_t{block_} << 32 | slot;
+  Gram& gram = grams_[slot];
+  ++gram.blocks;
+  if (gram.list.empty()) pending_.push_back(slot);
+  const std::size_t before = gram.list.size();
+  AppendDelta(block_ - gram.previous, gram.list);
+  pending_bytes_ += gram.list.size() - before;
+  gram.previous = block_;
+}
+
+}  // namespace areasearch::index

@@ -59,7 +59,7 @@ class PostingLists final {
   // The texts added from now on are block `block`'s, which is past every block before.
   void StartBlock(std::uint32_t block) { block_ = block; }
   // Posts every gram of `folded` for the current block.
-  void AddText(std::string_view folded) {
+  inline void AddText(std::string_view folded) {
     const std::size_t size = folded.size();
     if (size < 2) return;
     std::uint32_t key = GramKey(0, folded[0], folded[1]);
@@ -111,21 +111,10 @@ class PostingLists final {
     // The block a gram was posted for last, beside its place: most grams of a block are
     // there already, and one look tells.
     std::uint64_t& entry = keys_[key];
-    if (entry >> 32 == block_) return;
-    std::uint32_t slot = static_cast<std::uint32_t>(entry);
-    if (slot == 0) {
-      slot = static_cast<std::uint32_t>(grams_.size());
-      grams_.emplace_back().key = key;
-    }
-    entry = std::uint64_t{block_} << 32 | slot;
-    Gram& gram = grams_[slot];
-    ++gram.blocks;
-    if (gram.list.empty()) pending_.push_back(slot);
-    const std::size_t before = gram.list.size();
-    AppendDelta(block_ - gram.previous, gram.list);
-    pending_bytes_ += gram.list.size() - before;
-    gram.previous = block_;
+    if (entry >> 32 != block_) PostNew(entry, key);
   }
+  // Posts the current block for a gram it did not hold yet.
+  void PostNew(std::uint64_t& entry, std::uint32_t key);
 
   struct Free {
     void operator()(std::uint64_t* keys) const { std::free(keys); }
