@@ -121,6 +121,13 @@ TEST(TextSearch, FindsTheFirstOccurrenceFromAPlaceOn) {
        }) {
     EXPECT_EQ(FindBytes(text, from, pattern), found) << from << " " << pattern;
   }
+  // A text that matches a long pattern's first, second and last bytes everywhere: the
+  // vectors give way to a search whose time is linear, with the same answer.
+  const std::string tricky = std::string(400, 'a') + "b" + std::string(400, 'a');
+  std::string plain(20000, 'a');
+  EXPECT_EQ(FindBytes(plain, 0, tricky), std::string_view::npos);
+  plain.replace(15000, tricky.size(), tricky);
+  EXPECT_EQ(FindBytes(plain, 0, tricky), 15000u);
   // Every place, against a plain search.
   const std::string mixed = "xyxyyxyxxyxyyxyxyxyyxyxyxxyyxyyxyxyxyxyyxyxxyyxyxyyxyxxyxyyx";
   for (const std::string pattern : {"xy", "yxy", "xyyx", "yxyxx"}) {

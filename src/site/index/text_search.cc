@@ -22,9 +22,15 @@ std::size_t FindPortable(std::string_view text, std::size_t from, std::string_vi
 
 #ifdef AREASEARCH_X86_64
 
-// Looks from `from` for as long as a vector fits past the pattern's last byte; sets `from`
-// to where it stopped. The pattern has two bytes or more; where its first, second and last
-// bytes stand, the rest is compared.
+// Where the vector search has compared more bytes than it passed over, and than a few
+// lengths of the pattern, a text made to match the pattern's ends everywhere is searched on
+// by memmem, whose time is linear.
+constexpr std::size_t kComparedPatterns = 4;
+
+// Looks from `from` for as long as a vector fits past the pattern's last byte, and while it
+// compares no more than it passes over (kComparedPatterns); sets `from` to where it stopped.
+// The pattern has two bytes or more; where its first, second and last bytes stand, the rest
+// is compared.
 #define AREASEARCH_FIND_KERNEL                                                                     \
   std::size_t Find(std::string_view text, std::size_t& from, std::string_view pattern) {           \
     const std::size_t m = pattern.size();                                                          \
@@ -33,6 +39,7 @@ std::size_t FindPortable(std::string_view text, std::size_t from, std::string_vi
     const V last = V::Splat(pattern[m - 1]);                                                       \
     const char* bytes = text.data();                                                               \
     std::size_t at = from;                                                                         \
+    std::size_t compared = 0;                                                                      \
     for (; at + m - 1 + V::kWidth <= text.size(); at += V::kWidth) {                               \
       std::uint32_t hits = ((V::Load(bytes + at) == first) & (V::Load(bytes + at + 1) == second) & \
                             (V::Load(bytes + at + m - 1) == last))                                 \
@@ -40,6 +47,11 @@ std::size_t FindPortable(std::string_view text, std::size_t from, std::string_vi
       while (hits != 0) {                                                                          \
         const std::size_t start = at + static_cast<std::size_t>(std::countr_zero(hits));           \
         if (m <= 3 || memcmp(bytes + start + 2, pattern.data() + 2, m - 3) == 0) return start;     \
+        compared += m;                                                                             \
+        if (compared > at - from + kComparedPatterns * m) {                                        \
+          from = at; /* memmem looks again from this vector on */                                  \
+          return std::string_view::npos;                                                           \
+        }                                                                                          \
         hits &= hits - 1;                                                                          \
       }                                                                                            \
     }                                                                                              \
