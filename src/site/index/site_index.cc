@@ -217,8 +217,9 @@ const std::optional<std::vector<std::uint32_t>>& SiteIndex::QueryBlocks(const Si
                                                                         bool any) {
   std::string terms;
   for (const QueryTerm& term : query.terms) {
+    terms += std::to_string(term.folded.size());
+    terms += ':';
     terms += term.folded;
-    terms += '\0';
   }
   if (terms != narrowed_terms_) {
     narrowed_terms_ = std::move(terms);

@@ -54,8 +54,10 @@ class IndexedRowSink {
   virtual bool TakeIndexedMatch() { return false; }
 };
 
-// An index file opened for reading only. The rows it gives an area are a superset of the
-// rows that match a query: the caller judges each as it judges a row read live.
+// An index file opened for reading only. The rows it gives an area hold every row that
+// matches a query: the caller judges each as it judges a row read live. Rows the index
+// judged to match by their folded texts, as the live matcher does, it may count through
+// TakeIndexedMatch instead.
 class SiteIndex final {
  public:
   // Opens the index at `path`; nothing, with `why` set, when it is missing, unreadable,
@@ -69,10 +71,11 @@ class SiteIndex final {
   // The area's record; nullptr when the index does not hold it.
   const IndexedArea* Find(const SiteArea& area) const;
 
-  // Hands `sink` every row of `area` that may match `query`'s terms and pass its `since`;
-  // with `each_term`, every row that may hold any one of the terms (the rows counted per
-  // term). False when the index failed on the way (failure()): the rows handed are then
-  // not all.
+  // Hands `sink`, in page order, every row of `area` that may match `query`'s terms and
+  // pass its `since` (those that surely do by TakeIndexedMatch where the sink takes them
+  // so); with `each_term`, every row that may hold any one of the terms (the rows counted
+  // per term), by TakeIndexedRow. False when the index failed on the way (failure()): the
+  // rows handed are then not all.
   bool Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
                   IndexedRowSink& sink);
   // Why the index failed after it was opened; empty while it works.
@@ -112,7 +115,7 @@ class SiteIndex final {
 
   std::unique_ptr<Database> db_;
   std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
-  // The terms the block lists below are for: each folded term, ended by a zero byte.
+  // The terms the block lists below are for: each folded term after its length and a colon.
   std::string narrowed_terms_;
   std::optional<std::vector<std::uint32_t>> together_[2];
   bool together_known_[2] = {false, false};
