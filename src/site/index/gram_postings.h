@@ -81,8 +81,7 @@ class PostingLists final {
     for (const std::uint32_t slot : pending_) {
       Gram& gram = grams_[slot];
       write(gram.key, std::string_view(gram.list));
-      gram.list.clear();
-      gram.list.shrink_to_fit();
+      gram.list.clear();  // its room is kept for the next segment
       gram.previous = 0;
     }
     pending_.clear();
