@@ -134,6 +134,18 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
     std::swap(text_, text);
   }
 
+  // A row the index found to match: only counted, as Judge counts it, where it is neither
+  // shown nor dated nor sorted nor counted per term.
+  bool TakeIndexedMatch() override {
+    if (query_.since || sorted_ != nullptr || (!single_terms_.empty() && total_ == 0) ||
+        (total_ >= shown_begin_ && total_ < shown_end_)) {
+      return false;
+    }
+    ++total_;
+    ++outcome_.matches;
+    return true;
+  }
+
  private:
   // Counts and keeps the row whose texts were matched (`full`: all terms), by its dates.
   void Judge(bool full, std::string_view target) {

@@ -11,12 +11,7 @@ namespace areasearch::index {
 // values is refused, as is one whose meta table names another program version (its row
 // texts and folding could differ).
 inline constexpr std::int64_t kApplicationId = 0x41534958;
-inline constexpr std::int64_t kFormatVersion = 2;
-
-// What follows the folded name and the folded description in the trigram table's text: a
-// character no shown text holds (control characters show as U+FFFD), twice, so that every
-// character of a text begins a trigram and a term never spans the two.
-inline constexpr std::string_view kGramsSeparator = "\x01\x01";
+inline constexpr std::int64_t kFormatVersion = 3;
 
 // The tables, in the order they are made. Every text of a listing is kept as a blob: its
 // bytes as the program shows them, never converted.
@@ -36,6 +31,8 @@ CREATE TABLE areas(
   hash INTEGER NOT NULL,
   first_row INTEGER NOT NULL,
   row_count INTEGER NOT NULL,
+  first_block INTEGER NOT NULL,
+  block_count INTEGER NOT NULL,
   head BLOB NOT NULL
 ) WITHOUT ROWID;
 CREATE TABLE rows(
@@ -48,10 +45,21 @@ CREATE TABLE rows(
   description BLOB NOT NULL,
   day INTEGER
 );
-CREATE VIRTUAL TABLE grams USING fts5(text, content='', detail=none,
-  tokenize='trigram case_sensitive 1');
-CREATE VIRTUAL TABLE grams_vocabulary USING fts5vocab(grams, row);
-CREATE TABLE gram_counts(gram TEXT PRIMARY KEY, rows INTEGER NOT NULL) WITHOUT ROWID;
+CREATE TABLE blocks(
+  block INTEGER PRIMARY KEY,
+  first_row INTEGER NOT NULL,
+  row_count INTEGER NOT NULL,
+  ends BLOB NOT NULL,
+  days BLOB NOT NULL,
+  text BLOB NOT NULL
+);
+CREATE TABLE postings(
+  gram INTEGER NOT NULL,
+  segment INTEGER NOT NULL,
+  blocks BLOB NOT NULL,
+  PRIMARY KEY(gram, segment)
+) WITHOUT ROWID;
+CREATE TABLE gram_counts(gram INTEGER PRIMARY KEY, blocks INTEGER NOT NULL);
 )sql";
 
 // Made after the rows are in: finding an area's rows from a day on.

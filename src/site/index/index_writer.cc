@@ -4,14 +4,21 @@
 #include "webtext/fold.h"
 
 namespace areasearch::index {
+namespace {
+
+// The bytes of gram lists kept in memory before they are written out as a segment.
+constexpr std::size_t kSegmentBytes = 64u << 20;
+
+}  // namespace
 
 bool IndexWriter::Begin(const std::string& path) {
   if (!db_.Create(path)) return false;
   // The file is new and is renamed over the old one only when it is whole, so a crash
   // leaves a temporary file, never a half-made index: no journal is needed (an area left
   // out is deleted, never rolled back).
+  // Large pages: a search reads blocks of folded texts of some kilobytes each, in order.
   db_.Run(
-      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=4096; PRAGMA "
+      "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA page_size=65536; PRAGMA "
       "cache_size=-65536;");
   db_.Run("PRAGMA application_id=" + std::to_string(kApplicationId) +
           "; PRAGMA user_version=" + std::to_string(kFormatVersion) + ";");
@@ -31,13 +38,18 @@ bool IndexWriter::Begin(const std::string& path) {
       db_,
       "INSERT INTO rows(row, area, target, name, date, size, description, day) VALUES (?1, ?2, "
       "?3, ?4, ?5, ?6, ?7, ?8)");
-  insert_grams_ =
-      std::make_unique<Statement>(db_, "INSERT INTO grams(rowid, text) VALUES (?1, ?2)");
+  insert_block_ = std::make_unique<Statement>(
+      db_,
+      "INSERT INTO blocks(block, first_row, row_count, ends, days, text) VALUES (?1, ?2, ?3, "
+      "?4, ?5, ?6)");
+  insert_postings_ = std::make_unique<Statement>(
+      db_, "INSERT INTO postings(gram, segment, blocks) VALUES (?1, ?2, ?3)");
   insert_area_ = std::make_unique<Statement>(
       db_,
       "INSERT INTO areas(id, number, listing, charset, dates, device, inode, size, "
-      "modified_seconds, modified_nanoseconds, hash, first_row, row_count, head) VALUES (?1, "
-      "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+      "modified_seconds, modified_nanoseconds, hash, first_row, row_count, first_block, "
+      "block_count, head) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, "
+      "?15, ?16)");
   return db_.ok();
 }
 
@@ -46,6 +58,36 @@ void IndexWriter::StartArea(const SiteArea& area) {
   head_.clear();
   ++area_number_;
   first_row_ = next_row_;
+  first_block_ = next_block_;
+  block_.Clear();
+  block_first_row_ = next_row_;
+}
+
+void IndexWriter::EndBlock() {
+  if (block_.rows() == 0) return;
+  Statement& block = *insert_block_;
+  block.Bind(1, next_block_);
+  block.Bind(2, block_first_row_);
+  block.Bind(3, static_cast<std::int64_t>(block_.rows()));
+  block.BindBlob(4, block_.ends());
+  block.BindBlob(5, block_.days());
+  block.BindBlob(6, block_.text());
+  block.Execute();
+  ++next_block_;
+  block_.Clear();
+  block_first_row_ = next_row_;
+  if (postings_->pending_bytes() >= kSegmentBytes) FlushPostings();
+}
+
+void IndexWriter::FlushPostings() {
+  ++segment_;
+  postings_->Flush([&](std::uint32_t gram, std::string_view blocks) {
+    Statement& insert = *insert_postings_;
+    insert.Bind(1, gram);
+    insert.Bind(2, segment_);
+    insert.BindBlob(3, blocks);
+    insert.Execute();
+  });
 }
 
 void IndexWriter::AddHeadLine(std::string_view line) {
@@ -83,23 +125,25 @@ void IndexWriter::AddRow(const RowText& text, std::string_view target, std::opti
     row.BindNull(8);
   }
   row.Execute();
-  grams_.assign(folded_name_);
-  grams_ += kGramsSeparator;
-  grams_ += folded_description_;
-  grams_ += kGramsSeparator;
-  insert_grams_->Bind(1, next_row_);
-  insert_grams_->BindText(2, grams_);
-  insert_grams_->Execute();
+  if (block_.rows() == 0) postings_->StartBlock(static_cast<std::uint32_t>(next_block_));
+  postings_->AddText(folded_name_);
+  postings_->AddText(folded_description_);
+  block_.AddRow(folded_name_, folded_description_, day);
   ++next_row_;
+  if (block_.rows() == kBlockRows) EndBlock();
 }
 
 void IndexWriter::EndArea(const std::optional<ListingIdentity>& identity) {
+  EndBlock();
   if (!identity) {
-    // Its rows go; their numbers are not given again, so the trigrams they left find no row
-    // (a query joins each trigram's rows to the rows table, and no area claims them).
-    Statement drop(db_, "DELETE FROM rows WHERE row >= ?1");
-    drop.Bind(1, first_row_);
-    drop.Execute();
+    // Its rows and blocks go; their numbers are not given again, so the gram lists that name
+    // its blocks name no block any area claims.
+    Statement drop_rows(db_, "DELETE FROM rows WHERE row >= ?1");
+    drop_rows.Bind(1, first_row_);
+    drop_rows.Execute();
+    Statement drop_blocks(db_, "DELETE FROM blocks WHERE block >= ?1");
+    drop_blocks.Bind(1, first_block_);
+    drop_blocks.Execute();
     return;
   }
   Statement& area = *insert_area_;
@@ -116,19 +160,29 @@ void IndexWriter::EndArea(const std::optional<ListingIdentity>& identity) {
   area.Bind(11, static_cast<std::int64_t>(identity->hash));
   area.Bind(12, first_row_);
   area.Bind(13, next_row_ - first_row_);
-  area.BindBlob(14, next_row_ == first_row_ ? std::string_view() : std::string_view(head_));
+  area.Bind(14, first_block_);
+  area.Bind(15, next_block_ - first_block_);
+  area.BindBlob(16, next_row_ == first_row_ ? std::string_view() : std::string_view(head_));
   area.Execute();
 }
 
 bool IndexWriter::Finish() {
+  FlushPostings();
+  {
+    // How many blocks hold each gram: a query asks for a term's rarest ones.
+    Statement count(db_, "INSERT INTO gram_counts(gram, blocks) VALUES (?1, ?2)");
+    postings_->ForEachCount([&](std::uint32_t gram, std::uint32_t blocks) {
+      count.Bind(1, gram);
+      count.Bind(2, blocks);
+      count.Execute();
+    });
+  }
+  postings_.reset();
   db_.Run(kDayIndex);
-  // One segment of trigrams: a query then reads one list per trigram.
-  db_.Run("INSERT INTO grams(grams) VALUES ('optimize');");
-  // How many rows hold each trigram: a query asks for a term's rarest ones.
-  db_.Run("INSERT INTO gram_counts(gram, rows) SELECT term, doc FROM grams_vocabulary;");
   db_.Run("COMMIT;");
   insert_row_.reset();
-  insert_grams_.reset();
+  insert_block_.reset();
+  insert_postings_.reset();
   insert_area_.reset();
   db_.Run("PRAGMA optimize;");
   return db_.ok();

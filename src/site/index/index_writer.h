@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "site/index/folded_block.h"
+#include "site/index/gram_postings.h"
 #include "site/index/listing_identity.h"
 #include "site/index/sqlite_db.h"
 #include "site/row_dates.h"
@@ -34,17 +36,29 @@ class IndexWriter final {
   // nothing (the listing changed while it was read, or could not be read), left out.
   void EndArea(const std::optional<ListingIdentity>& identity);
 
-  // Makes the day index and closes the file; false on an error.
+  // Writes the gram lists, makes the day index and closes the file; false on an error.
   bool Finish();
 
   bool ok() const { return db_.ok(); }
   const std::string& error() const { return db_.error(); }
 
  private:
+  // Writes the block being made, if it has rows.
+  void EndBlock();
+  // Writes the gram lists gathered so far as one segment.
+  void FlushPostings();
+
   Database db_;
   std::unique_ptr<Statement> insert_row_;
-  std::unique_ptr<Statement> insert_grams_;
+  std::unique_ptr<Statement> insert_block_;
+  std::unique_ptr<Statement> insert_postings_;
   std::unique_ptr<Statement> insert_area_;
+  std::unique_ptr<PostingLists> postings_ = std::make_unique<PostingLists>();
+  std::int64_t segment_ = 0;
+  FoldedBlockBuilder block_;
+  std::int64_t next_block_ = 1;
+  std::int64_t first_block_ = 1;
+  std::int64_t block_first_row_ = 1;
   const SiteArea* area_ = nullptr;
   std::string head_;
   std::int64_t area_number_ = 0;
@@ -54,7 +68,6 @@ class IndexWriter final {
   std::string joined_;
   std::string folded_name_;
   std::string folded_description_;
-  std::string grams_;
 };
 
 }  // namespace areasearch::index

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "site/index/candidate_terms.h"
+#include "site/index/folded_block.h"
+#include "site/index/gram_postings.h"
 #include "site/index/index_format.h"
 #include "site/index/sqlite_db.h"
 #include "webtext/fold.h"
@@ -11,27 +12,49 @@
 namespace areasearch::index {
 namespace {
 
-// A short term asks for at most this many trigrams; one that begins more narrows too
-// little to pay for its query.
-constexpr std::size_t kMostShortTermGrams = 64;
 // Where at most one row in this many passes `since`, the rows are found by their day (and
-// sorted back into page order); else all are read in page order.
+// sorted back into page order), then judged by the caller.
 constexpr std::int64_t kFewSinceShare = 8;
-// How many of a long term's trigrams are asked for: its rarest.
-constexpr std::size_t kRarestGrams = 2;
-// The pages of the index file kept in memory: the B-trees' upper levels and the lists that
-// a full-text query reads on, not every page a search reads once.
-constexpr int kCachedPages = 64;
-
-// Where the bytes that begin with `start` end in byte order: `start` with its last byte
-// raised (a UTF-8 text never ends in 0xFF).
-std::string PastPrefix(std::string_view start) {
-  std::string past(start);
-  past.back() = static_cast<char>(static_cast<unsigned char>(past.back()) + 1);
-  return past;
-}
+// A term of two bytes asks for at most this many grams, those it begins.
+constexpr std::size_t kMostShortTermGrams = 64;
+// How many of a long term's grams are asked for: its rarest.
+constexpr std::size_t kRarestGrams = 3;
+// The pages of the index file kept in memory: the B-trees' upper levels, not every page a
+// search reads once.
+constexpr int kCachedPages = 32;
+// A key at most this far ahead of a cursor is reached by stepping.
+constexpr std::int64_t kStepAhead = 16;
 
 }  // namespace
+
+class SiteIndex::KeyCursor final {
+ public:
+  KeyCursor(Database& db, const std::string& sql, int key_column)
+      : statement_(db, sql), key_column_(key_column) {}
+
+  // Stands on the row of key `key`; false where there is none.
+  bool SeekTo(std::int64_t key) {
+    if (!on_row_ || key < key_ || key - key_ > kStepAhead) {
+      statement_.Reset();
+      statement_.Bind(1, key);
+      Step();
+    }
+    while (on_row_ && key_ < key) Step();
+    return on_row_ && key_ == key;
+  }
+  Statement& statement() { return statement_; }
+
+ private:
+  void Step() {
+    on_row_ = statement_.Step();
+    if (on_row_) key_ = statement_.Integer(key_column_);
+  }
+
+  Statement statement_;
+  const int key_column_;
+  bool on_row_ = false;
+  std::int64_t key_ = 0;
+};
 
 SiteIndex::SiteIndex() : db_(std::make_unique<Database>()) {}
 SiteIndex::~SiteIndex() = default;
@@ -70,10 +93,12 @@ bool SiteIndex::Load(const std::string& path, std::string& why) {
       return failed("was made with other Unicode tables");
     }
   }
-  Statement areas(db,
-                  "SELECT id, number, listing, charset, dates, device, inode, size, "
-                  "modified_seconds, modified_nanoseconds, hash, first_row, row_count, head "
-                  "FROM areas");
+  Statement areas(
+      db,
+      "SELECT id, number, listing, charset, dates, device, inode, size, "
+      "modified_seconds, modified_nanoseconds, hash, first_row, row_count, first_block, "
+      "block_count, head "
+      "FROM areas");
   while (areas.Step()) {
     IndexedArea area;
     area.number = areas.Integer(1);
@@ -89,7 +114,9 @@ bool SiteIndex::Load(const std::string& path, std::string& why) {
     area.identity.hash = static_cast<std::uint64_t>(areas.Integer(10));
     area.first_row = areas.Integer(11);
     area.row_count = areas.Integer(12);
-    area.head.assign(areas.Bytes(13));
+    area.first_block = areas.Integer(13);
+    area.block_count = areas.Integer(14);
+    area.head.assign(areas.Bytes(15));
     areas_.emplace(std::string(areas.Bytes(0)), std::move(area));
   }
   if (!db.ok()) return failed("");
@@ -128,55 +155,104 @@ Statement& SiteIndex::Prepared(const std::string& sql) {
   return *statement;
 }
 
-std::int64_t SiteIndex::RowsHolding(std::string_view gram) {
-  Statement& count = Prepared("SELECT rows FROM gram_counts WHERE gram = ?1");
-  count.BindText(1, gram);
-  return count.Step() ? count.Integer(0) : 0;
-}
-
-std::optional<std::vector<std::string>> SiteIndex::GramsBeginningWith(std::string_view start,
-                                                                      std::size_t limit) {
-  Statement& grams =
-      Prepared("SELECT gram FROM gram_counts WHERE gram >= ?1 AND gram < ?2 LIMIT ?3");
-  // As texts: a blob sorts after every text.
-  const std::string past = PastPrefix(start);
-  grams.BindText(1, start);
-  grams.BindText(2, past);
-  grams.Bind(3, static_cast<std::int64_t>(limit) + 1);
-  std::vector<std::string> found;
-  while (grams.Step()) found.emplace_back(grams.Bytes(0));
-  if (!db_->ok() || found.size() > limit) return std::nullopt;
-  return found;
-}
-
-TermNarrowing SiteIndex::TermRows(std::string_view folded) {
-  std::vector<std::string_view> grams = TermGrams(folded);
-  if (grams.empty()) {
-    std::optional<std::vector<std::string>> begun = GramsBeginningWith(folded, kMostShortTermGrams);
-    return begun ? ShortTermNarrowing(*begun) : TermNarrowing{};
+bool SiteIndex::ReadBlocks(std::uint32_t gram, std::vector<std::uint32_t>& blocks) {
+  Statement& lists = Prepared("SELECT blocks FROM postings WHERE gram = ?1 ORDER BY segment");
+  lists.Bind(1, gram);
+  while (lists.Step()) {
+    if (!DecodeBlocks(lists.Bytes(0), blocks)) {
+      db_->Fail("holds a damaged gram list");
+      return false;
+    }
   }
-  // The rarest of the term's trigrams narrow most; a trigram no row holds, all the way.
-  std::vector<std::pair<std::int64_t, std::string_view>> counted;
-  for (std::string_view gram : grams) counted.emplace_back(RowsHolding(gram), gram);
+  return db_->ok();
+}
+
+std::optional<std::vector<std::uint32_t>> SiteIndex::TermBlocks(std::string_view folded) {
+  std::vector<std::uint32_t> blocks;
+  std::vector<std::uint32_t> list;
+  if (folded.size() == 2) {
+    // The blocks that hold one of the grams the term begins, unless it begins so many that
+    // they narrow too little to pay for their lists.
+    Statement& begun =
+        Prepared("SELECT gram FROM gram_counts WHERE gram BETWEEN ?1 AND ?2 LIMIT ?3");
+    begun.Bind(1, GramKey(folded[0], folded[1], 0));
+    begun.Bind(2, GramKey(folded[0], folded[1], '\xFF'));
+    begun.Bind(3, static_cast<std::int64_t>(kMostShortTermGrams) + 1);
+    std::vector<std::uint32_t> grams;
+    while (begun.Step()) grams.push_back(static_cast<std::uint32_t>(begun.Integer(0)));
+    if (grams.size() > kMostShortTermGrams) return std::nullopt;
+    for (const std::uint32_t gram : grams) {
+      list.clear();
+      if (!ReadBlocks(gram, list)) return blocks;
+      Unite(blocks, list);
+    }
+    return blocks;
+  }
+  const std::vector<std::uint32_t> keys = TermGramKeys(folded);
+  if (keys.empty()) return std::nullopt;
+  // The rarest of the term's grams narrow most; a gram no block holds, all the way.
+  std::vector<std::pair<std::int64_t, std::uint32_t>> counted;
+  Statement& count = Prepared("SELECT blocks FROM gram_counts WHERE gram = ?1");
+  for (const std::uint32_t key : keys) {
+    count.Reset();
+    count.Bind(1, key);
+    counted.emplace_back(count.Step() ? count.Integer(0) : 0, key);
+  }
   std::sort(counted.begin(), counted.end());
-  if (counted.front().first == 0) return TermNarrowing{TermNarrowing::kNoRow, {}};
-  std::vector<std::string_view> rarest;
+  if (counted.front().first == 0) return blocks;
   for (std::size_t i = 0; i < counted.size() && i < kRarestGrams; ++i) {
-    rarest.push_back(counted[i].second);
+    list.clear();
+    if (!ReadBlocks(counted[i].second, list)) return blocks;
+    if (i == 0) {
+      blocks.swap(list);
+    } else {
+      Intersect(blocks, list);
+    }
+    if (blocks.empty()) break;
   }
-  return AllOfGrams(rarest);
+  return blocks;
 }
 
-const TermNarrowing& SiteIndex::QueryRows(const SiteQuery& query, bool any) {
-  if (narrowed_query_ != &query) {
-    narrowed_query_ = &query;
-    term_rows_.clear();
-    for (const QueryTerm& term : query.terms) term_rows_.push_back(TermRows(term.folded));
-    for (std::optional<TermNarrowing>& together : together_) together.reset();
+const std::optional<std::vector<std::uint32_t>>& SiteIndex::QueryBlocks(const SiteQuery& query,
+                                                                        bool any) {
+  std::string terms;
+  for (const QueryTerm& term : query.terms) {
+    terms += std::to_string(term.folded.size());
+    terms += ':';
+    terms += term.folded;
   }
-  std::optional<TermNarrowing>& together = together_[any ? 1 : 0];
-  if (!together) together = Together(term_rows_, any);
-  return *together;
+  if (terms != narrowed_terms_) {
+    narrowed_terms_ = std::move(terms);
+    together_known_[0] = together_known_[1] = false;
+  }
+  std::optional<std::vector<std::uint32_t>>& together = together_[any ? 1 : 0];
+  if (together_known_[any ? 1 : 0]) return together;
+  together_known_[any ? 1 : 0] = true;
+  together.reset();
+  bool first = true;
+  for (const QueryTerm& term : query.terms) {
+    std::optional<std::vector<std::uint32_t>> blocks = TermBlocks(term.folded);
+    if (any) {
+      // Any one term: one that cannot narrow lets every block through.
+      if (!blocks) {
+        together.reset();
+        return together;
+      }
+      if (first) {
+        together = std::move(blocks);
+      } else {
+        Unite(*together, *blocks);
+      }
+      first = false;
+    } else if (blocks) {
+      if (!together) {
+        together = std::move(blocks);
+      } else {
+        Intersect(*together, *blocks);
+      }
+    }
+  }
+  return together;
 }
 
 bool SiteIndex::FewSince(const IndexedArea& area, Day since) {
@@ -190,90 +266,126 @@ bool SiteIndex::FewSince(const IndexedArea& area, Day since) {
 bool SiteIndex::Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
                            IndexedRowSink& sink) {
   if (!db_->ok()) return false;
-  const TermNarrowing& together = QueryRows(query, each_term && query.terms.size() >= 2);
-  if (together.kind == TermNarrowing::kNoRow) return db_->ok();
+  // Where few rows pass `since`, they are found by their day and judged by the caller.
+  const bool few_since = query.since && FewSince(area, query.since->day);
+  if (query.terms.empty() || few_since) return RowsByDay(area, query, few_since, sink);
+  return JudgedRows(area, query, each_term && query.terms.size() >= 2, sink);
+}
 
-  constexpr std::string_view kColumns =
-      "SELECT rows.target, rows.name, rows.date, rows.size, rows.description, rows.row FROM ";
-  std::string sql(kColumns);
-  if (together.kind == TermNarrowing::kSome) {
-    sql +=
-        "grams CROSS JOIN rows ON rows.row = grams.rowid WHERE grams MATCH ?1 AND "
-        "grams.rowid >= ?2";
-    if (query.since) sql += " AND rows.day >= ?4";
-    sql += " ORDER BY grams.rowid";
-    return TrigramCandidates(area, sql, together.expression, query, sink);
+bool SiteIndex::RowsByDay(const IndexedArea& area, const SiteQuery& query, bool few_since,
+                          IndexedRowSink& sink) {
+  const std::int64_t last = area.first_row + area.row_count - 1;
+  if (!query.since) {
+    // No term and no since: every row matches, and only those the sink needs are read.
+    for (std::int64_t row = area.first_row; row <= last; ++row) {
+      if (!sink.TakeIndexedMatch() && !GiveRow(row, sink)) break;
+    }
+    return db_->ok();
   }
-  if (query.since && FewSince(area, query.since->day)) {
+  std::string sql =
+      "SELECT rows.target, rows.name, rows.date, rows.size, rows.description, rows.row FROM ";
+  if (few_since) {
     sql += "rows WHERE rows.area = ?5 AND rows.day >= ?4 ORDER BY rows.row";
-  } else if (query.since) {
+  } else {
     // Most rows pass: read them in page order rather than sort them.
     sql += "rows NOT INDEXED WHERE rows.row BETWEEN ?2 AND ?3 AND rows.day >= ?4";
-  } else {
-    sql += "rows WHERE rows.row BETWEEN ?2 AND ?3 ORDER BY rows.row";
   }
   Statement& rows = Prepared(sql);
   rows.Bind(2, area.first_row);
-  rows.Bind(3, area.first_row + area.row_count - 1);
-  if (query.since) rows.Bind(4, query.since->day);
+  rows.Bind(3, last);
+  rows.Bind(4, query.since->day);
   rows.Bind(5, area.number);
-  while (rows.Step()) GiveRow(rows, sink);
+  while (rows.Step()) GiveRowAt(rows, sink);
   return db_->ok();
 }
 
-bool SiteIndex::TrigramCandidates(const IndexedArea& area, const std::string& sql,
-                                  const std::string& expression, const SiteQuery& query,
-                                  IndexedRowSink& sink) {
-  // One query runs on from area to area, which follow one another in the index as in the
-  // site file: a full-text query costs more to start than to go on.
-  std::string key = sql;
-  key += '\0';
-  key += expression;
-  if (query.since) key += '\0' + std::to_string(query.since->day);
-  Cursor& cursor = cursor_;
-  const bool goes_on = cursor.statement != nullptr && cursor.key == key &&
-                       area.first_row >= cursor.start &&
-                       (!cursor.pending || cursor.pending_row >= area.first_row);
-  if (!goes_on) {
-    cursor.statement = &Prepared(sql);
-    cursor.key = std::move(key);
-    cursor.start = area.first_row;
-    cursor.statement->BindText(1, expression);
-    cursor.statement->Bind(2, area.first_row);
-    if (query.since) cursor.statement->Bind(4, query.since->day);
-    Advance();
+bool SiteIndex::JudgedRows(const IndexedArea& area, const SiteQuery& query, bool each_term,
+                           IndexedRowSink& sink) {
+  const std::optional<std::vector<std::uint32_t>>& narrowed = QueryBlocks(query, each_term);
+  if (!db_->ok()) return false;
+  if (blocks_ == nullptr) {
+    blocks_ = std::make_unique<KeyCursor>(
+        *db_,
+        "SELECT first_row, row_count, ends, days, text, block FROM blocks WHERE block >= ?1 "
+        "ORDER BY block",
+        5);
   }
-  const std::int64_t last = area.first_row + area.row_count - 1;
-  while (cursor.pending && cursor.pending_row <= last) {
-    GiveRow(*cursor.statement, sink);
-    Advance();
+  const BlockJudge judge(query.terms, query.in);
+  const std::uint32_t wanted = each_term ? 0 : judge.all();
+  const std::int64_t first = area.first_block;
+  const std::int64_t end = area.first_block + area.block_count;
+  std::size_t at = 0;
+  if (narrowed) {
+    at = static_cast<std::size_t>(
+        std::lower_bound(narrowed->begin(), narrowed->end(), static_cast<std::uint32_t>(first)) -
+        narrowed->begin());
   }
-  return db_->ok();
-}
-
-void SiteIndex::Advance() {
-  cursor_.pending = cursor_.statement->Step();
-  if (cursor_.pending) cursor_.pending_row = cursor_.statement->Integer(5);
-}
-
-void SiteIndex::GiveRow(Statement& rows, IndexedRowSink& sink) {
-  {
-    target_.assign(rows.Bytes(0));
-    text_.name.assign(rows.Bytes(1));
-    text_.date.assign(rows.Bytes(2));
-    text_.size.assign(rows.Bytes(3));
-    const std::string_view description = rows.Bytes(4);
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < description.size();) {
-      std::size_t end = description.find('\n', at);
-      if (end == std::string_view::npos) end = description.size();
-      if (text_.description.size() <= count) text_.description.emplace_back();
-      text_.description[count++].assign(description.substr(at, end - at));
-      at = end + 1;
+  FoldedBlock block;
+  for (std::int64_t number = first;; ++number) {
+    if (narrowed) {
+      if (at == narrowed->size()) break;
+      number = (*narrowed)[at++];
     }
-    text_.description_count = count;
-    sink.TakeIndexedRow(text_, target_);
+    if (number >= end) break;
+    if (!blocks_->SeekTo(number)) {
+      if (db_->ok()) db_->Fail("lacks a block of an area");
+      return false;
+    }
+    Statement& row = blocks_->statement();
+    const std::int64_t first_row = row.Integer(0);
+    const std::int64_t rows = row.Integer(1);
+    if (rows <= 0 ||
+        !block.Set(static_cast<std::size_t>(rows), row.Bytes(4), row.Bytes(2), row.Bytes(3))) {
+      db_->Fail("holds a damaged block");
+      return false;
+    }
+    judge.Judge(block, held_);
+    for (std::size_t i = 0; i < block.rows(); ++i) {
+      const std::uint32_t held = held_[i];
+      if (each_term ? held == 0 : held != wanted) continue;
+      if (query.since) {
+        const std::optional<Day> day = block.day(i);
+        if (!day || *day < query.since->day) continue;
+      }
+      if (!each_term && sink.TakeIndexedMatch()) continue;
+      if (!GiveRow(first_row + static_cast<std::int64_t>(i), sink)) return false;
+    }
   }
+  return db_->ok();
+}
+
+bool SiteIndex::GiveRow(std::int64_t row, IndexedRowSink& sink) {
+  if (rows_ == nullptr) {
+    rows_ = std::make_unique<KeyCursor>(
+        *db_,
+        "SELECT target, name, date, size, description, row FROM rows WHERE row >= ?1 ORDER BY "
+        "row",
+        5);
+  }
+  if (!rows_->SeekTo(row)) {
+    if (db_->ok()) db_->Fail("lacks a row of an area");
+    return false;
+  }
+  GiveRowAt(rows_->statement(), sink);
+  return true;
+}
+
+void SiteIndex::GiveRowAt(Statement& rows, IndexedRowSink& sink) {
+  target_.assign(rows.Bytes(0));
+  text_.name.assign(rows.Bytes(1));
+  text_.date.assign(rows.Bytes(2));
+  text_.size.assign(rows.Bytes(3));
+  const std::string_view description = rows.Bytes(4);
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < description.size();) {
+    std::size_t end = description.find('\n', at);
+    if (end == std::string_view::npos) end = description.size();
+    if (text_.description.size() <= count) text_.description.emplace_back();
+    text_.description[count++].assign(description.substr(at, end - at));
+    at = end + 1;
+  }
+  text_.description_count = count;
+  sink.TakeIndexedRow(text_, target_);
 }
 
 }  // namespace areasearch::index

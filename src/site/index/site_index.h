@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "site/index/candidate_terms.h"
 #include "site/index/listing_identity.h"
 #include "site/query.h"
 #include "site/row_dates.h"
@@ -31,6 +30,8 @@ struct IndexedArea {
   std::int64_t number = 0;
   std::int64_t first_row = 0;
   std::int64_t row_count = 0;
+  std::int64_t first_block = 0;
+  std::int64_t block_count = 0;
   std::string head;  // the head's lines, each ended by a line feed
 };
 
@@ -47,10 +48,16 @@ class IndexedRowSink {
   virtual ~IndexedRowSink() = default;
   // `text` is the row's texts as the live read makes them; `target` its raw anchor target.
   virtual void TakeIndexedRow(RowText& text, std::string_view target) = 0;
+  // Takes a row that the index found to match every term and `since`, without its texts,
+  // where the sink needs nothing of it but that it matched; false where it needs the row
+  // (TakeIndexedRow then follows).
+  virtual bool TakeIndexedMatch() { return false; }
 };
 
-// An index file opened for reading only. The rows it gives an area are a superset of the
-// rows that match a query: the caller judges each as it judges a row read live.
+// An index file opened for reading only. The rows it gives an area hold every row that
+// matches a query: the caller judges each as it judges a row read live. Rows the index
+// judged to match by their folded texts, as the live matcher does, it may count through
+// TakeIndexedMatch instead.
 class SiteIndex final {
  public:
   // Opens the index at `path`; nothing, with `why` set, when it is missing, unreadable,
@@ -64,59 +71,60 @@ class SiteIndex final {
   // The area's record; nullptr when the index does not hold it.
   const IndexedArea* Find(const SiteArea& area) const;
 
-  // Hands `sink` every row of `area` that may match `query`'s terms and pass its `since`;
-  // with `each_term`, every row that may hold any one of the terms (the rows counted per
-  // term). False when the index failed on the way (failure()): the rows handed are then
-  // not all.
+  // Hands `sink`, in page order, every row of `area` that may match `query`'s terms and
+  // pass its `since` (those that surely do by TakeIndexedMatch where the sink takes them
+  // so); with `each_term`, every row that may hold any one of the terms (the rows counted
+  // per term), by TakeIndexedRow. False when the index failed on the way (failure()): the
+  // rows handed are then not all.
   bool Candidates(const IndexedArea& area, const SiteQuery& query, bool each_term,
                   IndexedRowSink& sink);
   // Why the index failed after it was opened; empty while it works.
   const std::string& failure() const;
 
  private:
+  // Reads on through a table in the order of its integer key, by a statement whose ?1 is
+  // the first key wanted and whose last column is the key: a key a little ahead is reached
+  // by stepping, rather than by a new look-up.
+  class KeyCursor;
+
   SiteIndex();
   bool Load(const std::string& path, std::string& why);
-  // The trigrams that begin with `start` (one or two characters), at most `limit`; nothing
-  // when there are more.
   // A statement prepared once per index, reset for its next values.
   Statement& Prepared(const std::string& sql);
-  // How many rows hold a trigram.
-  std::int64_t RowsHolding(std::string_view gram);
-  // How one folded term narrows the rows.
-  TermNarrowing TermRows(std::string_view folded);
-  // How the query's terms narrow together (any: rows holding any one of them), worked out
-  // once a query.
-  const TermNarrowing& QueryRows(const SiteQuery& query, bool any);
-  // The candidates of an area that a full-text query (`sql`, MATCH `expression`) finds.
-  bool TrigramCandidates(const IndexedArea& area, const std::string& sql,
-                         const std::string& expression, const SiteQuery& query,
-                         IndexedRowSink& sink);
-  // Steps the running full-text query to its next row.
-  void Advance();
+  // Appends the blocks that hold `gram`, in order; false on an error.
+  bool ReadBlocks(std::uint32_t gram, std::vector<std::uint32_t>& blocks);
+  // The blocks that may hold a folded term, in order; nothing: every block may.
+  std::optional<std::vector<std::uint32_t>> TermBlocks(std::string_view folded);
+  // The blocks that may hold every term of `query` (with `any`, any one of them), worked out
+  // once for each query's terms.
+  const std::optional<std::vector<std::uint32_t>>& QueryBlocks(const SiteQuery& query, bool any);
+  // Hands over the rows of an area that the query's `since` lets through (`few_since`: few
+  // do), every row where it has none; the sink judges the terms.
+  bool RowsByDay(const IndexedArea& area, const SiteQuery& query, bool few_since,
+                 IndexedRowSink& sink);
+  // Hands over the rows of an area that the query's terms (and `since`) let through, judged
+  // in the index's blocks.
+  bool JudgedRows(const IndexedArea& area, const SiteQuery& query, bool each_term,
+                  IndexedRowSink& sink);
+  // Hands row `row` to `sink`; false where the index has no such row.
+  bool GiveRow(std::int64_t row, IndexedRowSink& sink);
   // Hands the row `rows` stands on to `sink`.
-  void GiveRow(Statement& rows, IndexedRowSink& sink);
+  void GiveRowAt(Statement& rows, IndexedRowSink& sink);
   // Whether few of the area's rows are dated on or after `since`.
   bool FewSince(const IndexedArea& area, Day since);
-  std::optional<std::vector<std::string>> GramsBeginningWith(std::string_view start,
-                                                             std::size_t limit);
 
   std::unique_ptr<Database> db_;
   std::map<std::string, std::unique_ptr<Statement>, std::less<>> statements_;
-  const SiteQuery* narrowed_query_ = nullptr;
-  std::vector<TermNarrowing> term_rows_;
-  std::optional<TermNarrowing> together_[2];
-  // The full-text query that runs on from one area to the next.
-  struct Cursor {
-    Statement* statement = nullptr;
-    std::string key;         // its statement, MATCH expression and since day
-    std::int64_t start = 0;  // the first row it was started from
-    bool pending = false;    // whether it stands on a row not given yet
-    std::int64_t pending_row = 0;
-  };
-  Cursor cursor_;
+  // The terms the block lists below are for: each folded term after its length and a colon.
+  std::string narrowed_terms_;
+  std::optional<std::vector<std::uint32_t>> together_[2];
+  bool together_known_[2] = {false, false};
+  std::unique_ptr<KeyCursor> blocks_;
+  std::unique_ptr<KeyCursor> rows_;
   std::map<std::string, IndexedArea, std::less<>> areas_;
   RowText text_;
   std::string target_;
+  std::vector<std::uint32_t> held_;
 };
 
 }  // namespace areasearch::index

@@ -9,6 +9,7 @@ class Database {
   std::string error;
 };
 class Statement {};
+class SiteIndex::KeyCursor {};
 
 SiteIndex::SiteIndex() : db_(std::make_unique<Database>()) {}
 SiteIndex::~SiteIndex() = default;

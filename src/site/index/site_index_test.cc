@@ -156,11 +156,10 @@ TEST_F(SiteIndexTest, CoversAnAreaOnlyAsItWasRead) {
 }
 
 TEST_F(SiteIndexTest, GivesNoRowOfAnAreaLeftOut) {
-  // The left-out row's trigrams stay in the index; one query runs on from area a to c.
+  // The left-out row's grams stay in the index; one query's narrowing serves areas a and c.
   std::string why;
   const std::unique_ptr<SiteIndex> index = SiteIndex::Open(path_, why);
   ASSERT_TRUE(index) << why;
-  // An index narrows for one query object at a time (it keeps the query's narrowing).
   const SiteQuery lost = Query({"lost"});
   Collected collected;
   EXPECT_TRUE(index->Candidates(*index->Find(a_), lost, false, collected));
@@ -178,10 +177,10 @@ TEST_F(SiteIndexTest, GivesTheRowsThatMayMatchInPageOrder) {
             std::vector<std::string>{"k%C3%B6ln.zip>K\xC3\xB6ln.zip"});
   EXPECT_EQ(Candidates(c_, Query({"editor"})),
             std::vector<std::string>{"e2>editor2.zip|editor again"});
-  // The rows of an area left out are gone from the trigrams too, though their numbers are
-  // the next area's.
+  // The rows of an area left out are gone from the grams' blocks too, though their
+  // numbers are the next area's.
   EXPECT_TRUE(Candidates(c_, Query({"lost"})).empty());
-  // Short terms: by the trigrams they begin, at the end of a text too.
+  // Short terms: by their pair of bytes, or by every row.
   EXPECT_EQ(Candidates(a_, Query({"gz"})).size(), 1u);
   EXPECT_EQ(Candidates(a_, Query({"os"})).size(), 1u);
   EXPECT_TRUE(Candidates(a_, Query({"qq"})).empty());
@@ -201,17 +200,60 @@ TEST_F(SiteIndexTest, GivesTheRowsThatMayMatchInPageOrder) {
   EXPECT_TRUE(Candidates(a_, editor_since).empty());
 }
 
+// Counts the rows the index found to match without their texts, while `counting`.
+class Counting final : public IndexedRowSink {
+ public:
+  void TakeIndexedRow(RowText& text, std::string_view) override { rows.push_back(text.name); }
+  bool TakeIndexedMatch() override {
+    if (counting) ++matches;
+    return counting;
+  }
+  bool counting = true;
+  std::size_t matches = 0;
+  std::vector<std::string> rows;
+};
+
+TEST_F(SiteIndexTest, CountsMatchesWithoutTheirTextsWhereTheSinkAsks) {
+  std::string why;
+  const std::unique_ptr<SiteIndex> index = SiteIndex::Open(path_, why);
+  ASSERT_TRUE(index) << why;
+  SiteQuery query = Query({"zip"});
+  Counting sink;
+  EXPECT_TRUE(index->Candidates(*index->Find(a_), query, false, sink));
+  EXPECT_EQ(sink.matches, 2u);  // editor.zip, Köln.zip
+  EXPECT_TRUE(sink.rows.empty());
+  // The same query object with other terms: the index narrows by what it holds now.
+  query = Query({"archive"});
+  sink.counting = false;
+  EXPECT_TRUE(index->Candidates(*index->Find(a_), query, false, sink));
+  EXPECT_EQ(sink.rows, std::vector<std::string>{"gz.tar.gz"});
+  // Rows that hold one term of several are handed over with their texts, to be counted
+  // per term.
+  sink.counting = true;
+  sink.rows.clear();
+  query = Query({"editor", "archive"});
+  EXPECT_TRUE(index->Candidates(*index->Find(a_), query, true, sink));
+  EXPECT_EQ(sink.rows, (std::vector<std::string>{"editor.zip", "gz.tar.gz"}));
+  EXPECT_EQ(sink.matches, 2u);
+  // Without terms or since, every row matches.
+  EXPECT_TRUE(index->Candidates(*index->Find(a_), SiteQuery(), false, sink));
+  EXPECT_EQ(sink.matches, 5u);
+}
+
 TEST_F(SiteIndexTest, RefusesAFileItDidNotWrite) {
-  Alter("PRAGMA user_version = 3");
-  EXPECT_EQ(Refusal(), "has index format 3, not 2");
-  Alter("PRAGMA user_version = 2; PRAGMA application_id = 5");
+  Alter("PRAGMA user_version = 4");
+  EXPECT_EQ(Refusal(), "has index format 4, not 3");
+  // An index of the format before, whose trigrams were an FTS5 table.
+  Alter("PRAGMA user_version = 2");
+  EXPECT_EQ(Refusal(), "has index format 2, not 3");
+  Alter("PRAGMA user_version = 3; PRAGMA application_id = 5");
   EXPECT_EQ(Refusal(), "is not an index of areasearch-index");
   Alter("PRAGMA application_id = 1095977304; UPDATE meta SET value = '0.9' WHERE key = 'program'");
   EXPECT_EQ(Refusal(), "was made by another version of areasearch-index");
 }
 
 TEST_F(SiteIndexTest, RefusesAMissingOrTruncatedFile) {
-  std::filesystem::resize_file(path_, std::filesystem::file_size(path_) - 4096);
+  std::filesystem::resize_file(path_, std::filesystem::file_size(path_) - 65536);
   // SQLite finds fewer pages than the header says.
   EXPECT_EQ(Refusal(), "cannot be read: database disk image is malformed");
   std::filesystem::remove(path_);
