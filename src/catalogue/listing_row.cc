@@ -1,5 +1,7 @@
 #include "catalogue/listing_row.h"
 
+#include <algorithm>
+
 namespace areasearch {
 
 void RowDescription::Own() {
@@ -9,6 +11,14 @@ void RowDescription::Own() {
     block_ = nullptr;
   }
   split_ = false;
+}
+
+bool RowDescription::KeepsWholeRun() const {
+  if (block_ == nullptr || end_ - begin_ <= lines_left_) return true;
+  // Each whole line of the run ends in a carriage return.
+  const char* run = block_->data() + begin_;
+  const auto lines = static_cast<std::size_t>(std::count(run, run + (end_ - begin_), '\r'));
+  return lines <= lines_left_;
 }
 
 const std::vector<std::string_view>& RowDescription::Split() const {

@@ -44,6 +44,9 @@ class RowDescription final {
   const LineBlock* block() const { return block_; }
   std::size_t run_begin() const { return begin_; }
   std::size_t run_end() const { return end_; }
+  // Whether the lines given are every line of the run: false only where the run in the
+  // block holds more lines than a bounded sink keeps.
+  bool KeepsWholeRun() const;
 
  private:
   template <bool kObserved>

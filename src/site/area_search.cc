@@ -192,11 +192,12 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
 
   // What `prefilter` tells of the row read live: kCannotMatch, kSurelyMatches (only where
   // the description is searched) or kMayMatch. The whole description is looked at at once
-  // where it lies in the reader's block, else (and where that is unsure) line by line.
+  // where it lies in the reader's block and no line of it is dropped by the row's bounds,
+  // else (and where that is unsure) line by line.
   Verdict Look(const RowPrefilter& prefilter) {
     const bool description = query_.in != SearchIn::kName;
     const RowDescription& lines = row_->description;
-    if (lines.block() != nullptr) {
+    if (lines.block() != nullptr && lines.KeepsWholeRun()) {
       const std::string_view run(lines.block()->data() + lines.run_begin(),
                                  lines.run_end() - lines.run_begin());
       const Verdict verdict = prefilter.Look(row_->anchor_line, run, description);
