@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "support/fake_platform.h"
 #include "support/fixture_dir.h"
 
@@ -73,6 +77,91 @@ TEST(WriteResultsPage, FormValuesAreMarkedUp) {
   EXPECT_NE(page.find("Value=\"Return to A&amp;&quot;B&quot;\" OnClick"), std::string::npos);
   EXPECT_NE(page.find("<A HREF=\"x&lt;y&gt;/n\" >n</A>"), std::string::npos);
   EXPECT_NE(page.find("<Hr>Found 1 matching file descriptions<Br><Br>\r\n"), std::string::npos);
+}
+
+// The rows kept as FoundRows give the page that the same rows as file entries
+// give, in the same pieces, on a pipe and on a console, and a failed write
+// stops both at the same byte with the same error at the same check site.
+// Rows of every size are there: empty ones, one of many lines, and ones
+// longer than the room rows are gathered in before they are written.
+TEST(WriteResultsPage, FoundRowsGiveTheSamePageInTheSamePieces) {
+  struct Row {
+    std::string name, date, size;
+    std::vector<std::string> lines;
+  };
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < 300; ++i) {
+    Row row{"file" + std::to_string(i) + ".zip",
+            i % 7 == 0 ? "" : "01-02-96",
+            std::to_string(i * 977),
+            {}};
+    for (std::size_t k = 0; k < i % 9; ++k) {
+      row.lines.emplace_back((i * 31 + k * 17) % 90, static_cast<char>('a' + k));
+    }
+    if (i == 100) row.lines.emplace_back(40000, 'L');
+    if (i == 101) row.name = std::string(20000, 'n');
+    rows.push_back(row);
+  }
+  std::vector<std::optional<std::size_t>> failing = {std::nullopt, 0, 127, 128, 5000, 70000};
+  for (Platform::OutputKind kind :
+       {Platform::OutputKind::kFileOrPipe, Platform::OutputKind::kCharacterDevice}) {
+    for (const std::optional<std::size_t>& byte : failing) {
+      auto run = [&](bool compact) {
+        FakePlatform platform;
+        platform.output_kind = kind;
+        platform.failing_output_byte = byte;
+        platform.write_error = 1028;
+        AccessPolicy policy(platform);
+        TextIo io(policy);
+        TFileObjList entries;
+        FoundRows found;
+        for (const Row& row : rows) {
+          std::vector<std::string_view> lines(row.lines.begin(), row.lines.end());
+          if (compact) {
+            found.Append(row.name, row.date, row.size, lines);
+          } else {
+            entries.Append("d/", row.name, row.date, row.size, lines);
+          }
+        }
+        const ResultsContext context{"b", "q", "300"};
+        const IoError error = compact
+                                  ? WriteResultsPage(io, found, "T", "files\\games.htm", context)
+                                  : WriteResultsPage(io, entries, "T", "files\\games.htm", context);
+        EXPECT_EQ(io.FinishOutput(), 0);
+        return std::make_tuple(platform.output, platform.write_sizes, error.number,
+                               error.site.number);
+      };
+      EXPECT_EQ(run(true), run(false))
+          << "kind " << static_cast<int>(kind) << ", failing byte " << byte.value_or(-1);
+    }
+  }
+}
+
+// FoundRows keeps each row's texts and lines, each line followed by CR LF,
+// from either form the search hands it, and gives them back in order.
+TEST(FoundRows, KeepsRowsInOrderWithTheirLinesEnded) {
+  FoundRows found;
+  TTextList desc;
+  desc.Append("one");
+  desc.Append("");
+  found.Append("a.zip", "01-01-90", "12", desc);
+  found.Append("b.zip", "", "", std::vector<std::string_view>{});
+  found.Append("", "d", "s", std::vector<std::string_view>{"x", "yz"});
+  std::vector<std::string> kept;
+  found.ForEach([&kept](const FoundRows::Row& row) {
+    kept.push_back(std::string(row.name) + "|" + std::string(row.date) + "|" +
+                   std::string(row.size) + "|" + std::string(row.lines));
+    return true;
+  });
+  EXPECT_EQ(found.Count(), 3u);
+  EXPECT_EQ(kept, (std::vector<std::string>{"a.zip|01-01-90|12|one\r\n\r\n", "b.zip|||",
+                                            "|d|s|x\r\nyz\r\n"}));
+  found.Release();
+  EXPECT_EQ(found.Count(), 0u);
+  found.ForEach([](const FoundRows::Row&) {
+    ADD_FAILURE();
+    return true;
+  });
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ class TextIo final {
   // before offset ends[i], as EmitLine would write them one after the other;
   // stops at the first write that fails.
   void EmitText(std::string_view text, const std::size_t* ends, std::size_t count);
+  // The same for whole lines that each end in CR LF in `text`: a line ends
+  // after each line feed.
+  void EmitLines(std::string_view text);
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.
