@@ -1,5 +1,6 @@
 #include "pages/results_page.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -118,15 +119,18 @@ class RowWriter {
   // row gets room of its own size.
   static constexpr std::size_t kRoom = 16 * 1024;
 
+  // Made on the first row, and not filled: a page is touched only where a
+  // row is written.
   void Grow(std::size_t most) {
-    room_ = std::make_unique<char[]>(most);
-    capacity_ = most;
+    const std::size_t size = std::max(most, kRoom);
+    room_ = std::make_unique_for_overwrite<char[]>(size);
+    capacity_ = size;
   }
 
   TextIo& io_;
   std::string_view link_base_;
-  std::unique_ptr<char[]> room_ = std::make_unique<char[]>(kRoom);
-  std::size_t capacity_ = kRoom;
+  std::unique_ptr<char[]> room_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };
 
