@@ -19,7 +19,8 @@ namespace areasearch {
 // until it is written: the page counts them before its first row, so every
 // one is held to the end of the reading. Each row is one record of its
 // Name, Date and Size and its description lines, each line already followed
-// by the CR LF that ends it on the page, back to back in an arena.
+// by the CR LF that ends it on the page, back to back in an arena. The
+// lines hold no carriage return, as the reader gives them (one ends a line).
 class FoundRows final {
  public:
   // The platform, when given, may serve a large answer's storage.

@@ -73,16 +73,7 @@ void TextIo::EmitText(std::string_view text, const std::size_t* ends, std::size_
 void TextIo::EmitLines(std::string_view text) {
   TTextFile& out = standard_output_;
   if (text.empty() || pending_error_ != 0 || !ReadyForOutput(out)) return;
-  if (!out.flush_each_line_) {
-    Put(out, text);
-    return;
-  }
-  // A console gets each line at once.
-  while (!text.empty()) {
-    const std::size_t end = std::min(text.find(kLineFeed), text.size() - 1) + 1;
-    if (!Put(out, text.substr(0, end)) || !Flush(out)) return;
-    text.remove_prefix(end);
-  }
+  if (Put(out, text) && out.flush_each_line_) Flush(out);
 }
 
 void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
