@@ -26,14 +26,14 @@ constexpr std::string_view kErrorPage[] = {
     "</html>",
 };
 
-IoError Release(TextIo& io, TFileObjList& found) {
+template <typename Found>
+IoError Release(TextIo& io, Found& found) {
   found.Release();
   return io.TakeFailure();
 }
 
-}  // namespace
-
-IoError WriteErrorPage(TextIo& io, TFileObjList& found) {
+template <typename Found>
+IoError ErrorPage(TextIo& io, Found& found) {
   for (std::string_view line : kErrorPage) {
     io.EmitLine(line);
     io.CheckAt(kEmitErrorPage);
@@ -41,8 +41,9 @@ IoError WriteErrorPage(TextIo& io, TFileObjList& found) {
   return Release(io, found);
 }
 
-IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
-                          TFileObjList& found) {
+template <typename Found>
+IoError NotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                     Found& found) {
   auto emit = [&io](std::initializer_list<std::string_view> pieces) {
     io.EmitLine(pieces);
     io.CheckAt(kEmitNotFoundPage);
@@ -73,6 +74,20 @@ IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::strin
   emit({"</Body>"});
   emit({"</Html>"});
   return Release(io, found);
+}
+
+}  // namespace
+
+IoError WriteErrorPage(TextIo& io, TFileObjList& found) { return ErrorPage(io, found); }
+IoError WriteErrorPage(TextIo& io, FoundRows& found) { return ErrorPage(io, found); }
+
+IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                          TFileObjList& found) {
+  return NotFoundPage(io, search_target, area_title, found);
+}
+IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                          FoundRows& found) {
+  return NotFoundPage(io, search_target, area_title, found);
 }
 
 }  // namespace areasearch

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalogue/file_obj.h"
+#include "catalogue/found_rows.h"
 #include "text/text_io.h"
 
 namespace areasearch {
@@ -13,6 +14,9 @@ namespace areasearch {
 IoError WriteErrorPage(TextIo& io, TFileObjList& found);
 IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
                           TFileObjList& found);
+IoError WriteErrorPage(TextIo& io, FoundRows& found);
+IoError WriteNotFoundPage(TextIo& io, std::string_view search_target, std::string_view area_title,
+                          FoundRows& found);
 
 }  // namespace areasearch
 

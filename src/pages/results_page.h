@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "catalogue/file_obj.h"
+#include "catalogue/found_rows.h"
 #include "text/text_io.h"
 
 namespace areasearch {
@@ -24,6 +25,9 @@ inline constexpr std::string_view kLinkSeparator = "/";
 
 // Writes the results page; returns the first output error, at its check site.
 IoError WriteResultsPage(TextIo& io, const TFileObjList& found, std::string_view area_title,
+                         std::string listing_path, const ResultsContext& context);
+// The same page of the rows a search kept as FoundRows.
+IoError WriteResultsPage(TextIo& io, const FoundRows& found, std::string_view area_title,
                          std::string listing_path, const ResultsContext& context);
 
 }  // namespace areasearch

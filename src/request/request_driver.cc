@@ -4,7 +4,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "catalogue/file_obj.h"
+#include "catalogue/found_rows.h"
 #include "catalogue/listing_reader.h"
 #include "pages/failure_pages.h"
 #include "pages/results_page.h"
@@ -64,7 +64,7 @@ struct RunState {
   std::string RequestLine;
   FormValues form;
   std::string MatchCountText;
-  TFileObjList FoundFiles;
+  FoundRows FoundFiles;
   // The listing from its open to its close, which a failure report names.
   std::string ListingInHand;
 };

@@ -157,7 +157,20 @@ bool DescriptionMatcher::HoldsInMarkedLines(const LineBlock& block,
 }
 
 MatchingRows::MatchingRows(std::string_view target, TFileObjList& found)
-    : matcher_(target), found_(found) {}
+    : matcher_(target), entries_(&found) {}
+
+MatchingRows::MatchingRows(std::string_view target, FoundRows& found)
+    : matcher_(target), rows_(&found) {}
+
+template <typename Lines>
+void MatchingRows::Keep(const ListingRow& row, const Lines& lines) {
+  const RowTexts texts = classic_.Texts(row);
+  if (rows_ != nullptr) {
+    rows_->Append(texts.Name, texts.Date, texts.Size, lines);
+  } else {
+    entries_->Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, lines);
+  }
+}
 
 void MatchingRows::TakeRow(ListingRow& row) {
   classic_.CleanDescription(row.description);
@@ -169,13 +182,11 @@ void MatchingRows::TakeRow(ListingRow& row) {
                          : !matcher_.HoldsInLinesAsRead(classic_.LinesAsRead())) {
       return;
     }
-    const RowTexts texts = classic_.Texts(row);
-    found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.LinesAsRead());
+    Keep(row, classic_.LinesAsRead());
     return;
   }
   if (!matcher_.Holds(classic_.Lines())) return;
-  const RowTexts texts = classic_.Texts(row);
-  found_.Append(texts.LinkDir, texts.Name, texts.Date, texts.Size, classic_.Lines());
+  Keep(row, classic_.Lines());
 }
 
 ListingRead SearchListing(TextIo& io, ListingFile& file, std::string_view target,

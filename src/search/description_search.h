@@ -8,6 +8,7 @@
 
 #include "catalogue/classic_row.h"
 #include "catalogue/file_obj.h"
+#include "catalogue/found_rows.h"
 #include "catalogue/listing_reader.h"
 #include "catalogue/listing_row.h"
 #include "catalogue/text_list.h"
@@ -77,13 +78,20 @@ class DescriptionMatcher final {
 class MatchingRows final : public EntrySink {
  public:
   MatchingRows(std::string_view target, TFileObjList& found);
+  // The same rows kept as the results page writes them (FoundRows).
+  MatchingRows(std::string_view target, FoundRows& found);
   void TakeRow(ListingRow& row) override;
   const ByteProbe* Probe() const override { return matcher_.Probe(); }
 
  private:
+  template <typename Lines>
+  void Keep(const ListingRow& row, const Lines& lines);
+
   DescriptionMatcher matcher_;
   ClassicRow classic_;
-  TFileObjList& found_;
+  // Exactly one of the two.
+  TFileObjList* entries_ = nullptr;
+  FoundRows* rows_ = nullptr;
 };
 
 // Reads the listing page `file` as ReadListing does and appends to `found` a

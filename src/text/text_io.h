@@ -90,6 +90,12 @@ class TextIo final {
   // before offset ends[i], as EmitLine would write them one after the other;
   // stops at the first write that fails.
   void EmitText(std::string_view text, const std::size_t* ends, std::size_t count);
+  // Whether each line goes to the system as soon as it is written (a
+  // console); known once the first line was written.
+  bool EachLineAtOnce() const { return standard_output_.flush_each_line_; }
+  // Writes `text`, whole lines each ended by CR LF, as EmitText writes them
+  // when not EachLineAtOnce(); there, as one line.
+  void EmitLines(std::string_view text);
 
   // One line for the operator on standard error, which a web server keeps in
   // its error log: why a request was refused or got the search-error page.

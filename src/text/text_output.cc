@@ -70,6 +70,12 @@ void TextIo::EmitText(std::string_view text, const std::size_t* ends, std::size_
   }
 }
 
+void TextIo::EmitLines(std::string_view text) {
+  TTextFile& out = standard_output_;
+  if (text.empty() || pending_error_ != 0 || !ReadyForOutput(out)) return;
+  if (Put(out, text) && out.flush_each_line_) Flush(out);
+}
+
 void TextIo::EmitLine(std::initializer_list<std::string_view> pieces) {
   TTextFile& out = standard_output_;
   if (pending_error_ != 0 || !ReadyForOutput(out)) return;
