@@ -19,8 +19,9 @@ import os
 import statistics
 import sys
 import tempfile
-import time
 import urllib.parse
+
+from drained_run import run_drained
 
 TIME_TARGET = 3.0
 MEMORY_TARGET = 2.0
@@ -151,25 +152,9 @@ def run(program, site_file, query, results):
 def spawn(argv, env):
     """Runs argv with env into a pipe that is drained; gives the wall time and the bytes
     written."""
-    read_end, write_end = os.pipe()
-    null_fd = os.open(os.devnull, os.O_RDWR)
-    actions = [(os.POSIX_SPAWN_DUP2, null_fd, 0), (os.POSIX_SPAWN_DUP2, write_end, 1),
-               (os.POSIX_SPAWN_DUP2, null_fd, 2), (os.POSIX_SPAWN_CLOSE, read_end)]
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
-    os.close(write_end)
-    os.close(null_fd)
-    written = 0
-    while True:
-        piece = os.read(read_end, 1 << 16)
-        if not piece:
-            break
-        written += len(piece)
-    _, status = os.waitpid(pid, 0)
-    wall = time.perf_counter() - start
-    os.close(read_end)
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit("%s: exit %d" % (" ".join(argv), os.waitstatus_to_exitcode(status)))
+    wall, written, code = run_drained(argv, env)
+    if code != 0:
+        raise SystemExit("%s: exit %d" % (" ".join(argv), code))
     return wall, written
 
 

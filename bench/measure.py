@@ -17,7 +17,8 @@ import json
 import os
 import statistics
 import sys
-import time
+
+from drained_run import run_drained
 
 
 def peak_memory(argv, stdin_path, results):
@@ -41,26 +42,7 @@ def peak_memory(argv, stdin_path, results):
 def run_once(argv, stdin_path):
     """Runs argv once; gives its wall time in seconds. Its error lines (the
     operator's notes of the empty request) go to /dev/null."""
-    read_end, write_end = os.pipe()
-    stdin_fd = os.open(stdin_path or os.devnull, os.O_RDONLY)
-    null_fd = os.open(os.devnull, os.O_WRONLY)
-    actions = [
-        (os.POSIX_SPAWN_DUP2, stdin_fd, 0),
-        (os.POSIX_SPAWN_DUP2, write_end, 1),
-        (os.POSIX_SPAWN_DUP2, null_fd, 2),
-        (os.POSIX_SPAWN_CLOSE, read_end),
-    ]
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, {}, file_actions=actions)
-    os.close(write_end)
-    os.close(stdin_fd)
-    os.close(null_fd)
-    while os.read(read_end, 1 << 16):
-        pass
-    os.waitpid(pid, 0)
-    wall = time.perf_counter() - start
-    os.close(read_end)
-    return wall
+    return run_drained(argv, {}, stdin_path)[0]
 
 
 def run_group(commands, rounds, warmup=1, results=None):

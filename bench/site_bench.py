@@ -21,26 +21,12 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
+
+from drained_run import run_drained
 
 
 def run_once(argv, env, stdin_path):
-    read_end, write_end = os.pipe()
-    stdin_fd = os.open(stdin_path or os.devnull, os.O_RDONLY)
-    null_fd = os.open(os.devnull, os.O_WRONLY)
-    actions = [(os.POSIX_SPAWN_DUP2, stdin_fd, 0), (os.POSIX_SPAWN_DUP2, write_end, 1),
-               (os.POSIX_SPAWN_DUP2, null_fd, 2), (os.POSIX_SPAWN_CLOSE, read_end)]
-    start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, env, file_actions=actions)
-    os.close(write_end)
-    os.close(stdin_fd)
-    os.close(null_fd)
-    while os.read(read_end, 1 << 16):
-        pass
-    os.waitpid(pid, 0)
-    wall = time.perf_counter() - start
-    os.close(read_end)
-    return wall
+    return run_drained(argv, env, stdin_path)[0]
 
 
 def peak_memory(argv, env, results):
