@@ -6,24 +6,10 @@ namespace areasearch {
 
 namespace {
 
-// Where `byte` first and last lies in `text`, or text.size() for both.
-struct Places {
-  std::size_t first;
-  std::size_t last;
-};
-Places FirstAndLast(std::string_view text, char byte) {
-  Places places{text.size(), text.size()};
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != byte) continue;
-    if (places.first == text.size()) places.first = i;
-    places.last = i;
-  }
-  return places;
-}
-
-bool Holds(std::string_view text, char byte) {
+// Whether `text` holds byte `a` or byte `b`.
+bool HoldsEither(std::string_view text, char a, char b) {
   for (char c : text) {
-    if (c == byte) return true;
+    if (c == a || c == b) return true;
   }
   return false;
 }
@@ -34,14 +20,20 @@ RowTexts ClassicRow::Texts(const ListingRow& row) {
   // Most often the target holds a slash and a name without a blank after
   // its last one, and the date and size hold no slash and the date no blank:
   // then SplitRowText cuts the joined text where the row's own texts end,
-  // and they are given as they are.
-  const Places slash = FirstAndLast(row.target, '/');
-  if (slash.first != row.target.size()) {
-    const std::string_view name = row.target.substr(slash.last + 1);
-    if (!Holds(name, ' ') && !Holds(row.date, '/') && !Holds(row.date, ' ') &&
-        !Holds(row.size, '/')) {
-      return RowTexts{row.target.substr(0, slash.first + 1), name, row.date, row.size};
-    }
+  // and they are given as they are. One look from the end finds the last
+  // slash and whether the name after it holds a blank.
+  const std::string_view target = row.target;
+  std::size_t name_begin = target.size();
+  bool name_blank = false;
+  while (name_begin > 0 && target[name_begin - 1] != '/') {
+    name_blank |= target[name_begin - 1] == ' ';
+    --name_begin;
+  }
+  if (name_begin > 0 && !name_blank && !HoldsEither(row.date, '/', ' ') &&
+      row.size.find('/') == std::string_view::npos) {
+    const std::size_t first_slash = target.find('/');
+    return RowTexts{target.substr(0, first_slash + 1), target.substr(name_begin), row.date,
+                    row.size};
   }
   joined_.assign(row.target);
   joined_ += ' ';

@@ -50,7 +50,16 @@ class FoundRows final {
     std::size_t bytes = 2 * desc.size();
     for (std::string_view line : desc) bytes += line.size();
     char* to = Start(name, date, size, bytes);
-    for (std::string_view line : desc) PutLine(line, to);
+    // Lines that follow each other with CR LF between them, as most lines
+    // as read do, go in one copy with their line ends.
+    for (std::size_t first = 0; first < desc.size();) {
+      std::size_t last = first;
+      while (last + 1 < desc.size() && EndsAtCrLfBefore(desc[last], desc[last + 1])) ++last;
+      const char* const begin = desc[first].data();
+      const char* const end = desc[last].data() + desc[last].size();
+      PutLine(std::string_view(begin, static_cast<std::size_t>(end - begin)), to);
+      first = last + 1;
+    }
   }
 
   // Calls `visit(row)` for every row, in the order they were appended, while
@@ -113,6 +122,11 @@ class FoundRows final {
     to[0] = '\r';
     to[1] = '\n';
     to += 2;
+  }
+  // Whether `next` starts right after `line` and a CR LF that follows it.
+  static bool EndsAtCrLfBefore(std::string_view line, std::string_view next) {
+    const char* const end = line.data() + line.size();
+    return line.data() != nullptr && next.data() == end + 2 && end[0] == '\r' && end[1] == '\n';
   }
   static std::string_view Take(const char*& at, std::uint32_t size) {
     const std::string_view bytes(at, size);

@@ -198,5 +198,36 @@ TEST(FoundRows, KeepsRowsInOrderWithTheirLinesEnded) {
   });
 }
 
+// Lines as read lie in one buffer; each is kept followed by CR LF, whatever
+// lies between it and the next one there.
+TEST(FoundRows, KeepsLinesAsReadWithCrLfWhateverEndedThem) {
+  const std::string page = "one\r\ntwo\rthree\n\r\nfour \r\n\r\nsix\r\n";
+  const std::string_view bytes(page);
+  struct Case {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;  // offset, size
+    std::string kept;
+  };
+  const Case cases[] = {
+      {{{0, 3}, {5, 3}}, "one\r\ntwo\r\n"},
+      {{{5, 3}, {9, 5}}, "two\r\nthree\r\n"},
+      {{{9, 5}, {17, 4}}, "three\r\nfour\r\n"},
+      {{{17, 4}, {24, 0}, {26, 3}}, "four\r\n\r\nsix\r\n"},
+      {{{0, 3}, {5, 3}, {9, 5}, {17, 5}}, "one\r\ntwo\r\nthree\r\nfour \r\n"},
+      {{{0, 3}, {26, 3}}, "one\r\nsix\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> lines;
+    for (const auto& [offset, size] : c.lines) lines.push_back(bytes.substr(offset, size));
+    FoundRows found;
+    found.Append("n", "d", "s", lines);
+    std::string kept;
+    found.ForEach([&kept](const FoundRows::Row& row) {
+      kept.assign(row.lines);
+      return true;
+    });
+    EXPECT_EQ(kept, c.kept) << c.kept;
+  }
+}
+
 }  // namespace
 }  // namespace areasearch

@@ -465,11 +465,15 @@ class PosixPlatform final : public Platform {
     }
   }
 
-  ReadAhead read_ahead_;
-  OutputGather output_;
+  // The small members first and the two blocks last, output's last: the
+  // constructor then writes the page of the small members and the first
+  // page of the output block, which the first write uses anyway, and
+  // nothing in the read-ahead block, which a run may never use.
   std::optional<OutputKind> output_kind_;
   std::string root_path_;
   int root_fd_ = -1;
+  ReadAhead read_ahead_;
+  OutputGather output_;
 };
 
 }  // namespace
