@@ -1,6 +1,7 @@
 #include "site/index/folded_block.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "site/index/text_search.h"
 
@@ -31,11 +32,11 @@ void FoldedBlockBuilder::AddRow(std::string_view folded_name, std::string_view f
 }
 
 std::uint32_t FoldedBlock::Number(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) {
-    value = value << 8 | static_cast<unsigned char>(bytes[4 * at + static_cast<std::size_t>(i)]);
-  }
-  return value;
+  // Copied out whole, then put together: the compiler makes one load of it.
+  unsigned char b[4];
+  std::memcpy(b, bytes.data() + 4 * at, sizeof b);
+  return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+         static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
 bool FoldedBlock::Set(std::size_t rows, std::string_view text, std::string_view ends,
@@ -45,7 +46,8 @@ bool FoldedBlock::Set(std::size_t rows, std::string_view text, std::string_view 
   days_ = days;
   ends_.clear();
   if (ends.size() != 8 * rows || days.size() != 4 * rows) return false;
-  for (std::size_t i = 0; i < 2 * rows; ++i) ends_.push_back(Number(ends, i));
+  ends_.resize(2 * rows);
+  for (std::size_t i = 0; i < 2 * rows; ++i) ends_[i] = Number(ends, i);
   rows_ = rows;
   std::size_t at = 0;
   for (std::size_t row = 0; row < rows; ++row) {

@@ -19,9 +19,11 @@ constexpr std::int64_t kFewSinceShare = 8;
 constexpr std::size_t kMostShortTermGrams = 64;
 // How many of a long term's grams are asked for: its rarest.
 constexpr std::size_t kRarestGrams = 3;
-// The pages of the index file kept in memory: the B-trees' upper levels, not every page a
-// search reads once.
-constexpr int kCachedPages = 32;
+// The pages of the index file kept in memory: the B-trees' upper levels and the leaves in
+// use, not every page a search reads once. Each page first held costs the process 64 KB
+// of new memory, whose first touches cost more than reading the page again: 32 pages made
+// a rare word's search a third slower than 8.
+constexpr int kCachedPages = 8;
 // A key at most this far ahead of a cursor is reached by stepping.
 constexpr std::int64_t kStepAhead = 16;
 
