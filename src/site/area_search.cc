@@ -207,7 +207,7 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
       return Verdict::kSurelyMatches;
     }
     return prefilter.MayMatch(RawLines(), area_.charset, row_->target) ? Verdict::kMayMatch
-                                                                        : Verdict::kCannotMatch;
+                                                                       : Verdict::kCannotMatch;
   }
 
   // The raw lines of the row read live: its anchor line, then its description lines.

@@ -72,6 +72,24 @@ bool ReferenceAt(std::string_view line, std::size_t at, std::size_t& end, std::s
   return true;
 }
 
+// Where the copies of line[start, start + length) that follow each other from `start` end:
+// past the last one, or, with `keep_last`, where it starts (a reference without its ";" is
+// read again where it is last, for what follows it may change it). Pages repeat a mark or a
+// reference thousands of times: the copies are passed over in stretches of 16 bytes.
+std::size_t PastCopies(std::string_view line, std::size_t start, std::size_t length,
+                       bool keep_last) {
+  constexpr std::size_t kStretch = 16;
+  std::size_t i = start + length;
+  while (i + kStretch <= line.size() &&
+         std::memcmp(line.data() + i, line.data() + i - length, kStretch) == 0) {
+    i += kStretch;
+  }
+  while (i < line.size() && line[i] == line[i - length]) ++i;
+  std::size_t end = start + (i - start) / length * length;
+  if (keep_last && end > start + length) end -= length;
+  return end;
+}
+
 // Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
 // bytes `term_bytes`: an escape, a reference that a tag may cut, or a mark (as it is or as a
 // reference) that may be dropped where it may join an ASCII letter to what follows it (right
@@ -181,7 +199,11 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
         take(code);
         if (apply()) return true;
       }
-      i = end;
+      // A reference that gives one character does nothing more when it comes again.
+      char32_t code;
+      i = DecodeUtf8(gives, 0, code) == gives.size()
+              ? PastCopies(line, i, end - i, line[end - 1] != ';')
+              : end;
       continue;
     }
     if (byte < 0x80) {
@@ -210,8 +232,9 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
         take(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80]);
       }
     }
-    i += length;
     if (apply()) return true;
+    // The same character again does the same.
+    i = PastCopies(line, i, length, false);
   }
   return false;
 }
@@ -401,7 +424,7 @@ bool RowPrefilter::MayHold(const std::string_view* lines, std::size_t count, cha
           if (length != 1 && holds(code)) return true;
           k += length;
         }
-        i = end;
+        i = PastCopies(line, i, end - i, line[end - 1] != ';');
         continue;
       }
       if (static_cast<unsigned char>(line[i]) < 0x80) return true;
@@ -421,7 +444,7 @@ bool RowPrefilter::MayHold(const std::string_view* lines, std::size_t count, cha
             if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
           }
         }
-        i += length;
+        i = PastCopies(line, i, length, false);
       }
       if (again) i = 0;
     }
