@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "text/byte_scan.h"
@@ -90,35 +91,9 @@ std::size_t PastCopies(std::string_view line, std::size_t start, std::size_t len
   return end;
 }
 
-// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
-// bytes `term_bytes`: an escape, a reference that a tag may cut, or a mark (as it is or as a
-// reference) that may be dropped where it may join an ASCII letter to what follows it (right
-// after one, or after a ">" that may end a tag after one). Sets given[b] for each byte b of
-// those that a character outside ASCII or a reference may give; a character that gives other
-// ASCII bytes only parts what is around it, as its bytes in the line do. With
-// `decode_references` false, every "&" may change the line.
-bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
-               bool (&given)[128], bool decode_references = true) {
-  // Most lines hold none of these bytes: a look in vectors first.
-  {
-    using namespace scan;
-    std::uint32_t escapes = 0;
-    std::uint32_t others = 0;
-    std::size_t at = 0;
-    for (; at + kWidth <= line.size(); at += kWidth) {
-      const Vector v = Load(line.data() + at);
-      escapes |= EqualBits(v, '%');
-      others |= TopBits(v) | EqualBits(v, '&');
-    }
-    for (; at < line.size(); ++at) {
-      const char c = line[at];
-      escapes |= static_cast<unsigned>(c == '%');
-      others |= static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80) |
-                static_cast<unsigned>(c == '&');
-    }
-    if (escapes != 0) return true;
-    if (others == 0) return false;
-  }
+// MayChange for a line that holds a byte above 127 or "&" (and no "%").
+bool MayChangeSlowly(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+                     bool (&given)[128], bool decode_references) {
   const auto gives_term_byte = [&](char32_t code) {
     for (const char32_t c : FoldedForm(code)) {
       if (c < 0x80 && term_bytes[c]) return true;
@@ -237,6 +212,38 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
     i = PastCopies(line, i, length, false);
   }
   return false;
+}
+
+// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
+// bytes `term_bytes`: an escape, a reference that a tag may cut, or a mark (as it is or as a
+// reference) that may be dropped where it may join an ASCII letter to what follows it (right
+// after one, or after a ">" that may end a tag after one). Sets given[b] for each byte b of
+// those that a character outside ASCII or a reference may give; a character that gives other
+// ASCII bytes only parts what is around it, as its bytes in the line do. With
+// `decode_references` false, every "&" may change the line.
+bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+               bool (&given)[128], bool decode_references) {
+  // Most lines hold none of these bytes: a look in vectors first.
+  {
+    using namespace scan;
+    std::uint32_t escapes = 0;
+    std::uint32_t others = 0;
+    std::size_t at = 0;
+    for (; at + kWidth <= line.size(); at += kWidth) {
+      const Vector v = Load(line.data() + at);
+      escapes |= EqualBits(v, '%');
+      others |= TopBits(v) | EqualBits(v, '&');
+    }
+    for (; at < line.size(); ++at) {
+      const char c = line[at];
+      escapes |= static_cast<unsigned>(c == '%');
+      others |= static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80) |
+                static_cast<unsigned>(c == '&');
+    }
+    if (escapes != 0) return true;
+    if (others == 0) return false;
+  }
+  return MayChangeSlowly(line, page, term_bytes, given, decode_references);
 }
 
 // How common a byte of a term is in listings' text: letters by their frequency in English
@@ -418,7 +425,8 @@ bool RowPrefilter::MayHold(const std::string_view* lines, std::size_t count, cha
         if (!ReferenceAt(line, i, end, last_reference, reference_gives)) return true;
         const std::string_view gives = reference_gives;
         for (std::size_t k = 0; k < gives.size();) {
-          if (gives[k] == rare || gives[k] == other) return true;
+          // A "%" may start an escape in the target, decoded after its references.
+          if (gives[k] == rare || gives[k] == other || gives[k] == '%') return true;
           char32_t code;
           const std::size_t length = DecodeUtf8(gives, k, code);
           if (length != 1 && holds(code)) return true;
@@ -822,16 +830,21 @@ bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage
 
 bool RowPrefilter::MayMatchRow(const std::vector<std::string_view>& lines, CodePage page,
                                const std::string_view* target) const {
-  if (finders_.empty()) return true;
+  if (finders_.empty() || lines.empty()) return true;
+  // A target within the anchor line is read with it.
+  const std::less<const char*> before;
+  const bool target_apart = target != nullptr && (before(target->data(), lines[0].data()) ||
+                                                  before(lines[0].data() + lines[0].size(),
+                                                         target->data() + target->size()));
   for (const char rare : rare_) {
     if (!MayHold(lines.data(), lines.size(), rare, page) &&
-        (target == nullptr || !MayHold(target, 1, rare, page))) {
+        (!target_apart || !MayHold(target, 1, rare, page))) {
       return false;
     }
   }
   for (const char second : second_rare_) {
     if (!MayHold(lines.data(), lines.size(), second, page) &&
-        (target == nullptr || !MayHold(target, 1, second, page))) {
+        (!target_apart || !MayHold(target, 1, second, page))) {
       return false;
     }
   }
@@ -840,22 +853,29 @@ bool RowPrefilter::MayMatchRow(const std::vector<std::string_view>& lines, CodeP
   // references and escapes are both decoded, the one after the other; without the target,
   // the anchor line's references may be part of it.
   bool given[128] = {};
-  if (target != nullptr) {
-    if (target->find_first_of("&%") != std::string_view::npos) return true;
+  if (target_apart) {
+    if (std::memchr(target->data(), '&', target->size()) != nullptr ||
+        std::memchr(target->data(), '%', target->size()) != nullptr) {
+      return true;
+    }
     if (MayChange(*target, page, term_bytes_, given, false)) return true;
   }
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const bool decode_references = k != 0 || target != nullptr;
+    // The anchor line's references are read as they are where they may be the target's.
+    const bool decode_references = k != 0 || target_apart;
     if (MayChange(lines[k], page, term_bytes_, given, decode_references)) return true;
   }
   for (std::size_t t = 0; t < finders_.size(); ++t) {
     const std::vector<Piece>& pieces = PiecesOf(t, given);
     for (const Piece& piece : pieces) {
-      // With the target known, the name is made of it or of the anchor line's text between
-      // its tags; else the anchor line is looked at whole.
-      bool found = target != nullptr ? Holds(*target, piece.finder, piece.rare) ||
-                                           HoldsShown(lines[0], piece.finder, piece.rare)
-                                     : Holds(lines[0], piece.finder, piece.rare);
+      // The anchor line is looked at whole first. With the target known, the name is made of
+      // it or of the anchor line's text between its tags: what the tags hold besides the
+      // target is passed over.
+      bool found = Holds(lines[0], piece.finder, piece.rare);
+      if (target != nullptr && (found || target_apart)) {
+        found = Holds(*target, piece.finder, piece.rare) ||
+                HoldsShown(lines[0], piece.finder, piece.rare);
+      }
       for (std::size_t k = 1; k < lines.size() && !found; ++k) {
         found = Holds(lines[k], piece.finder, piece.rare);
       }

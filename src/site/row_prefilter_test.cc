@@ -45,7 +45,9 @@ bool MayMatch(const std::vector<std::string>& lines, const std::vector<QueryTerm
   const bool may = prefilter.MayMatch(views, page, TargetOf(lines[0]));
   // Without the target the anchor line is looked at whole: never more rows passed over.
   EXPECT_TRUE(!may || prefilter.MayMatch(views, page));
-  return may;
+  // A target held apart from the anchor line is read on its own.
+  const std::string apart(TargetOf(lines[0]));
+  return may && prefilter.MayMatch(views, page, apart);
 }
 
 TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
@@ -87,6 +89,7 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
        true},
       {"a reference cut by a tag", {"<A HREF=\"m.zip\">", "&#<b>97;"}, "a", true},
       {"a reference in the target", {"<A HREF=\"&#97;.zip\">", ""}, "a", true},
+      {"a reference to an escape in the target", {"<A HREF=\"&#37;62.zip\">", ""}, "b", true},
       {"references to a letter that keeps its marks",
        {"<A HREF=\"m.zip\">m.zip</A>", "&#1078;&#769;&#769;&#790;&zhcy;&#x301;"},
        "a",
@@ -186,23 +189,41 @@ TEST(RowPrefilter, NeverPassesOverARowOfReferencesThatMatches) {
   // letters: each row the definition matches must pass, and many that cannot are passed over.
   const std::string mark_run = MarkRun("\xCC\x81", "\xCC\x96");
   const std::string mark_reference_run = MarkRun("&#769;", "&#x316;");
-  const std::string_view pieces[] = {"a",           "b",
-                                     "A",           " ",
-                                     "<b>",         "<",
-                                     ">",           "\"",
-                                     "&amp;",       "&#98;",
-                                     "%62",         "&#769;",
-                                     "&#X301",      "&#x316",
-                                     "&DownBreve;", "&#1078;",
-                                     "&zhcy;",      "&#97;",
-                                     "&#x42",       "&aacute;",
-                                     "&Bopf;",      "&#",
-                                     "&am",         "p;",
-                                     "&notin;",     "&not",
-                                     "&lt;b>",      "\xD0\x96",
-                                     "\xCC\x81",    "\xD0\x96&#769;&#790;",
-                                     mark_run,      mark_reference_run,
-                                     "<A HREF=\"",  "<A HREF=\"ab\">"};
+  const std::string_view pieces[] = {"a",
+                                     "b",
+                                     "A",
+                                     " ",
+                                     "<b>",
+                                     "<",
+                                     ">",
+                                     "\"",
+                                     "&amp;",
+                                     "&#98;",
+                                     "%62",
+                                     "&#769;",
+                                     "&#X301",
+                                     "&#x316",
+                                     "&DownBreve;",
+                                     "&#1078;",
+                                     "&zhcy;",
+                                     "&#97;",
+                                     "&#x42",
+                                     "&aacute;",
+                                     "&Bopf;",
+                                     "&#",
+                                     "&am",
+                                     "p;",
+                                     "&notin;",
+                                     "&not",
+                                     "&#37;62",
+                                     "&lt;b>",
+                                     "\xD0\x96",
+                                     "\xCC\x81",
+                                     "\xD0\x96&#769;&#790;",
+                                     mark_run,
+                                     mark_reference_run,
+                                     "<A HREF=\"",
+                                     "<A HREF=\"ab\">"};
   std::mt19937 random(7);
   std::size_t matched = 0;
   std::size_t passed_over = 0;
