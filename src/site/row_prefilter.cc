@@ -24,15 +24,16 @@ using webtext::UpperHalf;
 
 namespace {
 
-// The first byte above 127 in `line` at or after `from`, or its end.
-std::size_t NextHighByte(std::string_view line, std::size_t from) {
+// The first byte above 127 or "&" in `line` at or after `from`, or its end.
+std::size_t NextHighByteOrAmpersand(std::string_view line, std::size_t from) {
   using namespace scan;
   std::size_t at = from;
   for (; at + kWidth <= line.size(); at += kWidth) {
-    const std::uint32_t bits = TopBits(Load(line.data() + at));
+    const Vector v = Load(line.data() + at);
+    const std::uint32_t bits = TopBits(v) | EqualBits(v, '&');
     if (bits != 0) return at + static_cast<std::size_t>(__builtin_ctz(bits));
   }
-  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
+  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80 && line[at] != '&') ++at;
   return at;
 }
 
@@ -183,10 +184,7 @@ bool MayChangeSlowly(std::string_view line, CodePage page, const bool (&term_byt
     }
     if (byte < 0x80) {
       // A run of ASCII (without "%"), up to the next "&": what counts is its last byte.
-      std::size_t end = NextHighByte(line, i);
-      if (const void* amp = std::memchr(line.data() + i, '&', end - i)) {
-        end = static_cast<std::size_t>(static_cast<const char*>(amp) - line.data());
-      }
+      const std::size_t end = NextHighByteOrAmpersand(line, i);
       const auto last = static_cast<unsigned char>(line[end - 1]);
       joinable = ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') || last == '>';
       i = end;
