@@ -206,8 +206,8 @@ class RowCollector final : public EntrySink, public index::IndexedRowSink {
                prefilter.SurelyMatches(RawLines().data() + 1, RawLines().size() - 1)) {
       return Verdict::kSurelyMatches;
     }
-    return prefilter.MayMatch(RawLines(), area_.charset) ? Verdict::kMayMatch
-                                                         : Verdict::kCannotMatch;
+    return prefilter.MayMatch(RawLines(), area_.charset, row_->target) ? Verdict::kMayMatch
+                                                                       : Verdict::kCannotMatch;
   }
 
   // The raw lines of the row read live: its anchor line, then its description lines.

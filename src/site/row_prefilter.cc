@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "text/byte_scan.h"
+#include "webtext/ascii.h"
 #include "webtext/fold.h"
+#include "webtext/references.h"
 #include "webtext/utf8.h"
 
 namespace areasearch {
@@ -20,45 +24,77 @@ using webtext::UpperHalf;
 
 namespace {
 
-// The first byte above 127 in `line` at or after `from`, or its end.
-std::size_t NextHighByte(std::string_view line, std::size_t from) {
+// The first byte above 127 or "&" in `line` at or after `from`, or its end.
+std::size_t NextHighByteOrAmpersand(std::string_view line, std::size_t from) {
   using namespace scan;
   std::size_t at = from;
   for (; at + kWidth <= line.size(); at += kWidth) {
-    const std::uint32_t bits = TopBits(Load(line.data() + at));
+    const Vector v = Load(line.data() + at);
+    const std::uint32_t bits = TopBits(v) | EqualBits(v, '&');
     if (bits != 0) return at + static_cast<std::size_t>(__builtin_ctz(bits));
   }
-  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80) ++at;
+  while (at < line.size() && static_cast<unsigned char>(line[at]) < 0x80 && line[at] != '&') ++at;
   return at;
 }
 
-// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
-// bytes `term_bytes`: a reference, an escape, or a mark that may be dropped where it may join
-// an ASCII letter to what follows it (right after one, or after a ">" that may end a tag after
-// one). Sets given[b] for each byte b of those that a character outside ASCII may fold into;
-// a character that folds into other ASCII bytes only parts what is around it, as its bytes in
-// the line do.
-bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
-               bool (&given)[128]) {
-  // Most lines hold none of these bytes: a look in vectors first.
-  {
-    using namespace scan;
-    std::uint32_t escapes = 0;
-    std::uint32_t high = 0;
-    std::size_t at = 0;
-    for (; at + kWidth <= line.size(); at += kWidth) {
-      const Vector v = Load(line.data() + at);
-      escapes |= EqualBits(v, '&') | EqualBits(v, '%');
-      high |= TopBits(v);
+// The character reference that may start at the "&" at line[at], as the shown text decodes it
+// (references are decoded once its tags are out): sets `end` past its bytes (a name or number and
+// its ";", or the "&" alone where none follows) and `out` to what they give. Returns false where
+// a tag right after those bytes may join them to more once it is taken out. What was decoded
+// last is kept in `last` and `last_out`: pages repeat their references.
+bool ReferenceAt(std::string_view line, std::size_t at, std::size_t& end, std::string& last,
+                 std::string& last_out) {
+  std::size_t j = at + 1;
+  const auto hex = [](char c) {
+    return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
+  };
+  if (j < line.size() && line[j] == '#') {
+    ++j;
+    if (j < line.size() && (line[j] | 0x20) == 'x') {
+      ++j;
+      while (j < line.size() && hex(line[j])) ++j;
+    } else {
+      while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
     }
-    for (; at < line.size(); ++at) {
-      const char c = line[at];
-      escapes |= static_cast<unsigned>(c == '&') | static_cast<unsigned>(c == '%');
-      high |= static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80);
-    }
-    if (escapes != 0) return true;
-    if (high == 0) return false;
+  } else {
+    while (j < line.size() && webtext::IsAsciiAlnum(line[j])) ++j;
   }
+  if (j < line.size() && line[j] == ';') {
+    ++j;
+  } else if (j < line.size() && line[j] == '<') {
+    return false;
+  }
+  end = j;
+  const std::string_view bytes = line.substr(at, j - at);
+  if (bytes != last) {
+    last.assign(bytes);
+    last_out.clear();
+    webtext::AppendDecodedReferences(bytes, last_out);
+  }
+  return true;
+}
+
+// Where the copies of line[start, start + length) that follow each other from `start` end:
+// past the last one, or, with `keep_last`, where it starts (a reference without its ";" is
+// read again where it is last, for what follows it may change it). Pages repeat a mark or a
+// reference thousands of times: the copies are passed over in stretches of 16 bytes.
+std::size_t PastCopies(std::string_view line, std::size_t start, std::size_t length,
+                       bool keep_last) {
+  constexpr std::size_t kStretch = 16;
+  std::size_t i = start + length;
+  while (i + kStretch <= line.size() &&
+         std::memcmp(line.data() + i, line.data() + i - length, kStretch) == 0) {
+    i += kStretch;
+  }
+  while (i < line.size() && line[i] == line[i - length]) ++i;
+  std::size_t end = start + (i - start) / length * length;
+  if (keep_last && end > start + length) end -= length;
+  return end;
+}
+
+// MayChange for a line that holds a byte above 127 or "&" (and no "%").
+bool MayChangeSlowly(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+                     bool (&given)[128], bool decode_references) {
   const auto gives_term_byte = [&](char32_t code) {
     for (const char32_t c : FoldedForm(code)) {
       if (c < 0x80 && term_bytes[c]) return true;
@@ -75,50 +111,29 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
   // letters, and a character of a long folded form is looked up once.
   char32_t last_code = 0;
   AsciiEffect last_effect = AsciiEffect::kGivesAscii;
-  for (std::size_t i = 0; i < line.size();) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte < 0x80) {
-      // A run of ASCII (without "&" or "%"): what counts is its last byte.
-      const std::size_t end = NextHighByte(line, i);
-      const auto last = static_cast<unsigned char>(line[end - 1]);
-      joinable = ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') || last == '>';
-      i = end;
-      continue;
-    }
-    char32_t code;
-    const std::size_t length = DecodeUtf8(line, i, code);
-    if (utf8 && length == 1) {
-      utf8 = false;
-      joinable = false;
-      i = 0;
-      continue;
-    }
-    AsciiEffect effect = AsciiEffect::kNone;
-    const auto take = [&](char32_t c) {
-      if (c != last_code) {
-        last_code = c;
-        last_effect = FoldAsciiEffect(c);
-        if (last_effect == AsciiEffect::kGivesAscii && !gives_term_byte(c)) {
-          last_effect = AsciiEffect::kNone;
-        }
-      }
-      if (last_effect == AsciiEffect::kGivesAscii) {
-        for (const char32_t f : FoldedForm(c)) {
-          if (f < 0x80 && term_bytes[f]) given[f] = true;
-        }
-      }
-      if (last_effect == AsciiEffect::kGivesAscii ||
-          (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
-        effect = last_effect;
-      }
-    };
-    if (length != 1) take(code);
-    if (!utf8) {
-      for (std::size_t k = i; k < i + length; ++k) {
-        take(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80]);
+  std::string last_reference;
+  std::string reference_gives;
+  AsciiEffect effect = AsciiEffect::kNone;
+  const auto take = [&](char32_t c) {
+    if (c != last_code) {
+      last_code = c;
+      last_effect = FoldAsciiEffect(c);
+      if (last_effect == AsciiEffect::kGivesAscii && !gives_term_byte(c)) {
+        last_effect = AsciiEffect::kNone;
       }
     }
-    i += length;
+    if (last_effect == AsciiEffect::kGivesAscii) {
+      for (const char32_t f : FoldedForm(c)) {
+        if (f < 0x80 && term_bytes[f]) given[f] = true;
+      }
+    }
+    if (last_effect == AsciiEffect::kGivesAscii ||
+        (last_effect == AsciiEffect::kJoins && effect == AsciiEffect::kNone)) {
+      effect = last_effect;
+    }
+  };
+  // What one character does; true where the line may change.
+  const auto apply = [&]() {
     switch (effect) {
       case AsciiEffect::kGivesAscii:
         // What it gives may end in a letter.
@@ -132,8 +147,101 @@ bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[12
         joinable = false;
         break;
     }
+    return false;
+  };
+  for (std::size_t i = 0; i < line.size();) {
+    const auto byte = static_cast<unsigned char>(line[i]);
+    if (byte == '&') {
+      std::size_t end = i + 1;
+      if (!decode_references || !ReferenceAt(line, i, end, last_reference, reference_gives)) {
+        return true;
+      }
+      // What the reference gives, each character as it would be in the line; its ASCII
+      // bytes are not in the line as they are.
+      const std::string_view gives = reference_gives;
+      for (std::size_t k = 0; k < gives.size();) {
+        const auto g = static_cast<unsigned char>(gives[k]);
+        if (g < 0x80) {
+          const auto lower = static_cast<unsigned char>(g >= 'A' && g <= 'Z' ? g + 32 : g);
+          if (term_bytes[lower]) given[lower] = true;
+          joinable = lower >= 'a' && lower <= 'z';
+          ++k;
+          continue;
+        }
+        char32_t code;
+        const std::size_t length = DecodeUtf8(gives, k, code);
+        k += length;
+        effect = AsciiEffect::kNone;
+        take(code);
+        if (apply()) return true;
+      }
+      // A reference that gives one character does nothing more when it comes again.
+      char32_t code;
+      i = DecodeUtf8(gives, 0, code) == gives.size()
+              ? PastCopies(line, i, end - i, line[end - 1] != ';')
+              : end;
+      continue;
+    }
+    if (byte < 0x80) {
+      // A run of ASCII (without "%"), up to the next "&": what counts is its last byte.
+      const std::size_t end = NextHighByteOrAmpersand(line, i);
+      const auto last = static_cast<unsigned char>(line[end - 1]);
+      joinable = ((last | 0x20) >= 'a' && (last | 0x20) <= 'z') || last == '>';
+      i = end;
+      continue;
+    }
+    char32_t code;
+    const std::size_t length = DecodeUtf8(line, i, code);
+    if (utf8 && length == 1) {
+      utf8 = false;
+      joinable = false;
+      i = 0;
+      continue;
+    }
+    effect = AsciiEffect::kNone;
+    if (length != 1) take(code);
+    if (!utf8) {
+      for (std::size_t k = i; k < i + length; ++k) {
+        take(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80]);
+      }
+    }
+    if (apply()) return true;
+    // The same character again does the same.
+    i = PastCopies(line, i, length, false);
   }
   return false;
+}
+
+// Whether the bytes of `line` may be changed by folding in any way, for terms of the ASCII
+// bytes `term_bytes`: an escape, a reference that a tag may cut, or a mark (as it is or as a
+// reference) that may be dropped where it may join an ASCII letter to what follows it (right
+// after one, or after a ">" that may end a tag after one). Sets given[b] for each byte b of
+// those that a character outside ASCII or a reference may give; a character that gives other
+// ASCII bytes only parts what is around it, as its bytes in the line do. With
+// `decode_references` false, every "&" may change the line.
+bool MayChange(std::string_view line, CodePage page, const bool (&term_bytes)[128],
+               bool (&given)[128], bool decode_references) {
+  // Most lines hold none of these bytes: a look in vectors first.
+  {
+    using namespace scan;
+    std::uint32_t escapes = 0;
+    std::uint32_t others = 0;
+    std::size_t at = 0;
+    for (; at + kWidth <= line.size(); at += kWidth) {
+      const Vector v = Load(line.data() + at);
+      escapes |= EqualBits(v, '%');
+      others |= TopBits(v) | EqualBits(v, '&');
+    }
+    for (; at < line.size(); ++at) {
+      const char c = line[at];
+      escapes |= static_cast<unsigned>(c == '%');
+      others |= static_cast<unsigned>(static_cast<unsigned char>(c) >= 0x80) |
+                static_cast<unsigned>(c == '&');
+    }
+    if (escapes != 0) return true;
+    if (others == 0) return false;
+  }
+  return MayChangeSlowly(line, page, term_bytes, given, decode_references);
 }
 
 // How common a byte of a term is in listings' text: letters by their frequency in English
@@ -258,7 +366,8 @@ const ByteProbe* RowBytes::Fill(CodePage page, const bool (&utf8)[256],
   return &probe_;
 }
 
-bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare, CodePage page) {
+bool RowPrefilter::MayHold(const std::string_view* lines, std::size_t count, char rare,
+                           CodePage page) {
   using namespace scan;
   const bool letter = rare >= 'a' && rare <= 'z';
   const char other = letter ? static_cast<char>(rare - 32) : rare;
@@ -274,7 +383,10 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
     if (slot.code != code) slot = {code, FoldHolds(code, rare)};
     return slot.holds;
   };
-  for (const std::string_view line : lines) {
+  std::string last_reference;
+  std::string reference_gives;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::string_view line = lines[n];
     const char* data = line.data();
     // Read as UTF-8 until a byte shows the line is not; then again from its start, each
     // sequence as UTF-8 and each byte in `page`: the name of a row, part of its anchor line,
@@ -305,6 +417,22 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
         }
         if (i == line.size()) break;
       }
+      if (line[i] == '&' && rare != '&') {
+        // A reference: what it gives, as the shown text decodes it.
+        std::size_t end = i + 1;
+        if (!ReferenceAt(line, i, end, last_reference, reference_gives)) return true;
+        const std::string_view gives = reference_gives;
+        for (std::size_t k = 0; k < gives.size();) {
+          // A "%" may start an escape in the target, decoded after its references.
+          if (gives[k] == rare || gives[k] == other || gives[k] == '%') return true;
+          char32_t code;
+          const std::size_t length = DecodeUtf8(gives, k, code);
+          if (length != 1 && holds(code)) return true;
+          k += length;
+        }
+        i = PastCopies(line, i, end - i, line[end - 1] != ';');
+        continue;
+      }
       if (static_cast<unsigned char>(line[i]) < 0x80) return true;
       // A run of characters outside ASCII, looked at here.
       bool again = false;
@@ -322,7 +450,7 @@ bool RowPrefilter::MayHold(const std::vector<std::string_view>& lines, char rare
             if (holds(UpperHalf(page)[static_cast<unsigned char>(line[k]) - 0x80])) return true;
           }
         }
-        i += length;
+        i = PastCopies(line, i, length, false);
       }
       if (again) i = 0;
     }
@@ -452,6 +580,22 @@ bool RowPrefilter::HoldsUntagged(std::string_view line, const TermFinder& finder
     untagged_.append(line.substr(begin, end - begin));
   });
   return finder.HoldsCaseBlind(untagged_);
+}
+
+bool RowPrefilter::HoldsShown(std::string_view line, const TermFinder& finder, char rare) const {
+  const char other = rare >= 'a' && rare <= 'z' ? static_cast<char>(rare - 32) : rare;
+  if (line.find(rare) == std::string_view::npos && line.find(other) == std::string_view::npos) {
+    return false;
+  }
+  if (line.find('<') == std::string_view::npos) return finder.HoldsCaseBlind(line);
+  // In one stretch between tags, or over a place where one was taken out.
+  bool found = false;
+  ForEachStretch(line, [&](std::size_t begin, std::size_t end) {
+    if (!found && end - begin >= finder.size()) {
+      found = finder.HoldsCaseBlind(line.substr(begin, end - begin));
+    }
+  });
+  return found || HoldsUntagged(line, finder);
 }
 
 namespace {
@@ -674,25 +818,65 @@ RowPrefilter::Verdict RowPrefilter::Look(std::string_view anchor_line, std::stri
 }
 
 bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page) const {
-  if (finders_.empty()) return true;
+  return MayMatchRow(lines, page, nullptr);
+}
+
+bool RowPrefilter::MayMatch(const std::vector<std::string_view>& lines, CodePage page,
+                            std::string_view target) const {
+  return MayMatchRow(lines, page, &target);
+}
+
+bool RowPrefilter::MayMatchRow(const std::vector<std::string_view>& lines, CodePage page,
+                               const std::string_view* target) const {
+  if (finders_.empty() || lines.empty()) return true;
+  // A target within the anchor line is read with it.
+  const std::less<const char*> before;
+  const bool target_apart = target != nullptr && (before(target->data(), lines[0].data()) ||
+                                                  before(lines[0].data() + lines[0].size(),
+                                                         target->data() + target->size()));
   for (const char rare : rare_) {
-    if (!MayHold(lines, rare, page)) return false;
+    if (!MayHold(lines.data(), lines.size(), rare, page) &&
+        (!target_apart || !MayHold(target, 1, rare, page))) {
+      return false;
+    }
   }
   for (const char second : second_rare_) {
-    if (!MayHold(lines, second, page)) return false;
+    if (!MayHold(lines.data(), lines.size(), second, page) &&
+        (!target_apart || !MayHold(target, 1, second, page))) {
+      return false;
+    }
   }
-  // The term bytes that characters outside ASCII may give: a term is looked for in the
-  // pieces between them, which only the lines' ASCII bytes can make.
+  // The term bytes that characters outside ASCII and references may give: a term is looked
+  // for in the pieces between them, which only the lines' ASCII bytes can make. A target's
+  // references and escapes are both decoded, the one after the other; without the target,
+  // the anchor line's references may be part of it.
   bool given[128] = {};
-  for (const std::string_view line : lines) {
-    if (MayChange(line, page, term_bytes_, given)) return true;
+  if (target_apart) {
+    if (std::memchr(target->data(), '&', target->size()) != nullptr ||
+        std::memchr(target->data(), '%', target->size()) != nullptr) {
+      return true;
+    }
+    if (MayChange(*target, page, term_bytes_, given, false)) return true;
+  }
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    // The anchor line's references are read as they are where they may be the target's.
+    const bool decode_references = k != 0 || target_apart;
+    if (MayChange(lines[k], page, term_bytes_, given, decode_references)) return true;
   }
   for (std::size_t t = 0; t < finders_.size(); ++t) {
     const std::vector<Piece>& pieces = PiecesOf(t, given);
     for (const Piece& piece : pieces) {
-      const bool found = std::any_of(lines.begin(), lines.end(), [&](std::string_view l) {
-        return Holds(l, piece.finder, piece.rare);
-      });
+      // The anchor line is looked at whole first. With the target known, the name is made of
+      // it or of the anchor line's text between its tags: what the tags hold besides the
+      // target is passed over.
+      bool found = Holds(lines[0], piece.finder, piece.rare);
+      if (target != nullptr && (found || target_apart)) {
+        found = Holds(*target, piece.finder, piece.rare) ||
+                HoldsShown(lines[0], piece.finder, piece.rare);
+      }
+      for (std::size_t k = 1; k < lines.size() && !found; ++k) {
+        found = Holds(lines[k], piece.finder, piece.rare);
+      }
       if (!found) return false;
     }
   }

@@ -18,23 +18,30 @@ namespace areasearch {
 //
 // A row may match unless all of this holds: some term of ASCII without blanks occurs in
 // none of the lines, letter case ignored, neither as they are nor with their tags left out
-// (a tag left out joins what was around it); no line holds "&" or "%" (a reference or an
-// escape could change the text); and no character outside ASCII may fold into a byte of
-// such a term or join an ASCII letter to what follows (FoldAsciiEffect; a line is read as
-// UTF-8 where it is well-formed, else in `page`). A character that folds into other ASCII
-// parts what is around it, as its bytes do in the line. Linear in the lines: each is read
-// once per such term.
+// (a tag left out joins what was around it); no line holds "%" (an escape could change the
+// text) nor a reference that a tag may cut; and no character outside ASCII, as it is or as a
+// reference (numeric or named, decoded as the shown text decodes it), may give a byte of such
+// a term or join an ASCII letter to what follows (FoldAsciiEffect; a line is read as UTF-8
+// where it is well-formed, else in `page`). A character that folds into other ASCII parts
+// what is around it, as its bytes do in the line. The anchor line's references are taken as
+// they are where they may be part of the target, which is decoded twice. Linear in the
+// lines: each is read once per such term.
 //
 // It looks first, in vectors, for two bytes of each such term, its rarest by the letter
 // frequencies of English text: a row none of whose lines holds one of them (in either letter
-// case), nor "&" or "%", nor a character outside ASCII whose folded form holds it, cannot
-// match.
+// case), nor "%", nor a character outside ASCII (as it is or as a reference) whose folded
+// form holds it, cannot match.
 class RowPrefilter final {
  public:
   // `terms` must outlive the prefilter.
   explicit RowPrefilter(const std::vector<QueryTerm>& terms);
 
   bool MayMatch(const std::vector<std::string_view>& lines, webtext::CodePage page) const;
+  // MayMatch for a row whose target (its link, as the page holds it) is `target`: the row's
+  // name is made of the target or of the anchor line's text between its tags, so what the
+  // anchor line's tags hold besides the target is passed over.
+  bool MayMatch(const std::vector<std::string_view>& lines, webtext::CodePage page,
+                std::string_view target) const;
 
   // Whether a row whose description has the raw lines [lines, lines + count) surely matches where
   // the description is searched: every term is of ASCII letters and digits and occurs, letter case
@@ -71,8 +78,15 @@ class RowPrefilter final {
   // with its tags left out.
   bool RunHoldsUntagged(std::string_view run, const TermFinder& finder) const;
 
-  // Whether some line may give `rare` (lower case) to the folded row.
-  static bool MayHold(const std::vector<std::string_view>& lines, char rare,
+  bool MayMatchRow(const std::vector<std::string_view>& lines, webtext::CodePage page,
+                   const std::string_view* target) const;
+  // Whether `line`, with its tags left out, may hold the pattern of `finder`, whose rarest
+  // byte is `rare`.
+  bool HoldsShown(std::string_view line, const TermFinder& finder, char rare) const;
+
+  // Whether some line of [lines, lines + count) may give `rare` (lower case) to the folded
+  // row.
+  static bool MayHold(const std::string_view* lines, std::size_t count, char rare,
                       webtext::CodePage page);
 
   std::vector<TermFinder> finders_;        // one for each term of ASCII without blanks

@@ -16,6 +16,15 @@ using webtext::CodePage;
 
 namespace {
 
+// The target of a row whose anchor line is `anchor`: what its first two quotes hold.
+std::string_view TargetOf(std::string_view anchor) {
+  const std::size_t quote = anchor.find('"');
+  const std::size_t end = anchor.find('"', quote + 1);
+  return quote == std::string_view::npos || end == std::string_view::npos
+             ? std::string_view()
+             : anchor.substr(quote + 1, end - quote - 1);
+}
+
 // Whether the row of raw lines (an anchor line, then description lines) matches, by the
 // definition: shown, folded, compared.
 bool Matches(const std::vector<std::string>& lines, const std::vector<QueryTerm>& terms,
@@ -23,12 +32,7 @@ bool Matches(const std::vector<std::string>& lines, const std::vector<QueryTerm>
   RowTextBuilder builder;
   RowText row;
   const std::string_view anchor = lines[0];
-  const std::size_t quote = anchor.find('"');
-  const std::size_t end = anchor.find('"', quote + 1);
-  const std::string_view target = quote == std::string_view::npos || end == std::string_view::npos
-                                      ? std::string_view()
-                                      : anchor.substr(quote + 1, end - quote - 1);
-  builder.StartRow(anchor, target, "", "", page, row);
+  builder.StartRow(anchor, TargetOf(anchor), "", "", page, row);
   for (std::size_t i = 1; i < lines.size(); ++i) builder.AddDescriptionLine(lines[i], page, row);
   RowMatcher matcher(terms, SearchIn::kAll);
   return matcher.Matches(row);
@@ -37,7 +41,13 @@ bool Matches(const std::vector<std::string>& lines, const std::vector<QueryTerm>
 bool MayMatch(const std::vector<std::string>& lines, const std::vector<QueryTerm>& terms,
               CodePage page) {
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return RowPrefilter(terms).MayMatch(views, page);
+  const RowPrefilter prefilter(terms);
+  const bool may = prefilter.MayMatch(views, page, TargetOf(lines[0]));
+  // Without the target the anchor line is looked at whole: never more rows passed over.
+  EXPECT_TRUE(!may || prefilter.MayMatch(views, page));
+  // A target held apart from the anchor line is read on its own.
+  const std::string apart(TargetOf(lines[0]));
+  return may && prefilter.MayMatch(views, page, apart);
 }
 
 TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
@@ -68,6 +78,26 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
        "archive quixotic",
        false},
       {"a term with a blank is left to the matcher", {"<A HREF=\"a.zip\">", "x"}, "\"a b\"", true},
+      {"a reference to a letter of the term", {"<A HREF=\"m.zip\">", "&#65;"}, "a", true},
+      {"a named reference to a letter that folds to it",
+       {"<A HREF=\"m.zip\">", "&aacute;"},
+       "a",
+       true},
+      {"a reference to a mark dropped after a letter",
+       {"<A HREF=\"m.zip\">", "ab&#769;c"},
+       "bc",
+       true},
+      {"a reference cut by a tag", {"<A HREF=\"m.zip\">", "&#<b>97;"}, "a", true},
+      {"a reference in the target", {"<A HREF=\"&#97;.zip\">", ""}, "a", true},
+      {"a reference to an escape in the target", {"<A HREF=\"&#37;62.zip\">", ""}, "b", true},
+      {"references to a letter that keeps its marks",
+       {"<A HREF=\"m.zip\">m.zip</A>", "&#1078;&#769;&#769;&#790;&zhcy;&#x301;"},
+       "a",
+       false},
+      {"a letter that keeps its marks",
+       {"<A HREF=\"m.zip\">m.zip</A>", "\xD0\xB6\xCC\x81\xCC\x81\xCC\x96"},
+       "e",
+       false},
   };
   for (const auto& c : kCases) {
     const std::vector<QueryTerm> terms = SplitTerms(c.q);
@@ -142,6 +172,82 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   EXPECT_GT(matched, 1000u);
   EXPECT_GT(passed_over, 1000u);
   EXPECT_GT(sure, 500u);
+}
+
+// Runs of more marks than are put in order at once (webtext::kMaxOrderedMarks), of two
+// classes, as they are and as references.
+std::string MarkRun(std::string_view first, std::string_view second) {
+  std::string run;
+  for (int i = 0; i < 300; ++i) run.append(first);
+  for (int i = 0; i < 300; ++i) run.append(second);
+  return run;
+}
+
+TEST(RowPrefilter, NeverPassesOverARowOfReferencesThatMatches) {
+  // Random rows of references (to letters, to marks and to a letter that keeps its marks;
+  // cut ones; in the target and in tags) and of long runs of marks, against terms of ASCII
+  // letters: each row the definition matches must pass, and many that cannot are passed over.
+  const std::string mark_run = MarkRun("\xCC\x81", "\xCC\x96");
+  const std::string mark_reference_run = MarkRun("&#769;", "&#x316;");
+  const std::string_view pieces[] = {"a",
+                                     "b",
+                                     "A",
+                                     " ",
+                                     "<b>",
+                                     "<",
+                                     ">",
+                                     "\"",
+                                     "&amp;",
+                                     "&#98;",
+                                     "%62",
+                                     "&#769;",
+                                     "&#X301",
+                                     "&#x316",
+                                     "&DownBreve;",
+                                     "&#1078;",
+                                     "&zhcy;",
+                                     "&#97;",
+                                     "&#x42",
+                                     "&aacute;",
+                                     "&Bopf;",
+                                     "&#",
+                                     "&am",
+                                     "p;",
+                                     "&notin;",
+                                     "&not",
+                                     "&#37;62",
+                                     "&lt;b>",
+                                     "\xD0\x96",
+                                     "\xCC\x81",
+                                     "\xD0\x96&#769;&#790;",
+                                     mark_run,
+                                     mark_reference_run,
+                                     "<A HREF=\"",
+                                     "<A HREF=\"ab\">"};
+  std::mt19937 random(7);
+  std::size_t matched = 0;
+  std::size_t passed_over = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::vector<std::string> lines(1 + random() % 3);
+    for (std::string& line : lines) {
+      const std::size_t length = random() % 8;
+      for (std::size_t i = 0; i < length; ++i) line.append(pieces[random() % std::size(pieces)]);
+    }
+    std::string q;
+    for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
+    if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ea");
+    const std::vector<QueryTerm> terms = SplitTerms(q);
+    const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
+    const bool matches = Matches(lines, terms, page);
+    const bool may = MayMatch(lines, terms, page);
+    matched += matches;
+    passed_over += !may;
+    if (matches) {
+      ASSERT_TRUE(may) << q << " in " << lines[0] << (lines.size() > 1 ? "|" + lines[1] : "");
+    }
+  }
+  EXPECT_GT(matched, 1000u);
+  EXPECT_GT(passed_over, 1000u);
 }
 
 TEST(RowPrefilter, LooksAtARowsBytesAsAtItsLines) {
