@@ -108,6 +108,27 @@ TEST(RowPrefilter, PassesOverRowsThatCannotMatch) {
   }
 }
 
+// One to three lines of up to seven random pieces each.
+template <std::size_t kCount>
+std::vector<std::string> RandomLines(std::mt19937& random,
+                                     const std::string_view (&pieces)[kCount]) {
+  std::vector<std::string> lines(1 + random() % 3);
+  for (std::string& line : lines) {
+    const std::size_t length = random() % 8;
+    for (std::size_t i = 0; i < length; ++i) line.append(pieces[random() % kCount]);
+  }
+  return lines;
+}
+
+// A query of one to three ASCII letters; every third one of two terms, the second of
+// letters that other pieces give.
+std::string RandomQuery(std::mt19937& random, int round) {
+  std::string q;
+  for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
+  if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ea");
+  return q;
+}
+
 TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   // Random rows of pieces that tags, references, marks, code pages and folding change,
   // against terms of ASCII letters: each row the definition matches must pass, and each
@@ -143,15 +164,8 @@ TEST(RowPrefilter, NeverPassesOverARowThatMatches) {
   std::size_t passed_over = 0;
   std::size_t sure = 0;
   for (int round = 0; round < 20000; ++round) {
-    std::vector<std::string> lines(1 + random() % 3);
-    for (std::string& line : lines) {
-      const std::size_t length = random() % 8;
-      for (std::size_t i = 0; i < length; ++i) line.append(kPieces[random() % std::size(kPieces)]);
-    }
-    std::string q;
-    for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
-    // Every third query of two terms, the second of letters that other pieces give.
-    if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ea");
+    const std::vector<std::string> lines = RandomLines(random, kPieces);
+    const std::string q = RandomQuery(random, round);
     const std::vector<QueryTerm> terms = SplitTerms(q);
     const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
     const bool matches = Matches(lines, terms, page);
@@ -228,14 +242,8 @@ TEST(RowPrefilter, NeverPassesOverARowOfReferencesThatMatches) {
   std::size_t matched = 0;
   std::size_t passed_over = 0;
   for (int round = 0; round < 20000; ++round) {
-    std::vector<std::string> lines(1 + random() % 3);
-    for (std::string& line : lines) {
-      const std::size_t length = random() % 8;
-      for (std::size_t i = 0; i < length; ++i) line.append(pieces[random() % std::size(pieces)]);
-    }
-    std::string q;
-    for (std::size_t i = 0, n = 1 + random() % 3; i < n; ++i) q.push_back("abAB"[random() % 4]);
-    if (round % 3 == 0) q.append(random() % 2 == 0 ? " b" : " ea");
+    const std::vector<std::string> lines = RandomLines(random, pieces);
+    const std::string q = RandomQuery(random, round);
     const std::vector<QueryTerm> terms = SplitTerms(q);
     const CodePage page = round % 2 == 0 ? CodePage::kWindows1252 : CodePage::kCp437;
     const bool matches = Matches(lines, terms, page);
