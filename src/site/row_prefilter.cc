@@ -852,10 +852,8 @@ bool RowPrefilter::MayMatchRow(const std::vector<std::string_view>& lines, CodeP
   // the anchor line's references may be part of it.
   bool given[128] = {};
   if (target_apart) {
-    if (std::memchr(target->data(), '&', target->size()) != nullptr ||
-        std::memchr(target->data(), '%', target->size()) != nullptr) {
-      return true;
-    }
+    // Not memchr: the data() of an empty target may be null.
+    if (target->find_first_of("&%") != std::string_view::npos) return true;
     if (MayChange(*target, page, term_bytes_, given, false)) return true;
   }
   for (std::size_t k = 0; k < lines.size(); ++k) {
